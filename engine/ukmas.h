@@ -1,0 +1,58 @@
+// The calibration: the table of calibration points, the two models (one straight line per
+// component, or the segment between neighbouring points) and the solver for the two
+// concentrations.
+#pragma once
+
+#include <functional>
+
+#include "ukfix.h"
+
+struct CalibPoint {
+    double C2byC1;
+    double H1byC1;
+    double C1byC2;
+    double H2byC2;
+};
+static_assert(sizeof(CalibPoint) == 32);
+
+// A magnitude not above the smallest normal float counts as zero.
+constexpr double kZero = 1.17549435e-38;
+
+class ukmas final : public typedtable<CalibPoint> {
+  public:
+    ukmas() { Allocate(30, 40, sizeof(CalibPoint)); }
+
+    // Building the points: empty, add each complete row, close (sort and take the range).
+    void Empty();
+    void AddRow(double c1, double h1, double c2, double h2);
+    void Close();
+
+    bool FitLine(int component);
+    bool SegmentLine(double r, double& slope, double& intercept, double component);
+    bool SolveConc(double h1, double h2);
+    void LoadCalib();
+
+    double Slope1 = 0, Intercept1 = 0, Slope2 = 0, Intercept2 = 0;
+    double Conc1 = 0, Conc2 = 0;
+    unsigned char StraightMode = 1;
+    double RatioMin = 0, RatioMax = 0;
+    double MaxDev1 = 0, MaxDev2 = 0;
+};
+
+extern ukmas* Calib;
+
+// The engine's ties to the window, connected by the main window. The core itself needs no
+// window: without a connection the status text is kept in LastStatus and the table reads
+// as empty.
+struct EngineSeams {
+    std::function<void(const char*)> status;         // panel 0 of the status bar
+    std::function<int()> rowCount;                   // rows of the calibration grid
+    std::function<void(int, int, char*, int)> cell;  // column, row, buffer, buffer size
+};
+extern EngineSeams Seams;
+
+void SetStatusText(const char* text);
+extern char LastStatus[256];
+
+// True when all four cells of the grid row hold something other than blanks.
+bool RowComplete(int row);

@@ -1,0 +1,60 @@
+#include "numbers.h"
+
+#include <locale.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+locale_t CLocale() {
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", nullptr);
+    return loc;
+}
+
+}  // namespace
+
+double ReadNumber(const char* s, const char** end) {
+    const char* p = s;
+    while (IsWhite(*p)) ++p;
+    const char* begin = p;
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    while (IsDigit(*p)) ++p, ++digits;
+    if (*p == '.') {
+        ++p;
+        while (IsDigit(*p)) ++p, ++digits;
+    }
+    if (digits == 0) {
+        if (end) *end = s;
+        return 0.0;
+    }
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') ++q;
+        if (IsDigit(*q)) {
+            while (IsDigit(*q)) ++q;
+            p = q;
+        }
+    }
+    std::string text(begin, p);
+    double v = strtod_l(text.c_str(), nullptr, CLocale());
+    if (end) *end = p;
+    return v;
+}
+
+std::string FormatFixed(double v, int width, int prec) {
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, prec);
+    std::string out(buf, res.ptr);
+    if (static_cast<int>(out.size()) < width) out.insert(0, width - out.size(), ' ');
+    return out;
+}

@@ -1,0 +1,13 @@
+// Number conversion that reads and writes a decimal point whatever the user's locale.
+#pragma once
+
+#include <string>
+
+// Reads the longest beginning of s that forms a decimal number, as strtod does in the
+// C locale: white space skipped, an optional sign, digits with an optional decimal point,
+// an optional exponent introduced by e or E. Hexadecimal forms, "inf" and "nan" are not
+// numbers here. Without a valid beginning the result is 0 and *end is s.
+double ReadNumber(const char* s, const char** end = nullptr);
+
+// printf's "%<width>.<prec>f" with a decimal point, in full for any size of value.
+std::string FormatFixed(double v, int width, int prec);

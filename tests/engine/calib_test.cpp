@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "fake_grid.h"
+#include "ukmas.h"
+
+TEST(CalibTable, EmptyGridGivesNoPointsAndZeroRange) {
+    FakeGrid g({{"", "", "", ""}, {" ", "  ", " ", " "}});
+    ukmas t;
+    t.LoadCalib();
+    EXPECT_EQ(t.Count, 0);
+    EXPECT_EQ(t.RatioMin, 0);
+    EXPECT_EQ(t.RatioMax, 0);
+}
+
+TEST(CalibTable, RowWithDecimalCommaBecomesItsFourRatios) {
+    FakeGrid g({{"1,5", "10", "3", "20"}});
+    ukmas t;
+    t.LoadCalib();
+    ASSERT_EQ(t.Count, 1);
+    t.First();
+    EXPECT_DOUBLE_EQ(t.Current->C2byC1, 2);
+    EXPECT_DOUBLE_EQ(t.Current->H1byC1, 10 / 1.5);
+    EXPECT_DOUBLE_EQ(t.Current->C1byC2, 0.5);
+    EXPECT_DOUBLE_EQ(t.Current->H2byC2, 20.0 / 3);
+}
+
+TEST(CalibTable, WhichRowsCount) {
+    FakeGrid g({
+        {"1 000", "10", "1", "1"},  // blanks inside a number are dropped: C1 = 1000
+        {"1", "10", "0", "5"},      // zero concentration: no point
+        {"1", "10", "abc", "5"},    // letters read as 0: no point
+        {"1", "abc", "2", "5"},     // letters in a height: a point with zero sensitivity
+        {"1", "10", "  ", "5"},     // a cell of blanks: incomplete row
+        {"1", "10", "2"},           // a missing cell: incomplete row
+    });
+    ukmas t;
+    t.LoadCalib();
+    ASSERT_EQ(t.Count, 2);
+    t.First();
+    EXPECT_DOUBLE_EQ(t.Current->C2byC1, 0.001);
+    t.Next();
+    EXPECT_DOUBLE_EQ(t.Current->H1byC1, 0);
+    EXPECT_TRUE(RowComplete(1));
+    EXPECT_FALSE(RowComplete(5));
+    EXPECT_FALSE(RowComplete(6));
+}
+
+TEST(CalibTable, SortedByRatioAndRebuiltEachTime) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 10; i >= 1; --i) rows.push_back({"1", "5", std::to_string(i), "5"});
+    FakeGrid g(rows);
+    ukmas t;
+    t.LoadCalib();
+    EXPECT_EQ(t.Count, 10);
+    EXPECT_EQ(t.RatioMin, 1);
+    EXPECT_EQ(t.RatioMax, 10);
+    EXPECT_EQ(t.Index, 10);  // the cursor stands on the last point
+    for (int i = 1; i <= 10; ++i) {
+        t.GoTo(i);
+        EXPECT_EQ(t.Current->C2byC1, i);
+    }
+    g.rows.resize(3);
+    t.LoadCalib();
+    EXPECT_EQ(t.Count, 3);
+}
+
+TEST(CalibTable, LongCellIsReadWhole) {
+    // 25 characters: a 20-character buffer would have cut the value to 1.00000000000000000
+    FakeGrid g({{"1.0000000000000000000000005", "10", "2", "5"},
+                {"1", "10", "2.000000000000000000000001", "5"}});
+    ukmas t;
+    t.LoadCalib();
+    EXPECT_EQ(t.Count, 2);
+    FakeGrid g2({{"0.000000000000000000000005", "10", "2", "5"}});
+    t.LoadCalib();
+    ASSERT_EQ(t.Count, 1);
+    t.First();
+    EXPECT_DOUBLE_EQ(t.Current->C2byC1, 2 / 5e-24);
+}
