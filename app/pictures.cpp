@@ -1,0 +1,46 @@
+// The tool-bar pictures, drawn by the program itself.
+#include <QPainter>
+#include <QPixmap>
+
+#include "unit1.h"
+
+namespace {
+QPixmap Blank(int w, int h) {
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+void Cross(QPainter& p, QColor c, int x, int y, int size) {
+    p.setPen(QPen(c, 2, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(x, y, x + size, y + size);
+    p.drawLine(x + size, y, x, y + size);
+}
+}  // namespace
+
+QPixmap InsertRowPicture() {
+    QPixmap pm = Blank(20, 15);
+    QPainter p(&pm);
+    p.fillRect(7, 2, 12, 4, QColor(0x40, 0x70, 0xC0));
+    p.fillRect(7, 9, 12, 4, QColor(0x40, 0x70, 0xC0));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(0, 7, 4, 7);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygon({QPoint(3, 4), QPoint(6, 7), QPoint(3, 10)}));
+    return pm;
+}
+
+QPixmap DeleteRowPicture() {
+    QPixmap pm = Blank(17, 15);
+    QPainter p(&pm);
+    Cross(p, Qt::black, 3, 2, 10);
+    return pm;
+}
+
+QPixmap ClearAllPicture() {
+    QPixmap pm = Blank(21, 15);
+    QPainter p(&pm);
+    Cross(p, QColor(0x20, 0x40, 0xE0), 1, 1, 9);
+    Cross(p, Qt::black, 10, 4, 9);
+    return pm;
+}

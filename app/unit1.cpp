@@ -1,0 +1,330 @@
+#include "unit1.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "about.h"
+#include "datafile.h"
+#include "messag.h"
+#include "numbers.h"
+#include "qtext.h"
+#include "strutil.h"
+#include "ukmas.h"
+
+TForm1* Form1 = nullptr;
+TGrid1* Grid1 = nullptr;
+TSedit* SEdit1 = nullptr;
+TSedit* SEdit2 = nullptr;
+int SaveAnswer = 0;
+
+namespace {
+const char* const kAllowedHeight = "0123456789e-+.,";
+const AnsiString& Stale() {
+    static const AnsiString s = "= ???";
+    return s;
+}
+}  // namespace
+
+TForm1::TForm1(QWidget* owner)
+    : TForm(owner),
+      N1(Ansi("Файл")),
+      N2(Ansi("Загрузить")),
+      N3(Ansi("Сохранить")),
+      N12("-"),
+      N13(Ansi("Выход")),
+      N4(Ansi("Метод расчета")),
+      N5(Ansi("Прямая линия")),
+      N6(Ansi("Ломаная линия")),
+      N7("-"),
+      N8(Ansi("Совет")),
+      N9(Ansi("О программе")) {
+    BuildLayout();
+
+    Grid1 = new TGrid1(this);
+    Grid1->EditAcross = 1;
+    Grid1->setParent(GroupBox1);
+    Grid1->show();
+    Grid1->SetColCount(4);
+    Grid1->SetDigitEd("dddd");
+    Grid1->VirCell("cccc");
+    // Cell mode must be set before InitCell: only then can the user open the editor.
+    Grid1->SetOptions(Grid1->Options() & ~goRowSelect);
+    const int colors[] = {clWindow, clActiveCaption, clBlack,    0x00A8FAFA,
+                          clBlack,  0x009AE9AE,      0x00E7CFE0, -1};
+    Grid1->ColorCell(colors);
+    Grid1->InitCell(11);
+    Grid1->SetRowCount(11);
+    SetAlign(Grid1, alClient);
+    Grid1->ReGridSize("ffff");
+    const char* titles[] = {"C1", "H1", "C2", "H2"};
+    for (int col = 0; col < 4; ++col) Grid1->Title(titles[col], col, "c4", 2);
+    Grid1->setAccessibleName(ToQ(Ansi("Калибровка")));
+
+    if (ReadSettings()) ReadDataFile(Grid1, DataFileName, false);
+
+    SEdit1 = new TSedit(this);
+    SEdit1->setParent(GroupBox2);
+    SEdit1->show();
+    SEdit1->setGeometry(Edit1->geometry());
+    SEdit1->SetMaxLength(20);
+    SEdit1->Init(kAllowedHeight);
+    SEdit1->setAccessibleName("H1");
+    SEdit2 = new TSedit(this);
+    SEdit2->setParent(GroupBox2);
+    SEdit2->show();
+    SEdit2->setGeometry(Edit2->geometry());
+    SEdit2->SetMaxLength(20);
+    SEdit2->Init(kAllowedHeight);
+    SEdit2->setAccessibleName("H2");
+    setTabOrder(Button1, SEdit1);
+    setTabOrder(SEdit1, SEdit2);
+
+    SetTitle();
+
+    // The engine and the height fields reach the window only through these.
+    Seams.status = [this](const char* text) { StatusBar1->SetPanelText(0, text); };
+    Seams.rowCount = [] { return Grid1 ? Grid1->RowCount() : 0; };
+    Seams.cell = [](int col, int row, char* buf, int size) {
+        if (!Grid1) return;
+        char* text = NewText(512);
+        Grid1->GetCell(col, row, text);
+        CopyN(buf, text, size - 1);
+        std::free(text);
+    };
+    ResultsStale = [this] {
+        Label3->SetCaption(Stale());
+        Label4->SetCaption(Stale());
+    };
+}
+
+TForm1::~TForm1() {
+    Seams = {};
+    ResultsStale = nullptr;
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildLayout() {
+    SetClientSize(334, 295);
+    SetBorder(bsSingle, biSystemMenu | biMinimize);
+    SetColor(clBtnFace);
+    SetCaption(Ansi("Вирдан"));
+    QWidget* c = Client();
+
+    ToolBar1 = new TToolBar(c, 334, 29);
+    Panel2 = new TPanel(ToolBar1, 0, 2, 12, 22);
+    Panel2->BevelOuter = bvNone;
+    SpeedButton2 = new TSpeedButton(ToolBar1, 12, 2, 23, 22);
+    SpeedButton2->SetGlyph(InsertRowPicture());
+    SpeedButton2->SetHint(Ansi("Вставить строку"));
+    SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
+    SpeedButton1 = new TSpeedButton(ToolBar1, 35, 2, 23, 22);
+    SpeedButton1->SetGlyph(DeleteRowPicture());
+    SpeedButton1->SetHint(Ansi("Удалить строку"));
+    SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
+    SpeedButton3 = new TSpeedButton(ToolBar1, 58, 2, 23, 22);
+    SpeedButton3->SetGlyph(ClearAllPicture());
+    SpeedButton3->SetHint(Ansi("Очистить все"));
+    SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
+
+    GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
+    GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
+    Label1 = new TLabel(GroupBox2, 16, 45, "H1");
+    Label2 = new TLabel(GroupBox2, 16, 85, "H2");
+    Label3 = new TLabel(GroupBox2, 136, 45, Stale());
+    Label4 = new TLabel(GroupBox2, 136, 85, Stale());
+    Button1 = new TButton(GroupBox2, 240, 56, 65, 25, Ansi("Расчет"));
+    Button1->OnClick = [this] { Button1Click(); };
+    Edit1 = new TEdit(GroupBox2);
+    Edit1->setGeometry(40, 40, 89, 21);
+    Edit1->hide();
+    Edit2 = new TEdit(GroupBox2);
+    Edit2->setGeometry(40, 80, 89, 21);
+    Edit2->hide();
+    StatusBar1 = new TStatusBar(c, 0, 276, 334, 19);
+
+    MainMenu1.AddSubmenu(&N1, {&N2, &N3, &N12, &N13});
+    N5.SetChecked(true);
+    N6.SetChecked(false);
+    MainMenu1.AddSubmenu(&N4, {&N5, &N6, &N7, &N8});
+    MainMenu1.AddAction(&N9);
+    SetMenu(&MainMenu1);
+    N2.OnClick = [this] { N2Click(); };
+    N3.OnClick = [this] { N3Click(); };
+    N13.OnClick = [this] { N13Click(); };
+    N5.OnClick = [this] { N5Click(); };
+    N6.OnClick = [this] { N6Click(); };
+    N8.OnClick = [this] { N8Click(); };
+    N9.OnClick = [this] { N9Click(); };
+
+    for (TFileDialog* d :
+         {static_cast<TFileDialog*>(&OpenDialog1), static_cast<TFileDialog*>(&SaveDialog1)}) {
+        d->DefaultExt = "dbp";
+        d->InitialDir = ".";
+    }
+    OpenDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp|Все файлы (*.*)|*.*");
+    SaveDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
+
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    OnClose = [this](TCloseAction& action) { FormClose(action); };
+}
+
+void TForm1::SetTitle() {
+    QString title = ToQ(Ansi("Вирдан"));
+    if (DataFileName[0])
+        title += ToQ(Ansi(" - ")) + FileNameToQ(ShortName(AnsiString(DataFileName)));
+    setWindowTitle(title);
+}
+
+// ---- calculation and method ----
+
+void TForm1::Button1Click() {
+    auto stop = [this](const char* utf8) { StatusBar1->SetPanelText(0, Ansi(utf8)); };
+    Calib->LoadCalib();
+    if (Calib->Count < 2) return stop("  Слишком мало данных для калибровки!");
+    bool first = Calib->FitLine(0);
+    bool second = Calib->FitLine(1);
+    if (!first || !second) return stop("  Ошибки в калибровке!");
+    char t1[21], t2[21];
+    CopyN(t1, SEdit1->Text().c_str(), 20);
+    CopyN(t2, SEdit2->Text().c_str(), 20);
+    ReplChar(t1, ',', '.');
+    ReplChar(t2, ',', '.');
+    Calib->StraightMode = N5.Checked() ? 1 : 0;
+    const double h1 = ReadNumber(t1), h2 = ReadNumber(t2);
+    // A height beyond the range of a double reads as infinite and is refused as well.
+    auto bad = [](double h) { return !(std::fabs(h) > kZero) || !std::isfinite(h); };
+    if (bad(h1) || bad(h2)) return stop("  Ошибочная высота пика!");
+    if (!Calib->SolveConc(h1, h2)) return stop("  Ошибки в калибровке!");
+    Label3->SetCaption(AnsiString("= ") + FormatFixed(Calib->Conc1, 4, 2));
+    Label4->SetCaption(AnsiString("= ") + FormatFixed(Calib->Conc2, 4, 2));
+}
+
+void TForm1::N5Click() {
+    N5.SetChecked(true);
+    N6.SetChecked(false);
+    Label3->SetCaption(Stale());
+    Label4->SetCaption(Stale());
+    Button1Click();
+}
+
+void TForm1::N6Click() {
+    N6.SetChecked(true);
+    N5.SetChecked(false);
+    Label3->SetCaption(Stale());
+    Label4->SetCaption(Stale());
+    Button1Click();
+}
+
+void TForm1::N8Click() {
+    Calib->LoadCalib();
+    if (!Calib->FitLine(0) || !Calib->FitLine(1)) {
+        MessQuery(Ansi("Ошибка калибровки !"), "", "Ok");
+        return;
+    }
+    const double e = Calib->MaxDev1 > Calib->MaxDev2 ? Calib->MaxDev1 : Calib->MaxDev2;
+    // The whole number is shown, however long: a cut one would mislead.
+    AnsiString text =
+        Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") + FormatFixed(e, 4, 1) + "%.";
+    const int answer = MessQuery(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
+    if (answer == 0) return;
+    if (answer == 1) {
+        N5.SetChecked(true);
+        N6.SetChecked(false);
+    } else {
+        N6.SetChecked(true);
+        N5.SetChecked(false);
+    }
+    Label3->SetCaption(Stale());
+    Label4->SetCaption(Stale());
+    Button1Click();
+}
+
+// ---- rows ----
+
+void TForm1::SpeedButton1Click() {
+    if (Grid1->HasFocus == 0) return;
+    const int top = Grid1->TopRow(), row = Grid1->Row();
+    Grid1->DelLine(row);
+    Grid1->InsLine(Grid1->RowCount());
+    Grid1->SetTopRow(top);
+    Grid1->SetRow(row);
+}
+
+void TForm1::SpeedButton2Click() {
+    if (Grid1->HasFocus == 0) return;
+    if (RowComplete(10)) return;
+    Grid1->Closed = 1;
+    Grid1->DelLine(10);
+    Grid1->InsLine(Grid1->Row());
+    Grid1->Closed = 0;
+    Grid1->AutoPut();
+}
+
+void TForm1::SpeedButton3Click() {
+    if (MessQuery(Ansi("Очистить всю таблицу ?"), Ansi("Сообщение"), Ansi("OK|Отменить")) == 2)
+        return;
+    Grid1->ClearAll();
+    SEdit1->SetText("");
+    SEdit2->SetText("");
+    StatusBar1->SetPanelText(0, "");
+}
+
+// ---- files ----
+
+void TForm1::N2Click() {
+    OpenDialog1.FileName = ShortName(AnsiString(DataFileName));
+    if (!OpenDialog1.Execute(this)) return;
+    // The table goes only once a file is chosen: a cancelled load keeps it.
+    Grid1->ClearAll();
+    CopyN(DataFileName, OpenDialog1.FileName.c_str(), kMaxPath - 1);
+    SetTitle();
+    ReadDataFile(Grid1, DataFileName, true);
+}
+
+bool TForm1::SaveData() {
+    if (WriteDataFile(Grid1, DataFileName)) return true;
+    AnsiString name = FromQ(FileNameToQ(ShortName(AnsiString(DataFileName))));
+    MessQuery(Ansi("Файл не сохранен:|") + name, Ansi("Сообщение"), "OK");
+    return false;
+}
+
+void TForm1::N3Click() {
+    SaveDialog1.FileName = ShortName(AnsiString(DataFileName));
+    if (!SaveDialog1.Execute(this)) return;
+    CopyN(DataFileName, SaveDialog1.FileName.c_str(), kMaxPath - 1);
+    SetTitle();
+    SaveData();
+}
+
+void TForm1::N13Click() {
+    Close();
+}
+
+void TForm1::N9Click() {
+    Form2 = new TForm2(nullptr);
+    Form2->ShowModal();
+    Form2 = nullptr;
+}
+
+void TForm1::FormCloseQuery(bool& canClose) {
+    SaveAnswer = MessQuery(Ansi("Сохранить результаты ?"), Ansi("Сообщение"), Ansi("Да|Нет"));
+    if (SaveAnswer == 0) canClose = false;
+}
+
+void TForm1::FormClose(TCloseAction& action) {
+    // A table that could not be written keeps the window open: nothing is lost.
+    if (SaveAnswer == 1 && !SaveData()) {
+        action = caNone;
+        return;
+    }
+    WriteSettings();
+    Seams = {};
+    delete Grid1;
+    Grid1 = nullptr;
+    delete Calib;
+    Calib = nullptr;
+    delete SEdit1;
+    SEdit1 = nullptr;
+    delete SEdit2;
+    SEdit2 = nullptr;
+}

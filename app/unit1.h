@@ -1,0 +1,70 @@
+// The main window: the calibration table, the two height fields with their results, the
+// "Расчет" button, the row commands on the tool bar, the status bar and the menu.
+#pragma once
+
+#include <memory>
+
+#include "dialogs.h"
+#include "forms.h"
+#include "grid.h"
+#include "someedit.h"
+#include "stdctrls.h"
+
+class TForm1 : public TForm {
+  public:
+    explicit TForm1(QWidget* owner);
+    ~TForm1() override;
+
+    // Calculate and method commands
+    void Button1Click();
+    void N5Click();
+    void N6Click();
+    void N8Click();  // method advice
+    // File, table and exit commands
+    void N2Click();
+    void N3Click();
+    void N13Click();
+    void N9Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void FormCloseQuery(bool& canClose);
+    void FormClose(TCloseAction& action);
+
+    void SetTitle();  // "Вирдан - " and the data file's name, or "Вирдан"
+
+    TToolBar* ToolBar1;
+    TPanel* Panel2;
+    TSpeedButton* SpeedButton1;
+    TSpeedButton* SpeedButton2;
+    TSpeedButton* SpeedButton3;
+    TGroupBox* GroupBox1;
+    TGroupBox* GroupBox2;
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
+    TLabel* Label4;
+    TButton* Button1;
+    TEdit* Edit1;
+    TEdit* Edit2;
+    TStatusBar* StatusBar1;
+    TMainMenu MainMenu1;
+    TMenuItem N1, N2, N3, N12, N13, N4, N5, N6, N7, N8, N9;
+    TOpenDialog OpenDialog1;
+    TSaveDialog SaveDialog1;
+
+  private:
+    void BuildLayout();
+    bool SaveData();  // writes the table; tells the user when the file could not be written
+};
+
+extern TForm1* Form1;
+extern TGrid1* Grid1;
+extern TSedit* SEdit1;
+extern TSedit* SEdit2;
+extern int SaveAnswer;
+
+// Tool-bar pictures, drawn here: two bars and an arrow, a cross, a blue and a black cross.
+QPixmap InsertRowPicture();
+QPixmap DeleteRowPicture();
+QPixmap ClearAllPicture();

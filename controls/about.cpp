@@ -1,0 +1,78 @@
+#include "about.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+TForm2* Form2 = nullptr;
+
+QPixmap PeaksPicture() {
+    QPixmap pm(65, 55);
+    pm.fill(QColor(0xD3, 0xDB, 0xC7));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    auto peak = [](double x, double at, double h, double w) {
+        return h * std::exp(-(x - at) * (x - at) / (2 * w * w));
+    };
+    const double base = 50;
+    QPainterPath first, second, sum;
+    first.moveTo(4, base);
+    second.moveTo(4, base);
+    sum.moveTo(4, base);
+    for (int x = 4; x <= 61; ++x) {
+        double a = peak(x, 25, 38, 6), b = peak(x, 38, 26, 6);
+        first.lineTo(x, base - a);
+        second.lineTo(x, base - b);
+        sum.lineTo(x, base - a - b);
+    }
+    first.lineTo(61, base);
+    second.lineTo(61, base);
+    p.fillPath(first, QColor(0x9A, 0xE9, 0xAE, 200));
+    p.fillPath(second, QColor(0xE0, 0xCF, 0xE7, 200));
+    p.setPen(QPen(QColor(0x20, 0x30, 0x80), 1.2));
+    p.drawPath(sum);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(3, 51, 62, 51);
+    p.drawLine(3, 4, 3, 51);
+    return pm;
+}
+
+TForm2::TForm2(QWidget* owner) : TForm(owner) {
+    SetBorder(bsNone, 0);
+    SetClientSize(202, 105);
+    setFocusPolicy(Qt::StrongFocus);
+    QWidget* c = Client();
+    Panel1 = new TPanel(c, 0, 0, 202, 105);
+    Panel1->BevelOuter = bvNone;
+    Panel1->BevelInner = bvRaised;
+    Image1 = new TImage(Panel1, 16, 24, 65, 57);
+    Image1->SetPicture(PeaksPicture());
+    auto label = [this](int left, int top, const char* utf8) {
+        auto* l = new TLabel(Panel1, left, top, Ansi(utf8));
+        TFont f;
+        f.Name = "Arial";
+        f.Height = -9;
+        l->setFont(f.ToQFont());
+        l->adjustSize();
+        return l;
+    };
+    Label1 = label(16, 8, "Программа  для учета ");
+    Label3 = label(104, 24, "взаимного влияния");
+    Label2 = label(72, 40, "хроматографических пиков");
+    Shape1 = new TShape(Panel1, 72, 64, 113, 1);
+    Label6 = label(24, 72, "ver.1.2");
+    Label4 = label(72, 72, "сопровождающие");
+    Label5 = label(64, 88, "вопросы: в лабораторию");
+    // The constructor gives the panel its colour: red 211, green 219, blue 199.
+    Panel1->SetColor(0x00C7DBD3);
+    OnClose = [this](TCloseAction& a) { FormClose(a); };
+    OnKeyPress = [this](char& k) { FormKeyPress(k); };
+}
+
+void TForm2::FormClose(TCloseAction& action) {
+    action = caFree;
+}
+
+void TForm2::FormKeyPress(char& key) {
+    if (key == 27) Close();
+}

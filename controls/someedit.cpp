@@ -1,0 +1,41 @@
+#include "someedit.h"
+
+#include <cstring>
+
+#include "strutil.h"
+
+std::function<void()> ResultsStale;
+
+TSomeEdit::TSomeEdit(QWidget* owner) : TEdit(owner) {
+    std::strcpy(Allowed, " ");
+}
+
+void TSomeEdit::Init(const char* allowed) {
+    CopyN(Allowed, allowed, 31);
+}
+
+void TSomeEdit::KeyPress(char& key) {
+    if (std::strcmp(Allowed, " ") != 0 && !CharAllowed(Allowed, key) && key != 8 && key != 13)
+        key = 0;
+    TEdit::KeyPress(key);
+}
+
+void TSedit::Click() {
+    if (ResultsStale) ResultsStale();
+}
+
+namespace Someedit {
+namespace {
+std::vector<std::pair<std::string, std::string>>& Palette() {
+    static std::vector<std::pair<std::string, std::string>> p;
+    return p;
+}
+}  // namespace
+
+void Register() {
+    Palette().emplace_back("My", "TSomeEdit");
+}
+const std::vector<std::pair<std::string, std::string>>& Registered() {
+    return Palette();
+}
+}  // namespace Someedit

@@ -1,0 +1,26 @@
+// The data file (the calibration table, "[Данные virdn]" and ten lines of four cells,
+// Windows-1251, CR LF) and the settings file "virdn.ini" (the path of the current data file).
+#pragma once
+
+#include <climits>
+
+class TGrid;
+
+// Room for the platform's longest path. File names are the file system's own bytes.
+constexpr int kMaxPath = PATH_MAX;
+extern char DataFileName[kMaxPath];
+
+constexpr const char* kSettingsFile = "virdn.ini";
+constexpr const char* kDefaultDataFile = "default.dbp";
+
+// Fills DataFileName from the settings file; false (and "default.dbp") when it is missing
+// or empty.
+bool ReadSettings();
+// False when the settings file could not be written; the old one is then untouched.
+bool WriteSettings();
+
+// Puts the file's rows into the grid from row 1 on; nothing when the file or its header
+// is missing. forLoad: the load command's variant, with repaints held back until the end.
+void ReadDataFile(TGrid* grid, const char* path, bool forLoad);
+// Writes rows 1 to 10; false when the file could not be written, the old one untouched.
+bool WriteDataFile(TGrid* grid, const char* path);

@@ -1,0 +1,390 @@
+#include "grid.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "strutil.h"
+
+// ---- the in-place editor ----
+
+TSoEdit::TSoEdit(QWidget* owner) : TEdit(owner) {
+    std::strcpy(Allowed, " ");
+}
+
+void TSoEdit::Init(const char* allowed) {
+    CopyN(Allowed, allowed, 31);
+}
+
+void TSoEdit::KeyPress(char& key) {
+    if (key == 27 || key == 13) {
+        if (key == 13) PostMessage(GridWnd, WM_EDITCOMMIT, 0, 0);
+        TMessage m;
+        Exi(m);
+        // Back to the grid, so that the keyboard goes on working the table.
+        if (GridWnd) GridWnd->setFocus(Qt::OtherFocusReason);
+        key = 0;
+        return;
+    }
+    if (std::strcmp(Allowed, " ") != 0 && !CharAllowed(Allowed, key) && key != 8 && key != 13)
+        key = 0;
+    TEdit::KeyPress(key);
+}
+
+void TSoEdit::Dispatch(void* message) {
+    auto* m = static_cast<TMessage*>(message);
+    if (m->Msg == WM_KILLFOCUS)
+        Exi(*m);
+    else
+        TEdit::Dispatch(message);
+}
+
+void TSoEdit::Exi(TMessage&) {
+    hide();
+}
+
+// ---- the cell store ----
+
+TGrid::~TGrid() {
+    delete DrawBuf;
+    DrawBuf = nullptr;
+    delete Editor;
+    Editor = nullptr;
+    CloseGrid();
+}
+
+void TGrid::InitCell(int rowLimit) {
+    CellMode = (Options() & goRowSelect) ? 0 : 1;
+    const int cols = std::min(ColCount(), 24);
+    int sum = 0;
+    for (int j = 0; j < ColCount(); ++j) sum += ColWidths(j);
+    const int budget = ColCount() > 3 ? 512 : 256;
+    for (int j = 0; j < cols; ++j) {
+        int len = sum > 0 ? budget * ColWidths(j) / sum : 0;
+        if (len % 2 == 0) len -= 1;
+        // A column with no share keeps a slot of no bytes rather than a negative one, so
+        // the slots of the columns after it stay where they are.
+        CellLen[j] = std::max(len, 0);
+    }
+    CellLen[cols] = 0;
+    MaxLine = rowLimit;
+    Cells.Lens = CellLen;
+    // Every column is covered, a zero-length one too: a 0 inside the table must not make
+    // the columns after it share the first column's slot.
+    Cells.ColNum = cols;
+    if (Cells.Rows.Buffer) {
+        std::free(Cells.Rows.Buffer);
+        Cells.Rows.Buffer = nullptr;
+    }
+    Cells.Rows.Allocate(rowLimit, 10000, kRowRecord);
+    Inited = 1;
+    SetRowCount(2);
+    FirstLineUsed = 0;
+    PolosaOn = hasFocus() ? 1 : 0;
+}
+
+int TGrid::SlotOffset(int col) const {
+    if (col >= Cells.ColNum) return 0;
+    int off = 0;
+    for (int j = 0; j < col; ++j) off += CellLen[j];
+    return off;
+}
+
+unsigned char* TGrid::Reach(int row) {
+    mylink& rows = Cells.Rows;
+    if (!rows.Buffer) return nullptr;
+    for (int n = row - rows.Count + 1; n > 0; --n)
+        if (!rows.Append()) break;
+    rows.GoTo(row + 1);
+    return *rows.Current;
+}
+
+void TGrid::GetCell(int col, int row, MyString* value) {
+    row = std::clamp(row, 0, RowCount() - 1);
+    if (col < 0 || col > ColCount() - 1) return;
+    unsigned char* rec = Reach(row);
+    if (!rec) return;
+    const int len = col < Cells.ColNum ? CellLen[col] : 0;
+    if (len <= 1) {
+        value->Align = 0;
+        std::memset(value->Pairs, 0, sizeof value->Pairs);
+        return;
+    }
+    CopyN(value->Bytes(), reinterpret_cast<char*>(rec + SlotOffset(col)), 510);
+}
+
+void TGrid::GetCell(int col, int row, char* text) {
+    if (col < 0 || col > ColCount() - 1) return;
+    MyString value(Colors);
+    GetCell(col, row, &value);
+    value.GetText(text);
+}
+
+void TGrid::PutCell(int col, int row, MyString* value) {
+    row = std::clamp(row, 0, RowCount() - 1);
+    if (col < 0 || col > ColCount() - 1) return;
+    unsigned char* rec = Reach(row);
+    if (!rec) return;
+    const int len = col < Cells.ColNum ? CellLen[col] : 0;
+    if (len > 1) {
+        char* slot = reinterpret_cast<char*>(rec + SlotOffset(col));
+        const int n = len - 1;
+        CopyN(slot, value->Bytes(), n);
+        // A character whose pair does not fit whole is lost, attribute byte included.
+        if (static_cast<int>(std::strlen(value->Bytes())) > n && n % 2 == 0) slot[n - 1] = 0;
+    }
+    if (AutoRepaint == 1) AutoPut();
+}
+
+void TGrid::PutCell(int col, int row, const char* text) {
+    if (col < 0 || col > ColCount() - 1) return;
+    MyString value(Colors);
+    value.SetText(text, "f0c0s0c4");
+    PutCell(col, row, &value);
+}
+
+void TGrid::frow(int row) {
+    CurLine = std::clamp(row, 0, RowCount() - 1);
+}
+
+namespace {
+int ReadInt(const unsigned char* p) {
+    int v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+}  // namespace
+
+int TGrid::GetIndent(int row) {
+    unsigned char* rec = Reach(std::min(row, RowCount() - 1));
+    return rec ? ReadInt(rec + kIndentAt) : 0;
+}
+
+int TGrid::GetIndentPom(int row) {
+    unsigned char* rec = Reach(std::min(row, RowCount() - 1));
+    return rec ? ReadInt(rec + kIndentPomAt) : 0;
+}
+
+void TGrid::PutIndent(int row, int value) {
+    if (unsigned char* rec = Reach(std::min(row, RowCount() - 1)))
+        std::memcpy(rec + kIndentAt, &value, sizeof value);
+}
+
+void TGrid::PutIndentPom(int row, int value) {
+    if (unsigned char* rec = Reach(std::min(row, RowCount() - 1)))
+        std::memcpy(rec + kIndentPomAt, &value, sizeof value);
+}
+
+void TGrid::ColorCell(const int* table) {
+    int i = 0;
+    for (; i < 8 && table[i] != -1; ++i) Colors[i] = table[i];
+    Colors[i] = -1;
+}
+
+void TGrid::VirCell(const char* letters) {
+    CopyN(VirCodes, letters, 24);
+}
+void TGrid::SetDigitEd(const char* letters) {
+    CopyN(EdCodes, letters, 20);
+}
+
+void TGrid::AutoPut() {
+    if (Closed == 1) return;
+    Repaint();
+}
+
+// ---- editing ----
+
+void TGrid::KeyPress(char& key) {
+    const char letter = Col() < static_cast<int>(std::strlen(EdCodes)) ? EdCodes[Col()] : 0;
+    if (CellMode != 1 || key != 13 || letter == 'n') return;
+    Editor->GridWnd = Handle();
+    Editor->Init(letter == 'd' ? "0123456789,.e-+" : " ");
+    TRect r = CellRect(Col(), Row());
+    Editor->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    Editor->show();
+    Editor->setFocus(Qt::OtherFocusReason);
+    char* text = NewText(512);
+    GetCell(Col(), Row(), text);
+    Editor->SetText(text);
+    std::free(text);
+}
+
+void TGrid::DblClick() {
+    if (CellMode != 1) return;
+    char key = 13;
+    KeyPress(key);
+}
+
+void TGrid::Dispatch(void* message) {
+    auto* m = static_cast<TMessage*>(message);
+    switch (m->Msg) {
+        case WM_SETFOCUS:
+            ActPolosa(*m);
+            break;
+        case WM_KILLFOCUS:
+            ActPolosa1(*m);
+            break;
+        case WM_EDITCOMMIT:
+            MessEdit(*m);
+            break;
+        default:
+            TDrawGrid::Dispatch(message);
+            break;
+    }
+}
+
+void TGrid::ActPolosa(TMessage&) {
+    PolosaOn = 1;
+    AutoPut();
+    HasFocus = 1;
+}
+
+void TGrid::ActPolosa1(TMessage&) {
+    PolosaOn = 0;
+    AutoPut();
+    HasFocus = 0;
+}
+
+void TGrid::MessEdit(TMessage&) {
+    char* text = NewText(512);
+    CopyN(text, Editor->Text().c_str(), 512);
+    ReplChar(text, '.', ',');
+    PutCell(Col(), Row(), text);
+    if (EditAcross == 1) {
+        if (Col() + 1 == ColCount()) {
+            if (Row() + 1 != RowCount()) {
+                SetRow(Row() + 1);
+                SetCol(0);
+            }
+        } else {
+            SetCol(Col() + 1);
+        }
+    } else if (Row() + 1 != RowCount()) {
+        SetRow(Row() + 1);
+    }
+    AutoPut();
+    setFocus(Qt::OtherFocusReason);
+    std::free(text);
+}
+
+// ---- rows ----
+
+bool TGrid::AddLine() {
+    if (RowCount() >= MaxLine) return false;
+    if (RowCount() == 2 && FirstLineUsed == 0) {
+        frow(1);
+        FirstLineUsed = 1;
+        return true;
+    }
+    SetRowCount(RowCount() + 1);
+    SetRow(RowCount() - 1);
+    frow(Row());
+    return true;
+}
+
+bool TGrid::AddLine_() {
+    if (RowCount() >= MaxLine) return false;
+    if (RowCount() == 2 && FirstLineUsed == 0) {
+        frow(1);
+        FirstLineUsed = 1;
+        return true;
+    }
+    SetRowCount(RowCount() + 1);
+    frow(Row());
+    return true;
+}
+
+void TGrid::CopyRow(int from, int to) {
+    MyString value(Colors);
+    for (int j = 0; j < ColCount(); ++j) {
+        GetCell(j, from, &value);
+        PutCell(j, to, &value);
+    }
+}
+
+bool TGrid::InsLine(int a) {
+    if (a == 0) return true;
+    if (RowCount() >= MaxLine) return false;
+    if (RowCount() == 2 && FirstLineUsed == 0) {
+        AddLine_();
+        ClearLine_(1);
+        AddLine();
+        ClearLine_(1);
+        return true;
+    }
+    if (a == RowCount()) {
+        AddLine();
+        ClearLine_(a);
+        return true;
+    }
+    AutoRepaint = 0;
+    AddLine_();
+    ClearLine_(RowCount());
+    for (int r = RowCount() - 2; r >= a; --r) CopyRow(r, r + 1);
+    ClearLine_(a);
+    AutoRepaint = 1;
+    return true;
+}
+
+void TGrid::DelLine(int a) {
+    if (a == 0) return;
+    if (RowCount() == 2) {
+        FirstLineUsed = 0;
+        ClearLine(1);
+        return;
+    }
+    AutoRepaint = 0;
+    for (int b = a + 1; b <= RowCount() - 1; ++b) CopyRow(b, b - 1);
+    ClearLine(RowCount() - 1);
+    SetRowCount(RowCount() - 1);
+    if (CurLine >= RowCount()) frow(RowCount() - 1);
+    AutoRepaint = 1;
+}
+
+void TGrid::ClearLine_(int row) {
+    AutoRepaint = 0;
+    for (int j = 0; j < ColCount(); ++j) ClearCell(j, row);
+    AutoRepaint = 1;
+}
+
+void TGrid::ClearLine(int row) {
+    ClearLine_(row);
+    AutoPut();
+}
+
+void TGrid::ClearCol(int col) {
+    AutoRepaint = 0;
+    for (int r = 1; r < RowCount(); ++r) ClearCell(col, r);
+    AutoRepaint = 1;
+    AutoPut();
+}
+
+void TGrid::ClearAll() {
+    AutoRepaint = 0;
+    const int first = FixedRows() == 1 ? 1 : 0;
+    const int top = TopRow();
+    for (int i = first; i < RowCount(); ++i) {
+        ClearLine(i);
+        SetRow(top);
+    }
+    SetRow(first);
+    SetCol(0);
+    frow(Row());
+    AutoRepaint = 1;
+    AutoPut();
+}
+
+void TGrid::Erase() {
+    if (FixedRows() == 1) {
+        frow(1);
+        SetCol(0);
+        SetRowCount(2);
+    } else {
+        frow(0);
+        SetCol(0);
+        SetRowCount(1);
+    }
+    FirstLineUsed = 0;
+    ClearAll();
+}

@@ -1,0 +1,128 @@
+// TGrid: the table control that keeps its cells itself as attributed text in fixed slots,
+// with an in-place editor, row operations, striped painting and column fitting; TGrid1 is
+// the main window's variant with column stripes.
+#pragma once
+
+#include "grids.h"
+#include "mystring.h"
+#include "stdctrls.h"
+#include "ukfix.h"
+
+// The cell store: one 520-byte record per row, 512 bytes of it shared among the columns.
+struct CellTable {
+    int ColNum = 0;
+    int* Lens = nullptr;
+    mylink Rows;
+};
+
+constexpr int kRowRecord = 520;
+constexpr int kIndentAt = 512;
+constexpr int kIndentPomAt = 516;
+constexpr unsigned WM_EDITCOMMIT = WM_USER + 16;  // 1040: the editor's commit
+
+// The in-place editor: filters keys by the column's character set and reports a commit by
+// posting message 1040 to the grid.
+class TSoEdit : public TEdit {
+  public:
+    explicit TSoEdit(QWidget* owner);
+    void Init(const char* allowed);
+    void KeyPress(char& key) override;
+    void Dispatch(void* message) override;
+    void Exi(TMessage& message);
+
+    char Allowed[32];
+    HWND GridWnd = nullptr;
+};
+
+class TGrid : public TDrawGrid {
+  public:
+    explicit TGrid(QWidget* owner);
+    ~TGrid() override;
+
+    // Cell store
+    void InitCell(int rowLimit);
+    void GetCell(int col, int row, MyString* value);
+    void GetCell(int col, MyString* value) { GetCell(col, CurLine, value); }
+    void GetCell(int col, int row, char* text);
+    void GetCell(int col, char* text) { GetCell(col, CurLine, text); }
+    void PutCell(int col, int row, MyString* value);
+    void PutCell(int col, MyString* value) { PutCell(col, CurLine, value); }
+    void PutCell(int col, int row, const char* text);
+    void PutCell(int col, const char* text) { PutCell(col, CurLine, text); }
+    void frow(int row);
+    int GetIndent(int row);
+    int GetIndent() { return GetIndent(CurLine); }
+    int GetIndentPom(int row);
+    int GetIndentPom() { return GetIndentPom(CurLine); }
+    void PutIndent(int row, int value);
+    void PutIndent(int value) { PutIndent(CurLine, value); }
+    void PutIndentPom(int row, int value);
+    void PutIndentPom(int value) { PutIndentPom(CurLine, value); }
+    void ColorCell(const int* table);
+    void VirCell(const char* letters);
+    void SetDigitEd(const char* letters);
+    void AutoPut();
+    void CloseGrid() { Closed = 1; }
+
+    // Editing and rows
+    void KeyPress(char& key) override;
+    void DblClick() override;
+    void Dispatch(void* message) override;
+    void MessEdit(TMessage& message);
+    void ActPolosa(TMessage& message);
+    void ActPolosa1(TMessage& message);
+    bool AddLine();
+    bool AddLine_();
+    bool InsLine(int row);
+    void DelLine(int row);
+    void ClearCell(int col, int row) { PutCell(col, row, " "); }
+    void ClearCell(int col) { ClearCell(col, CurLine); }
+    void ClearLine(int row);
+    void ClearLine() { ClearLine(CurLine); }
+    void ClearLine_(int row);
+    void ClearCol(int col);
+    void ClearAll();
+    void Erase();
+
+    // Drawing and sizing
+    void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
+    virtual void DrawFunc(int col, int row, TGridDrawState state);
+    void Sdvig(int indent) { DrawBuf->SetShift(indent, 0); }
+    void FillFon(const TRect& r);
+    void FillPolosa(const TRect& r);
+    void TopLeftChanged() override;
+    void ReWidthSize(const char* spec);
+    void ReGridSize(const char* spec);
+    void Title(const char* text, int col, const char* format, int align);
+
+    CellTable Cells;
+    int MaxLine = 40;
+    int CellLen[25] = {};
+    char VirCodes[26] = {};
+    int Colors[9] = {};
+    int PolosaOn = 0;
+    int Inited = 0;
+    int AutoRepaint = 0;
+    TRect DrawRect;
+    MyString* DrawBuf = nullptr;
+    int Closed = 0;
+    int Drawing = 0;
+    unsigned char CellMode = 0;
+    unsigned char HasFocus = 0;
+    unsigned char FirstLineUsed = 0;
+    unsigned char EditAcross = 0;
+    TSoEdit* Editor = nullptr;
+    int CurLine = 0;
+    char EdCodes[22] = {};
+
+  private:
+    unsigned char* Reach(int row);  // the row's record, appended on first access
+    int SlotOffset(int col) const;
+    void CopyRow(int from, int to);
+};
+
+class TGrid1 : public TGrid {
+  public:
+    explicit TGrid1(QWidget* owner);
+    void DrawFunc(int col, int row, TGridDrawState state) override;
+};
