@@ -62,5 +62,6 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text) {
 }
 
 int TCanvas::TextWidth(const AnsiString& text) const {
+    if (WidthOf) return WidthOf(text.str());
     return QFontMetrics(Font.ToQFont()).horizontalAdvance(ToQ(text));
 }

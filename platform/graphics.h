@@ -62,6 +62,7 @@ class TCanvas {
     TBrush Brush;
     QPainter* Painter = nullptr;  // set while the owner paints
     std::function<void(const CanvasOp&)> Trace;
+    std::function<int(const std::string&)> WidthOf;  // replaces font metrics in tests
 
     void FillRect(const TRect& r);
     void TextOut(int x, int y, const AnsiString& text);

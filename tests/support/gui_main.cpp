@@ -1,9 +1,12 @@
-// Entry of the GUI test programs: a QApplication on the offscreen platform around GoogleTest.
+// Entry of the GUI test programs: the application object on Qt's offscreen platform
+// around GoogleTest.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdlib>
+
+#include "forms.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -15,6 +18,6 @@ int main(int argc, char** argv) {
         setenv("XDG_RUNTIME_DIR", dir.toLocal8Bit().constData(), 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

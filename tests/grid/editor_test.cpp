@@ -1,0 +1,146 @@
+// The in-place editor driven as a user drives it: real keys and clicks, with the event
+// loop delivering the commit.
+#include <QLineEdit>
+#include <QTest>
+
+#include "grid_fixture.h"
+#include "gui_helpers.h"
+
+namespace {
+struct Shown {
+    QWidget window;
+    QLineEdit other{&window};
+    TGrid* grid;
+    Shown(bool cellMode = true, int across = 1) {
+        window.resize(400, 300);
+        auto g = MakeGrid(4, 11, cellMode);
+        grid = g.release();
+        grid->setParent(&window);
+        grid->setGeometry(0, 0, 360, 240);
+        grid->SetDigitEd("ddxn");
+        grid->EditAcross = static_cast<unsigned char>(across);
+        other.setGeometry(0, 250, 100, 20);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+    void Open(int col, int row) {
+        grid->SetRow(row);
+        grid->SetCol(col);
+        grid->setFocus();
+        Press(grid, Qt::Key_Return);
+    }
+    void Commit() {
+        Press(grid->Editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+}  // namespace
+
+TEST(Editor, EnterOpensOverTheCellAndCommitStoresWithAComma) {
+    Shown s;
+    s.Open(0, 1);
+    ASSERT_TRUE(s.grid->Editor->isVisible());
+    EXPECT_EQ(s.grid->HasFocus, 0);
+    TRect r = s.grid->CellRect(0, 1);
+    EXPECT_EQ(s.grid->Editor->geometry(), QRect(r.Left, r.Top, r.Width(), r.Height()));
+    TypeText(s.grid->Editor, "1.5");
+    Press(s.grid->Editor, Qt::Key_Return);
+    EXPECT_EQ(Cell(*s.grid, 0, 1), "");  // the commit arrives later, by message
+    QApplication::processEvents();
+    EXPECT_EQ(Cell(*s.grid, 0, 1), "1,5");
+    EXPECT_FALSE(s.grid->Editor->isVisible());
+    EXPECT_EQ(s.grid->HasFocus, 1);
+}
+
+TEST(Editor, DigitColumnsFilterKeysOthersTakeAll) {
+    Shown s;
+    s.Open(0, 1);
+    TypeText(s.grid->Editor, "a1x,.e-+Ж2");
+    Press(s.grid->Editor, Qt::Key_Backspace);
+    EXPECT_EQ(s.grid->Editor->text(), "1,.e-+");
+    Press(s.grid->Editor, Qt::Key_V, Qt::ControlModifier);  // Ctrl+V is refused too
+    EXPECT_EQ(s.grid->Editor->text(), "1,.e-+");
+    Press(s.grid->Editor, Qt::Key_Escape);
+    s.Open(2, 1);
+    TypeText(s.grid->Editor, "Жa 1");
+    EXPECT_EQ(s.grid->Editor->text(), "Жa 1");
+    s.Commit();
+    EXPECT_EQ(Cell(*s.grid, 2, 1), Ansi("Жa 1").str());
+}
+
+TEST(Editor, EmptyCommitStoresTheEmptyValue) {
+    Shown s;
+    s.grid->PutCell(1, 2, "9");
+    s.Open(1, 2);
+    Press(s.grid->Editor, Qt::Key_Backspace);
+    s.Commit();
+    EXPECT_EQ(Cell(*s.grid, 1, 2), "");
+}
+
+TEST(Editor, CursorMovesAfterACommit) {
+    struct {
+        int across, col, row, wantCol, wantRow;
+    } cases[] = {
+        {1, 3, 4, 0, 5}, {1, 3, 10, 3, 10}, {1, 1, 4, 2, 4}, {0, 1, 4, 1, 5}, {0, 1, 10, 1, 10}};
+    for (auto& c : cases) {
+        Shown s(true, c.across);
+        s.grid->SetDigitEd("");
+        s.Open(c.col, c.row);
+        s.Commit();
+        EXPECT_EQ(s.grid->Col(), c.wantCol) << c.across << " " << c.col << "," << c.row;
+        EXPECT_EQ(s.grid->Row(), c.wantRow) << c.across << " " << c.col << "," << c.row;
+    }
+}
+
+TEST(Editor, EscapeOrAClickOutsideCancels) {
+    Shown s;
+    s.grid->PutCell(0, 3, "7");
+    s.Open(0, 3);
+    TypeText(s.grid->Editor, "5");
+    Press(s.grid->Editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.grid->Editor->isVisible());
+    EXPECT_EQ(Cell(*s.grid, 0, 3), "7");
+
+    s.Open(0, 3);
+    TypeText(s.grid->Editor, "5");
+    QTest::mouseClick(&s.other, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.grid->Editor->isVisible());
+    EXPECT_EQ(Cell(*s.grid, 0, 3), "7");
+    EXPECT_EQ(s.grid->HasFocus, 0);
+}
+
+TEST(Editor, NoEditorInRowModeOrOnLockedColumns) {
+    Shown rowMode(false);
+    rowMode.Open(0, 1);
+    EXPECT_FALSE(rowMode.grid->Editor->isVisible());
+    Shown s;
+    s.Open(3, 1);  // "n"
+    EXPECT_FALSE(s.grid->Editor->isVisible());
+}
+
+TEST(Editor, DoubleClickOpensTheEditor) {
+    Shown s;
+    TRect r = s.grid->CellRect(1, 2);
+    QPoint at(r.Left + 5, r.Top + 5);
+    QTest::mouseClick(s.grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(s.grid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(s.grid->Row(), 2);
+    EXPECT_EQ(s.grid->Col(), 1);
+    EXPECT_TRUE(s.grid->Editor->isVisible());
+}
+
+TEST(Editor, FocusMessagesSwitchTheHighlight) {
+    Shown s;
+    s.grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s.grid->HasFocus, 1);
+    EXPECT_EQ(s.grid->PolosaOn, 1);
+    s.other.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s.grid->HasFocus, 0);
+    EXPECT_EQ(s.grid->PolosaOn, 0);
+}

@@ -1,0 +1,57 @@
+// Helpers for driving real windows in tests: answering a modal window from a timer, typing
+// Cyrillic, and a temporary working directory.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+// Runs act on the next modal window that opens, from the event loop. If none opens within
+// five seconds the helper gives up, so a test fails instead of hanging.
+inline void OnNextModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr) {
+    auto* timer = new QTimer;
+    auto* waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, act, notThis] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w != notThis && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            act(w);
+        } else if ((*waited += 20) > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+        }
+    });
+    timer->start(20);
+}
+
+inline void TypeText(QWidget* w, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+inline void Press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(w, key, mods);
+}
+
+// Each test runs in a directory of its own, as the program looks for its files in the
+// current directory.
+class ScopedWorkDir {
+  public:
+    ScopedWorkDir() : old_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~ScopedWorkDir() { QDir::setCurrent(old_); }
+    QString Path(const QString& name = {}) const {
+        return name.isEmpty() ? dir_.path() : dir_.filePath(name);
+    }
+    std::string File(const QString& name) const { return Path(name).toStdString(); }
+
+  private:
+    QTemporaryDir dir_;
+    QString old_;
+};
