@@ -1,0 +1,138 @@
+#include "datafile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "files_fixture.h"
+#include "grid.h"
+#include "gui_helpers.h"
+
+namespace {
+const std::string kHeader = Ansi("[Данные virdn]").str();
+
+std::unique_ptr<TGrid> MainGrid() {
+    auto g = std::make_unique<TGrid>(nullptr);
+    g->SetColCount(4);
+    g->SetOptions(g->Options() & ~goRowSelect);
+    g->InitCell(11);
+    g->SetRowCount(11);
+    return g;
+}
+
+std::string Row(TGrid& g, int r) {
+    std::string s;
+    char buf[600];
+    for (int c = 0; c < 4; ++c) {
+        g.GetCell(c, r, buf);
+        s += std::string(c ? "|" : "") + buf;
+    }
+    return s;
+}
+
+std::unique_ptr<TGrid> Loaded(const std::string& bytes, bool forLoad = false) {
+    WriteBytes("data.dbp", bytes);
+    auto g = MainGrid();
+    ReadDataFile(g.get(), "data.dbp", forLoad);
+    return g;
+}
+}  // namespace
+
+TEST(DataFile, FreshTableAndClearedTableByteForByte) {
+    ScopedWorkDir dir;
+    auto g = MainGrid();
+    ASSERT_TRUE(WriteDataFile(g.get(), "fresh.dbp"));
+    std::string fresh = kHeader + "\r\n";
+    for (int i = 0; i < 10; ++i) fresh += "   \r\n";
+    EXPECT_EQ(ReadBytes("fresh.dbp"), fresh);
+    EXPECT_EQ(fresh.size(), 66u);
+    g->ClearAll();
+    ASSERT_TRUE(WriteDataFile(g.get(), "cleared.dbp"));
+    std::string cleared = ReadBytes("cleared.dbp");
+    EXPECT_EQ(cleared.size(), 106u);
+    EXPECT_EQ(cleared.substr(16, 9), "       \r\n");
+    for (const char* f : {"fresh.dbp", "cleared.dbp"}) {
+        auto back = MainGrid();
+        ReadDataFile(back.get(), f, false);
+        for (int r = 1; r <= 10; ++r) EXPECT_EQ(Row(*back, r), "|||") << f;
+    }
+}
+
+TEST(DataFile, ReaderTolerance) {
+    ScopedWorkDir dir;
+    {
+        auto g = Loaded("text before\r\nxx " + Ansi("[ДАННЫЕ VIRDN]").str() + " yy\r\n1 2 3 4\r\n");
+        EXPECT_EQ(Row(*g, 1), "1|2|3|4");
+    }
+    {
+        auto g = Loaded("1 2 3 4\r\n");  // no header: nothing
+        EXPECT_EQ(Row(*g, 1), "|||");
+    }
+    {
+        auto g = Loaded(kHeader + "\r\n1 2 3 4 5 6\r\n1 2\r\n\r\n     \r\n  7   8  9 10  \r\n");
+        EXPECT_EQ(Row(*g, 1), "1|2|3|4");
+        EXPECT_EQ(Row(*g, 2), "1|2||");
+        EXPECT_EQ(Row(*g, 3), "7|8|9|10");
+        EXPECT_EQ(Row(*g, 4), "|||");
+    }
+    {
+        std::string twelve = kHeader + "\n";
+        for (int i = 1; i <= 12; ++i) twelve += std::to_string(i) + " a b c\n";
+        auto g = Loaded(twelve);
+        EXPECT_EQ(Row(*g, 9), "9|a|b|c");
+        EXPECT_EQ(Row(*g, 10), "12|a|b|c");
+    }
+}
+
+TEST(DataFile, AWindowsFileLoadsIntoTheCells) {
+    ScopedWorkDir dir;
+    // As a Windows machine writes it: Windows-1251, CR LF, decimal commas, a blank row.
+    std::string bytes =
+        "\x5B\xC4\xE0\xED\xED\xFB\xE5\x20\x76\x69\x72\x64\x6E\x5D\r\n"
+        "2 22 1 7\r\n1,5 12,25 1 6\r\n       \r\n1 14 2 11\r\n";
+    auto g = Loaded(bytes, true);
+    EXPECT_EQ(Row(*g, 1), "2|22|1|7");
+    EXPECT_EQ(Row(*g, 2), "1,5|12,25|1|6");
+    EXPECT_EQ(Row(*g, 3), "1|14|2|11");
+    EXPECT_EQ(g->Closed, 0);  // the load command's repaint hold is released
+}
+
+TEST(DataFile, SaveAndReloadMovesRowsAndCellsUp) {
+    ScopedWorkDir dir;
+    auto g = MainGrid();
+    const char* rows[][4] = {{"1", "2", "3", "4"}, {"", "", "", ""}, {"5,5", "6", "7", "8"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) g->PutCell(c, r + 1, rows[r][c]);
+    g->PutCell(0, 4, "a");
+    g->PutCell(1, 4, " ");
+    g->PutCell(2, 4, "c");
+    g->PutCell(0, 5, "x");
+    g->PutCell(1, 5, "y");
+    ASSERT_TRUE(WriteDataFile(g.get(), "t.dbp"));
+    auto back = MainGrid();
+    ReadDataFile(back.get(), "t.dbp", false);
+    EXPECT_EQ(Row(*back, 1), "1|2|3|4");
+    EXPECT_EQ(Row(*back, 2), "5,5|6|7|8");
+    EXPECT_EQ(Row(*back, 3), "a|c||");  // a blank cell before a filled one: moved left
+    EXPECT_EQ(Row(*back, 4), "x|y||");
+    EXPECT_EQ(Row(*back, 5), "|||");
+}
+
+TEST(Settings, PathRoundTripsWhole) {
+    ScopedWorkDir dir;
+    EXPECT_FALSE(ReadSettings());
+    EXPECT_STREQ(DataFileName, "default.dbp");
+    WriteBytes("virdn.ini", "");
+    EXPECT_FALSE(ReadSettings());
+    std::string longPath = "/" + std::string(150, 'd') + "/" + Ansi("данные").str() + ".dbp";
+    std::strcpy(DataFileName, longPath.c_str());
+    ASSERT_TRUE(WriteSettings());
+    EXPECT_EQ(ReadBytes("virdn.ini"), longPath);  // no line end after the path
+    DataFileName[0] = 0;
+    EXPECT_TRUE(ReadSettings());
+    EXPECT_EQ(std::string(DataFileName), longPath);
+    WriteBytes("virdn.ini", "other.dbp\r\n");  // a line end another editor added
+    EXPECT_TRUE(ReadSettings());
+    EXPECT_STREQ(DataFileName, "other.dbp");
+}

@@ -1,0 +1,122 @@
+// A save that fails must leave the old file exactly as it was and say so.
+#include "safesave.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "datafile.h"
+#include "files_fixture.h"
+#include "grid.h"
+#include "gui_helpers.h"
+
+namespace {
+const std::string kOld = "old table, byte for byte\r\n";
+
+// Runs f in a child process (with the setup done first there) and returns its exit code.
+int InChild(const std::function<void()>& setup, const std::function<bool()>& f) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setup();
+        _exit(f() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+bool Save(const char* path) {
+    std::string big(100000, 'x');
+    return SaveFileSafely(path, big.data(), big.size());
+}
+
+int Leftovers(const QString& dir) {
+    return static_cast<int>(QDir(dir).entryList(QDir::Files | QDir::Hidden).size());
+}
+}  // namespace
+
+TEST(SafeSave, AWriteThatFailsPartWayKeepsTheOldFile) {
+    ScopedWorkDir dir;
+    WriteBytes("t.dbp", kOld);
+    // The file size limit makes the write fail after a few bytes, as a full disk would.
+    int rc = InChild(
+        [] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{1000, 1000};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        },
+        [] { return Save("t.dbp"); });
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(ReadBytes("t.dbp"), kOld);
+    EXPECT_EQ(Leftovers(dir.Path()), 1);  // no temporary file left behind
+}
+
+TEST(SafeSave, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
+    ScopedWorkDir dir;
+    QDir().mkdir("ro");
+    WriteBytes("ro/t.dbp", kOld);
+    chmod("ro", 0555);
+    // Root writes anywhere: the child gives up root first when it has it.
+    int rc = InChild(
+        [] {
+            if (geteuid() == 0) {
+                passwd* nobody = getpwnam("nobody");
+                if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+                    _exit(100);
+            }
+        },
+        [] { return Save("ro/t.dbp"); });
+    chmod("ro", 0755);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(ReadBytes("ro/t.dbp"), kOld);
+}
+
+TEST(SafeSave, PathsThatAreNotRegularFilesAreRefused) {
+    ScopedWorkDir dir;
+    QDir().mkdir("adir");
+    EXPECT_FALSE(Save("adir"));
+    EXPECT_TRUE(QFileInfo("adir").isDir());
+    struct stat before {};
+    ASSERT_EQ(stat("/dev/full", &before), 0);
+    EXPECT_FALSE(Save("/dev/full"));  // a device is never replaced
+    struct stat after {};
+    ASSERT_EQ(stat("/dev/full", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_FALSE(Save(""));
+}
+
+TEST(SafeSave, KeepsPermissionsAndWritesThroughALink) {
+    ScopedWorkDir dir;
+    WriteBytes("t.dbp", kOld);
+    chmod("t.dbp", 0640);
+    ASSERT_EQ(symlink("t.dbp", "link.dbp"), 0);
+    ASSERT_TRUE(SaveFileSafely("link.dbp", "new", 3));
+    EXPECT_EQ(ReadBytes("t.dbp"), "new");
+    EXPECT_TRUE(QFileInfo("link.dbp").isSymLink());
+    struct stat st {};
+    stat("t.dbp", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(SafeSave, DataFileAndSettingsReportFailure) {
+    ScopedWorkDir dir;
+    auto g = std::make_unique<TGrid>(nullptr);
+    g->SetColCount(4);
+    g->InitCell(11);
+    g->SetRowCount(11);
+    QDir().mkdir("adir");
+    EXPECT_FALSE(WriteDataFile(g.get(), "adir"));
+    EXPECT_FALSE(WriteDataFile(g.get(), "no/such/dir/t.dbp"));
+    QDir().mkdir("virdn.ini");
+    std::strcpy(DataFileName, "x.dbp");
+    EXPECT_FALSE(WriteSettings());
+}
