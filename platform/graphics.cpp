@@ -34,10 +34,11 @@ QColor ToQColor(TColor c) {
 
 QFont TFont::ToQFont() const {
     QFont f;
-    // The designer's fonts are not on these machines; the system's sans-serif font has the
-    // Cyrillic glyphs and keeps the pixel size.
-    f.setFamilies({QString::fromStdString(Name), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Sans Serif")});
+    // The designer's fonts are not on these machines. Liberation Sans has Arial's widths,
+    // so captions fit where they were laid out; DejaVu Sans stands in where it is missing.
+    // All of them carry the Cyrillic glyphs.
+    f.setFamilies({QString::fromStdString(Name), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     f.setPixelSize(Height < 0 ? -Height : (Height > 0 ? Height : 11));
     f.setBold(Style & fsBold);
     f.setItalic(Style & fsItalic);

@@ -1,0 +1,35 @@
+#include "about.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+
+#include "gui_helpers.h"
+
+TEST(AboutBox, ClosesOnEscapeOnlyAndFreesItself) {
+    for (int round = 0; round < 2; ++round) {  // a second opening shows a new, identical box
+        QPointer<TForm2> box = new TForm2(nullptr);
+        EXPECT_EQ(box->Client()->size(), QSize(202, 105));
+        EXPECT_TRUE(box->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(box->Label3->Caption().str(), Ansi("взаимного влияния").str());
+        EXPECT_EQ(box->Label6->Caption().str(), "ver.1.2");
+        OnNextModal([box](QWidget*) {
+            Press(box, Qt::Key_Return);
+            Press(box, Qt::Key_Space);
+            Press(box, Qt::Key_A);
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_TRUE(box->isVisible());
+            Press(box, Qt::Key_Escape);
+        });
+        box->ShowModal();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(box.isNull());
+    }
+}
+
+TEST(AboutBox, EveryLabelFitsThePanel) {
+    TForm2 box(nullptr);
+    for (TLabel* l : {box.Label1, box.Label2, box.Label3, box.Label4, box.Label5, box.Label6})
+        EXPECT_LE(l->geometry().right(), 200) << l->text().toStdString();
+}
