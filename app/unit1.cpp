@@ -100,6 +100,9 @@ TForm1::TForm1(QWidget* owner)
 TForm1::~TForm1() {
     Seams = {};
     ResultsStale = nullptr;
+    // Controls still standing go with the window.
+    Grid1 = nullptr;
+    SEdit1 = SEdit2 = nullptr;
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -1,0 +1,137 @@
+#include "app_fixture.h"
+
+TEST(Calculate, WorkedExamplesTypedIn) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    EXPECT_EQ(app.Row(4), "1|16|3|16");
+    struct {
+        const char *h1, *h2;
+        bool straight;
+        const char *c1, *c2, *status;
+    } cases[] = {
+        {"26", "17", true, "= 2.00", "= 3.00", ""},
+        {"26", "17", false, "= 2.00", "= 3.00", ""},
+        {"40", "9", true, "= 3.79", "= 1.04",
+         "  Отношение концентраций выходит за границы калибровки!"},
+        {"40,0", "9.0", false, "= 3.79", "= 1.04",
+         "  Отношение концентраций выходит за границы калибровки!"},
+    };
+    for (auto& c : cases) {
+        app.Heights(c.h1, c.h2);
+        if (c.straight)
+            app.form->N5.Action()->trigger();
+        else
+            app.form->N6.Action()->trigger();
+        EXPECT_EQ(app.form->N5.Checked(), c.straight);
+        EXPECT_EQ(app.form->N6.Checked(), !c.straight);
+        EXPECT_EQ(app.L3(), c.c1) << c.h1 << " straight " << c.straight;
+        EXPECT_EQ(app.L4(), c.c2) << c.h1 << " straight " << c.straight;
+        EXPECT_EQ(app.Status(), c.status);
+    }
+    app.TypeCell(1, 4, "17");
+    app.Heights("26", "17");
+    app.form->N5.Action()->trigger();
+    EXPECT_EQ(app.L3(), "= 1.96");
+    EXPECT_EQ(app.L4(), "= 3.01");
+    app.form->N6.Action()->trigger();
+    EXPECT_EQ(app.L3(), "= 2.00");
+    EXPECT_EQ(app.L4(), "= 3.00");
+}
+
+TEST(Calculate, EveryRefusalKeepsTheResults) {
+    App app;
+    app.Start();
+    app.Heights("26", "17");
+    app.Calculate();
+    EXPECT_EQ(app.Status(), "  Слишком мало данных для калибровки!");
+    app.TypeTable({{"1", "10", "2", "5"}});
+    app.Calculate();
+    EXPECT_EQ(app.Status(), "  Слишком мало данных для калибровки!");
+    app.TypeTable({{"1", "10", "2", "5"}, {"1", "12", "2", "7"}});  // one ratio only
+    app.Heights("", "");
+    app.Calculate();
+    EXPECT_EQ(app.Status(), "  Ошибки в калибровке!");  // before the heights are read
+
+    app.TypeTable(ExactRows());
+    app.Heights("26", "17");
+    app.Calculate();
+    ASSERT_EQ(app.L3(), "= 2.00");
+    for (auto [h1, h2] : {std::pair<QString, QString>{"", "17"},
+                          {"0", "17"},
+                          {"e5", "17"},
+                          {"26", "1e-40"},
+                          {"1e999", "17"}}) {
+        app.Heights(h1, h2);
+        app.Calculate();
+        EXPECT_EQ(app.Status(), "  Ошибочная высота пика!") << h1.toStdString();
+        EXPECT_EQ(app.L3(), "= 2.00");
+        EXPECT_EQ(app.L4(), "= 3.00");
+    }
+    app.Heights("26e", "17");  // a trailing e without digits is ignored
+    app.Calculate();
+    EXPECT_EQ(app.Status(), "");
+    EXPECT_EQ(app.L3(), "= 2.00");
+}
+
+TEST(Calculate, AFloatingPointErrorIsShownAndTheWindowGoesOn) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    app.TypeCell(1, 2, "0");  // a zero height: the worst deviation divides by it
+    app.Heights("26", "17");
+    app.Calculate();
+    ASSERT_EQ(app.errors.size(), 1u);
+    EXPECT_EQ(app.errors[0], "Floating point division by zero");
+    EXPECT_EQ(app.L3(), "= ???");
+    EXPECT_EQ(app.Status(), "");
+    app.TypeCell(1, 2, "12");
+    app.Calculate();
+    EXPECT_EQ(app.L3(), "= 2.00");
+}
+
+TEST(Calculate, ClickingAHeightFieldMarksResultsStale) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    app.Heights("26", "17");
+    app.Calculate();
+    ASSERT_EQ(app.L3(), "= 2.00");
+    QTest::mouseClick(SEdit2, Qt::LeftButton);
+    EXPECT_EQ(app.L3(), "= ???");
+    EXPECT_EQ(app.L4(), "= ???");
+}
+
+TEST(Advice, TextChoiceAndRecalculation) {
+    App app;
+    app.Start();
+    std::string l1, l2, cap;
+    app.Answer(1, &l1, &l2, &cap);
+    app.form->N8.Action()->trigger();
+    EXPECT_EQ(l1, "Ошибка калибровки !");
+    EXPECT_EQ(cap, "");
+    EXPECT_TRUE(app.form->N5.Checked());
+
+    app.TypeTable(SkewedRows());
+    app.Heights("26", "17");
+    app.Answer(2, &l1, &l2, &cap);
+    app.form->N8.Action()->trigger();
+    EXPECT_EQ(l1, "Режим расчета 'Прямая линия' даст");
+    EXPECT_EQ(l2, " ошибку в  2.8%.");
+    EXPECT_EQ(cap, "Совет");
+    EXPECT_TRUE(app.form->N6.Checked());
+    EXPECT_FALSE(app.form->N5.Checked());
+    EXPECT_EQ(app.L3(), "= 2.00");  // recalculated with the broken line
+
+    app.Answer(0);
+    app.form->N8.Action()->trigger();
+    EXPECT_TRUE(app.form->N6.Checked());  // closed without a choice: nothing changes
+    EXPECT_EQ(app.L3(), "= 2.00");
+
+    app.TypeCell(1, 4, "16");
+    app.Answer(1, &l1, &l2);
+    app.form->N8.Action()->trigger();
+    EXPECT_EQ(l2, " ошибку в  0.0%.");
+    EXPECT_TRUE(app.form->N5.Checked());
+    EXPECT_EQ(app.L3(), "= 2.00");
+}
