@@ -14,13 +14,14 @@ QPixmap PeaksPicture() {
     auto peak = [](double x, double at, double h, double w) {
         return h * std::exp(-(x - at) * (x - at) / (2 * w * w));
     };
-    const double base = 50;
+    // The lower rows stay empty: the version label stands over them.
+    const double base = 44;
     QPainterPath first, second, sum;
     first.moveTo(4, base);
     second.moveTo(4, base);
     sum.moveTo(4, base);
     for (int x = 4; x <= 61; ++x) {
-        double a = peak(x, 25, 38, 6), b = peak(x, 38, 26, 6);
+        double a = peak(x, 25, 32, 6), b = peak(x, 38, 22, 6);
         first.lineTo(x, base - a);
         second.lineTo(x, base - b);
         sum.lineTo(x, base - a - b);
@@ -32,8 +33,8 @@ QPixmap PeaksPicture() {
     p.setPen(QPen(QColor(0x20, 0x30, 0x80), 1.2));
     p.drawPath(sum);
     p.setPen(QPen(Qt::black, 1));
-    p.drawLine(3, 51, 62, 51);
-    p.drawLine(3, 4, 3, 51);
+    p.drawLine(3, 45, 62, 45);
+    p.drawLine(3, 4, 3, 45);
     return pm;
 }
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 pkgs=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-      locales fonts-dejavu-core fonts-liberation2 xvfb xauth)
+      locales fonts-dejavu-core fonts-liberation2 xvfb xauth time)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "ansistring.h"
 #include "fperror.h"
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ReadNumberTest,
                                            NumberCase{"", 0, 0}, NumberCase{".", 0, 0},
                                            NumberCase{"-", 0, 0}, NumberCase{"5.", 5, 2},
                                            NumberCase{"0x10", 0, 1}, NumberCase{"inf", 0, 0},
-                                           NumberCase{"nan", 0, 0}, NumberCase{"1,5", 1, 1}));
+                                           NumberCase{"nan", 0, 0}, NumberCase{"1,5", 1, 1}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ReadNumber, DecimalPointInAnyLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);

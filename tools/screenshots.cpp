@@ -1,0 +1,77 @@
+// Takes the README's screenshots of the real window: first start, after a calculation, the
+// advice box, the question box in its layouts and the about box. Run it under Xvfb:
+//   xvfb-run -a build/tools/virdan_screenshots docs
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "about.h"
+#include "messag.h"
+#include "qtext.h"
+#include "ukmas.h"
+#include "unit1.h"
+
+namespace {
+QString out;
+
+void Save(QWidget* w, const char* name) {
+    w->grab().save(out + "/" + name);
+}
+
+// Grabs the next modal window, then closes it.
+void GrabNextModal(const char* name) {
+    QTimer::singleShot(300, [name] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        Save(w, name);
+        w->close();
+    });
+}
+
+void Cell(int col, int row, const char* text) {
+    Grid1->PutCell(col, row, text);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    out = QDir(argc > 1 ? argv[1] : "docs").absolutePath();
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    Application->CreateForm(Form1);
+    Form1->show();
+    QApplication::processEvents();
+    Save(Form1, "main-first-start.png");
+
+    const char* rows[][4] = {{"2", "22", "1", "7"},
+                             {"1", "12", "1", "6"},
+                             {"1", "14", "2", "11"},
+                             {"1", "17", "3", "16"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) Cell(c, r + 1, rows[r][c]);
+    SEdit1->SetText("26");
+    SEdit2->SetText("17");
+    Form1->Button1Click();
+    Grid1->setFocus();
+    QApplication::processEvents();
+    Save(Form1, "main-after-calculation.png");
+
+    GrabNextModal("advice-box.png");
+    Form1->N8Click();
+    struct {
+        const char *text, *buttons, *file;
+    } boxes[] = {{"Сохранить результаты ?", "Да|Нет", "question-one-line-two-buttons.png"},
+                 {"Очистить всю таблицу ?", "OK|Отменить", "question-clear.png"},
+                 {"Ошибка калибровки !", "Ok", "question-one-line-one-button.png"},
+                 {"Файл не сохранен:|default.dbp", "OK", "question-two-lines-one-button.png"}};
+    for (auto& b : boxes) {
+        GrabNextModal(b.file);
+        MessQuery(Ansi(b.text), Ansi("Сообщение"), Ansi(b.buttons));
+    }
+    GrabNextModal("about-box.png");
+    Form1->N9Click();
+    Form1->OnCloseQuery = nullptr;
+    Form1->OnClose = nullptr;
+    delete Form1;
+    return 0;
+}
