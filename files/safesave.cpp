@@ -27,6 +27,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
+void (*SaveBeforeRename)() = nullptr;
+
 bool SaveFileSafely(const char* path, const char* data, std::size_t size) {
     if (!path || !*path) return false;
     std::string target = path;
@@ -57,6 +59,7 @@ bool SaveFileSafely(const char* path, const char* data, std::size_t size) {
     }
     bool ok = WriteAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    if (ok && SaveBeforeRename) SaveBeforeRename();
     if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());

@@ -8,3 +8,7 @@
 // no temporary file is left behind. A target that exists but is not a regular file (a
 // directory, a device) is refused; a symbolic link has its target replaced.
 bool SaveFileSafely(const char* path, const char* data, std::size_t size);
+
+// Called after the bytes are on disk and before the rename; lets tests stop the process
+// right there.
+extern void (*SaveBeforeRename)();

@@ -80,6 +80,15 @@ TEST(SafeSave, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
     EXPECT_EQ(ReadBytes("ro/t.dbp"), kOld);
 }
 
+TEST(SafeSave, AProcessKilledBeforeTheReplaceLeavesTheOldFile) {
+    ScopedWorkDir dir;
+    WriteBytes("t.dbp", kOld);
+    int rc =
+        InChild([] { SaveBeforeRename = [] { raise(SIGKILL); }; }, [] { return Save("t.dbp"); });
+    EXPECT_EQ(rc, 100);  // killed, not exited
+    EXPECT_EQ(ReadBytes("t.dbp"), kOld);
+}
+
 TEST(SafeSave, PathsThatAreNotRegularFilesAreRefused) {
     ScopedWorkDir dir;
     QDir().mkdir("adir");

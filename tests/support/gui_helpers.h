@@ -12,23 +12,24 @@
 
 // Runs act on the next modal window that opens, from the event loop. If none opens within
 // five seconds the helper gives up, so a test fails instead of hanging.
-inline void OnNextModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr) {
+inline void OnNextModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr,
+                        int intervalMs = 20) {
     auto* timer = new QTimer;
     auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, act, notThis] {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, act, notThis, intervalMs] {
         QWidget* w = QApplication::activeModalWidget();
         if (w && w != notThis && w->isVisible()) {
             timer->stop();
             timer->deleteLater();
             delete waited;
             act(w);
-        } else if ((*waited += 20) > 5000) {
+        } else if ((*waited += intervalMs) > 5000) {
             timer->stop();
             timer->deleteLater();
             delete waited;
         }
     });
-    timer->start(20);
+    timer->start(intervalMs);
 }
 
 inline void TypeText(QWidget* w, const QString& text) {
