@@ -113,7 +113,7 @@ struct App {
     // Fills the next file dialog with a name and confirms it, or cancels it.
     void ChooseFile(const QString& name, bool confirm = true) {
         TFileDialog::BeforeExec = [=](QFileDialog& dlg) {
-            QTimer::singleShot(0, &dlg, [=, &dlg] {
+            QTimer::singleShot(30, &dlg, [=, &dlg] {
                 if (!confirm) return static_cast<QDialog&>(dlg).reject();
                 dlg.findChild<QLineEdit*>("fileNameEdit")->setText(name);
                 static_cast<QDialog&>(dlg).accept();
