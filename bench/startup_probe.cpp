@@ -1,33 +1,50 @@
 // Starts either the program's main window or an empty Qt window and ends at the first
 // painted frame, so that bench/startup.sh can time the two and take their peak memory.
+// With "close" it instead closes the window as a user does, answering "Нет" to the save
+// question, for scripts/memcheck.sh.
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
 
 #include "forms.h"
+#include "messag.h"
 #include "ukmas.h"
 #include "unit1.h"
 
 namespace {
 class FirstPaint : public QObject {
   public:
+    explicit FirstPaint(bool close) : close_(close) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !done_) {
-            done_ = true;
+        if (e->type() != QEvent::Paint || done_) return false;
+        done_ = true;
+        if (!close_) {
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return false;
         }
+        QTimer::singleShot(0, qApp, [] {
+            auto* answer = new QTimer(qApp);
+            QObject::connect(answer, &QTimer::timeout, [] {
+                if (auto* box = dynamic_cast<TMessag1*>(QApplication::activeModalWidget()))
+                    box->Button2Click();
+            });
+            answer->start(20);
+            Form1->Close();
+        });
         return false;
     }
 
   private:
+    bool close_;
     bool done_ = false;
 };
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool empty = argc > 1 && std::strcmp(argv[1], "empty") == 0;
+    const bool close = argc > 1 && std::strcmp(argv[1], "close") == 0;
     TApplication app(argc, argv);
-    FirstPaint probe;
+    FirstPaint probe(close);
     app.installEventFilter(&probe);
     if (empty) {
         QWidget w;
@@ -38,8 +55,10 @@ int main(int argc, char** argv) {
     Application->CreateForm(Form1);
     Form1->show();
     app.exec();
-    Form1->OnCloseQuery = nullptr;
-    Form1->OnClose = nullptr;
+    if (!close) {
+        Form1->OnCloseQuery = nullptr;
+        Form1->OnClose = nullptr;
+    }
     delete Form1;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "ukmas.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "ansistring.h"
@@ -35,7 +36,7 @@ void ukmas::AddRow(double c1, double h1, double c2, double h2) {
 }
 
 void ukmas::Close() {
-    SetKey("d", &Current->C2byC1);
+    SetKey("d", reinterpret_cast<unsigned char*>(Current) + offsetof(CalibPoint, C2byC1));
     Sort(1);
     First();
     RatioMin = Current->C2byC1;

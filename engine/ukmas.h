@@ -7,13 +7,15 @@
 
 #include "ukfix.h"
 
-struct CalibPoint {
+// Records follow their one-byte status in the table's block, so a point is not aligned for
+// a double: the record is packed, and the compiler reads its fields byte-safely.
+struct __attribute__((packed)) CalibPoint {
     double C2byC1;
     double H1byC1;
     double C1byC2;
     double H2byC2;
 };
-static_assert(sizeof(CalibPoint) == 32);
+static_assert(sizeof(CalibPoint) == 32 && alignof(CalibPoint) == 1);
 
 // A magnitude not above the smallest normal float counts as zero.
 constexpr double kZero = 1.17549435e-38;

@@ -18,10 +18,10 @@ TEST(CalibTable, RowWithDecimalCommaBecomesItsFourRatios) {
     t.LoadCalib();
     ASSERT_EQ(t.Count, 1);
     t.First();
-    EXPECT_DOUBLE_EQ(t.Current->C2byC1, 2);
-    EXPECT_DOUBLE_EQ(t.Current->H1byC1, 10 / 1.5);
-    EXPECT_DOUBLE_EQ(t.Current->C1byC2, 0.5);
-    EXPECT_DOUBLE_EQ(t.Current->H2byC2, 20.0 / 3);
+    EXPECT_DOUBLE_EQ(double(t.Current->C2byC1), 2);
+    EXPECT_DOUBLE_EQ(double(t.Current->H1byC1), 10 / 1.5);
+    EXPECT_DOUBLE_EQ(double(t.Current->C1byC2), 0.5);
+    EXPECT_DOUBLE_EQ(double(t.Current->H2byC2), 20.0 / 3);
 }
 
 TEST(CalibTable, WhichRowsCount) {
@@ -37,9 +37,9 @@ TEST(CalibTable, WhichRowsCount) {
     t.LoadCalib();
     ASSERT_EQ(t.Count, 2);
     t.First();
-    EXPECT_DOUBLE_EQ(t.Current->C2byC1, 0.001);
+    EXPECT_DOUBLE_EQ(double(t.Current->C2byC1), 0.001);
     t.Next();
-    EXPECT_DOUBLE_EQ(t.Current->H1byC1, 0);
+    EXPECT_DOUBLE_EQ(double(t.Current->H1byC1), 0);
     EXPECT_TRUE(RowComplete(1));
     EXPECT_FALSE(RowComplete(5));
     EXPECT_FALSE(RowComplete(6));
@@ -57,7 +57,7 @@ TEST(CalibTable, SortedByRatioAndRebuiltEachTime) {
     EXPECT_EQ(t.Index, 10);  // the cursor stands on the last point
     for (int i = 1; i <= 10; ++i) {
         t.GoTo(i);
-        EXPECT_EQ(t.Current->C2byC1, i);
+        EXPECT_EQ(double(t.Current->C2byC1), i);
     }
     g.rows.resize(3);
     t.LoadCalib();
@@ -75,5 +75,5 @@ TEST(CalibTable, LongCellIsReadWhole) {
     t.LoadCalib();
     ASSERT_EQ(t.Count, 1);
     t.First();
-    EXPECT_DOUBLE_EQ(t.Current->C2byC1, 2 / 5e-24);
+    EXPECT_DOUBLE_EQ(double(t.Current->C2byC1), 2 / 5e-24);
 }

@@ -5,17 +5,23 @@
 #include <cstring>
 
 namespace {
-class table final : public typedtable<double> {
+// Records of one double; they follow a status byte, so they are read and written bytewise.
+class table final : public typedtable<unsigned char> {
   public:
     table(int cap, int max) { Allocate(cap, max, sizeof(double)); }
     int Add(double v) {
         if (!Append()) return 0;
-        *Current = v;
+        std::memcpy(Current, &v, sizeof v);
         return 1;
+    }
+    double Value() const {
+        double v;
+        std::memcpy(&v, Current, sizeof v);
+        return v;
     }
     double At(int n) {
         GoTo(n);
-        return *Current;
+        return Value();
     }
 };
 }  // namespace
@@ -27,8 +33,8 @@ TEST(RecordArray, FreshTableNavigatesNowhere) {
     EXPECT_EQ(t.GoTo(1), 0);
     EXPECT_EQ(t.Next(), 0);
     EXPECT_EQ(t.Index, 0);
-    EXPECT_EQ(*t.Current, 0.0);  // the zero-filled header slot
-    EXPECT_EQ(t.GoTo(0), 0);     // an empty table refuses even GoTo(0)
+    EXPECT_EQ(t.Value(), 0.0);  // the zero-filled header slot
+    EXPECT_EQ(t.GoTo(0), 0);    // an empty table refuses even GoTo(0)
 }
 
 TEST(RecordArray, GrowsByAQuarterPlusOneAndStopsAtTheMaximum) {
@@ -66,10 +72,10 @@ TEST(RecordArray, GoToPastTheEndReturnsToTheStart) {
     EXPECT_EQ(t.GoTo(t.Count + 1), 0);
     EXPECT_EQ(t.Index, 0);
     EXPECT_EQ(t.GoTo(2), 1);
-    EXPECT_EQ(*t.Current, 2);
+    EXPECT_EQ(t.Value(), 2);
     EXPECT_EQ(t.Next(), 0);
     EXPECT_EQ(t.Index, 2);  // a failed step keeps the cursor
-    EXPECT_EQ(*t.Current, 2);
+    EXPECT_EQ(t.Value(), 2);
 }
 
 TEST(RecordArray, AppendAfterClearShowsTheOldBytes) {
@@ -79,7 +85,7 @@ TEST(RecordArray, AppendAfterClearShowsTheOldBytes) {
     EXPECT_EQ(t.Count, 0);
     ASSERT_EQ(t.Append(), 1);
     EXPECT_EQ(t.Index, 1);
-    EXPECT_EQ(*t.Current, 7);
+    EXPECT_EQ(t.Value(), 7);
 }
 
 TEST(RecordArray, SortsAscendingDescendingAndLeavesSingleRecordAlone) {
@@ -106,7 +112,7 @@ TEST(RecordArray, SetKeyUnknownLetterKeepsTypeButTakesOffset) {
     table t(30, 40);
     t.Add(1);
     t.SetKey("d", t.Current);
-    t.SetKey("q", reinterpret_cast<unsigned char*>(t.Current) + 4);
+    t.SetKey("q", t.Current + 4);
     EXPECT_EQ(t.KeyType, 5u);
     EXPECT_EQ(t.KeyOffset, 4);
 }

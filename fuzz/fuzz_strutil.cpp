@@ -1,0 +1,66 @@
+// The string utilities against their stated results.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "strutil.h"
+
+namespace {
+void Require(bool ok) {
+    if (!ok) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text = text.c_str();  // texts end at their first zero
+
+    std::string s = text;
+    SqueezeSpaces(s.data());
+    std::string sq = s.c_str();
+    Require(sq.empty() || (sq.front() != ' ' && sq.back() != ' '));
+    Require(sq.find("  ") == std::string::npos);
+    std::string a = text, b = sq;
+    a.erase(std::remove(a.begin(), a.end(), ' '), a.end());
+    b.erase(std::remove(b.begin(), b.end(), ' '), b.end());
+    Require(a == b);
+
+    AnsiString fields[4];
+    int n = SplitFields(text.c_str(), fields, 4, "|");
+    Require(n >= 0 && n <= 4);
+    Require((n == 0) == text.empty());
+    if (text.size() <= 512 && n < 4) {
+        std::string joined;
+        for (int i = 0; i < n; ++i) joined += (i ? "|" : "") + fields[i].str();
+        Require(joined == text || joined + "|" == text);
+    }
+
+    std::string cut = text, field(text.size() + 1, '\0');
+    std::string rebuilt;
+    int guard = 0;
+    while (CutField(cut.data(), field.data(), ",") && ++guard < 10000)
+        rebuilt += std::string(field.c_str()) + ",";
+    Require(cut.c_str()[0] == 0);
+
+    char dst[64];
+    CopyN(dst, text.c_str(), 40);
+    Require(std::strlen(dst) == std::min<std::size_t>(text.size(), 40));
+    Require(std::strncmp(dst, text.c_str(), 40) == 0);
+
+    std::string up = text;
+    UpStr(up.data());
+    Require(up.size() == text.size());
+    std::string twice = up;
+    UpStr(twice.data());
+    Require(twice == up);
+
+    FileOut parts = SplitPath(text);
+    for (const AnsiString* p : {&parts.drive, &parts.dir, &parts.name, &parts.ext})
+        Require(p->Length() <= 255);
+    std::string whole = (parts.drive + parts.dir + parts.name + parts.ext).str();
+    if (text.size() <= 255) Require(whole == text);
+    Require(ShortName(text).str() == (parts.name + parts.ext).str());
+    return 0;
+}
