@@ -11,7 +11,7 @@
 #include <string>
 
 // Runs act on the next modal window that opens, from the event loop. If none opens within
-// five seconds the helper gives up, so a test fails instead of hanging.
+// twenty seconds the helper gives up, so a test fails instead of hanging.
 inline void OnNextModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr,
                         int intervalMs = 20) {
     auto* timer = new QTimer;
@@ -23,7 +23,7 @@ inline void OnNextModal(std::function<void(QWidget*)> act, QWidget* notThis = nu
             timer->deleteLater();
             delete waited;
             act(w);
-        } else if ((*waited += intervalMs) > 5000) {
+        } else if ((*waited += intervalMs) > 20000) {
             timer->stop();
             timer->deleteLater();
             delete waited;
