@@ -1,5 +1,6 @@
 // The text buffer's operations on arbitrary text and delimiter sets: the terminator stays
 // inside the block and the cursor never passes it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 buf.PutToken(text.substr(0, script[i]).c_str(), delims.c_str());
                 break;
             case 3:
-                buf.Append(text.substr(script[i] % 8).c_str());
+                buf.Append(text.substr(std::min<std::size_t>(script[i] % 8, text.size())).c_str());
                 break;
             case 4:
                 buf.Rewind();
