@@ -202,19 +202,20 @@ void TForm1::Button1Click() {
     Label4->SetCaption(AnsiString("= ") + FormatFixed(Calib->Conc2, 4, 2));
 }
 
-void TForm1::N5Click() {
-    N5.SetChecked(true);
-    N6.SetChecked(false);
+void TForm1::SetMethod(bool straight) {
+    (straight ? N5 : N6).SetChecked(true);
+    (straight ? N6 : N5).SetChecked(false);
     Label3->SetCaption(Stale());
     Label4->SetCaption(Stale());
+}
+
+void TForm1::N5Click() {
+    SetMethod(true);
     Button1Click();
 }
 
 void TForm1::N6Click() {
-    N6.SetChecked(true);
-    N5.SetChecked(false);
-    Label3->SetCaption(Stale());
-    Label4->SetCaption(Stale());
+    SetMethod(false);
     Button1Click();
 }
 
@@ -230,15 +231,7 @@ void TForm1::N8Click() {
         Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") + FormatFixed(e, 4, 1) + "%.";
     const int answer = MessQuery(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
     if (answer == 0) return;
-    if (answer == 1) {
-        N5.SetChecked(true);
-        N6.SetChecked(false);
-    } else {
-        N6.SetChecked(true);
-        N5.SetChecked(false);
-    }
-    Label3->SetCaption(Stale());
-    Label4->SetCaption(Stale());
+    SetMethod(answer == 1);
     Button1Click();
 }
 

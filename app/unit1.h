@@ -32,6 +32,8 @@ class TForm1 : public TForm {
     void FormClose(TCloseAction& action);
 
     void SetTitle();  // "Вирдан - " and the data file's name, or "Вирдан"
+    // Checks one method item, clears the other, marks the results stale.
+    void SetMethod(bool straight);
 
     TToolBar* ToolBar1;
     TPanel* Panel2;

@@ -271,19 +271,13 @@ void TGrid::MessEdit(TMessage&) {
 // ---- rows ----
 
 bool TGrid::AddLine() {
-    if (RowCount() >= MaxLine) return false;
-    if (RowCount() == 2 && FirstLineUsed == 0) {
-        frow(1);
-        FirstLineUsed = 1;
-        return true;
-    }
-    SetRowCount(RowCount() + 1);
-    SetRow(RowCount() - 1);
-    frow(Row());
-    return true;
+    return AddRow(true);
+}
+bool TGrid::AddLine_() {
+    return AddRow(false);
 }
 
-bool TGrid::AddLine_() {
+bool TGrid::AddRow(bool makeCurrent) {
     if (RowCount() >= MaxLine) return false;
     if (RowCount() == 2 && FirstLineUsed == 0) {
         frow(1);
@@ -291,6 +285,7 @@ bool TGrid::AddLine_() {
         return true;
     }
     SetRowCount(RowCount() + 1);
+    if (makeCurrent) SetRow(RowCount() - 1);
     frow(Row());
     return true;
 }

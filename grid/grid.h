@@ -117,6 +117,7 @@ class TGrid : public TDrawGrid {
 
   private:
     unsigned char* Reach(int row);  // the row's record, appended on first access
+    bool AddRow(bool makeCurrent);
     int SlotOffset(int col) const;
     void CopyRow(int from, int to);
 };

@@ -4,15 +4,9 @@
 
 #include "about.h"
 #include "app_fixture.h"
+#include "file_helpers.h"
 
 namespace {
-std::string Bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 void Numbered(App&, int rows = 10) {
     for (int r = 1; r <= rows; ++r)
         for (int c = 0; c < 4; ++c)
@@ -127,13 +121,13 @@ TEST(Files, LoadSaveUnderANewNameAndRestart) {
     app.ChooseFile("копия");
     app.form->N3.Action()->trigger();
     EXPECT_EQ(app.Title(), "Вирдан - копия.dbp");
-    std::string saved = Bytes(app.dir.File("копия.dbp"));
+    std::string saved = ReadBytes(app.dir.File("копия.dbp"));
     EXPECT_EQ(saved.substr(0, 26), Ansi("[Данные virdn]").str() + "\r\n2 22 1 7\r\n");
 
     app.Answer(2);  // "Нет": the settings still name the new file
     app.form->N13.Action()->trigger();
     EXPECT_FALSE(app.form->isVisible());
-    EXPECT_EQ(Bytes(app.dir.File("virdn.ini")), app.dir.File("копия.dbp"));
+    EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), app.dir.File("копия.dbp"));
     EXPECT_EQ(Grid1, nullptr);
     delete app.form;
     app.form = nullptr;
@@ -157,10 +151,10 @@ TEST(Files, ClosingAnswers) {
         EXPECT_EQ(l1, "Сохранить результаты ?");
         EXPECT_EQ(cap, "Сообщение");
         EXPECT_FALSE(app.form->isVisible());
-        std::string data = Bytes(app.dir.File("default.dbp"));
+        std::string data = ReadBytes(app.dir.File("default.dbp"));
         EXPECT_EQ(data.substr(16, 9), "1 2 3 4\r\n");
         EXPECT_EQ(data.size(), 16u + 9 + 9 * 5);
-        EXPECT_EQ(Bytes(app.dir.File("virdn.ini")), "default.dbp");
+        EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), "default.dbp");
     }
     {  // "Нет": no data file, but the settings
         App app;
@@ -168,7 +162,7 @@ TEST(Files, ClosingAnswers) {
         app.Answer(2);
         app.form->close();
         EXPECT_FALSE(QFile::exists(app.dir.Path("default.dbp")));
-        EXPECT_EQ(Bytes(app.dir.File("virdn.ini")), "default.dbp");
+        EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), "default.dbp");
     }
     {  // the question closed with its close box: the window stays, nothing written
         App app;

@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "file_helpers.h"
 #include "grid.h"
 
 namespace {
-std::string Bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 // The table a data file holds as the reader sees it: its non-empty lines, blanks squeezed.
 std::vector<std::string> TableOf(const std::string& bytes) {
     std::vector<std::string> rows;
@@ -43,7 +37,7 @@ void ExpectSaveReadsBack(const std::string& path, const std::string& again) {
     fresh.SetRowCount(11);
     ReadDataFile(&fresh, path.c_str(), true);
     ASSERT_TRUE(WriteDataFile(&fresh, again.c_str()));
-    ASSERT_EQ(TableOf(Bytes(path)), TableOf(Bytes(again))) << path;
+    ASSERT_EQ(TableOf(ReadBytes(path)), TableOf(ReadBytes(again))) << path;
 }
 
 int Actions() {

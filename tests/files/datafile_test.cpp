@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "files_fixture.h"
+#include "file_helpers.h"
 #include "grid.h"
 #include "gui_helpers.h"
 

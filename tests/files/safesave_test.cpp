@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "datafile.h"
-#include "files_fixture.h"
+#include "file_helpers.h"
 #include "grid.h"
 #include "gui_helpers.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files_fixture.h"
+#include "file_helpers.h"
 #include "gui_helpers.h"
 #include "strutil.h"
 

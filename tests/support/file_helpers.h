@@ -1,3 +1,4 @@
+// Reading and writing whole files byte for byte in tests.
 #pragma once
 
 #include <fstream>
