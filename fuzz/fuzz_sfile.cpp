@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sfile buf(6000, 80);
     buf.Load(path);
     Check(buf);
-    char out[200];
+    char out[200] = "";
     for (std::size_t i = 0; i < ops; ++i) {
         switch (script[i] % 7) {
             case 0:
