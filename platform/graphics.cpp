@@ -53,16 +53,25 @@ void TCanvas::FillRect(const TRect& r) {
         Painter->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
 }
 
+const TCanvas::Cached& TCanvas::Current() const {
+    if (!cache_ || cache_->name != Font.Name || cache_->height != Font.Height ||
+        cache_->style != Font.Style) {
+        QFont f = Font.ToQFont();
+        cache_.reset(new Cached{Font.Name, Font.Height, Font.Style, f, QFontMetrics(f)});
+    }
+    return *cache_;
+}
+
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
     if (Trace) Trace({CanvasOp::Text, {x, y, x, y}, text.str(), Font.Color, Font.Style});
     if (!Painter) return;
-    QFont f = Font.ToQFont();
-    Painter->setFont(f);
+    const Cached& c = Current();
+    Painter->setFont(c.font);
     Painter->setPen(ToQColor(Font.Color));
-    Painter->drawText(x, y + QFontMetrics(f).ascent(), ToQ(text));
+    Painter->drawText(x, y + c.metrics.ascent(), ToQ(text));
 }
 
 int TCanvas::TextWidth(const AnsiString& text) const {
     if (WidthOf) return WidthOf(text.str());
-    return QFontMetrics(Font.ToQFont()).horizontalAdvance(ToQ(text));
+    return Current().metrics.horizontalAdvance(ToQ(text));
 }

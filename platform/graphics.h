@@ -3,7 +3,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ansistring.h"
@@ -67,4 +69,16 @@ class TCanvas {
     void FillRect(const TRect& r);
     void TextOut(int x, int y, const AnsiString& text);
     int TextWidth(const AnsiString& text) const;
+
+  private:
+    // Cells are measured and painted run by run: the Qt font and its metrics are made once
+    // for each change of the canvas font, not for every run.
+    struct Cached {
+        std::string name;
+        int height, style;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    const Cached& Current() const;
+    mutable std::unique_ptr<Cached> cache_;
 };
