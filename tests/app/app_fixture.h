@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -91,33 +92,50 @@ struct App {
     }
     void Calculate() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
 
-    // Answers the next question box: 1 or 2 presses that button, 0 closes it. The texts it
-    // showed come back in the two strings.
+    // Queues the answer to the next question box: 1 or 2 presses that button, 0 closes it.
+    // The texts the box showed come back in the strings. One watcher answers the boxes in
+    // the order they open, so a box that follows another is never raced for.
     void Answer(int choice, std::string* line1 = nullptr, std::string* line2 = nullptr,
                 std::string* caption = nullptr) {
-        OnNextModal([=](QWidget* w) {
-            auto* box = dynamic_cast<TMessag1*>(w);
-            ASSERT_NE(box, nullptr);
-            if (line1) *line1 = U(box->Panel2->Caption());
-            if (line2) *line2 = box->Panel3->isVisible() ? U(box->Panel3->Caption()) : "<none>";
-            if (caption) *caption = U(box->Caption());
-            if (choice == 1)
-                QTest::mouseClick(box->Button1, Qt::LeftButton);
-            else if (choice == 2)
-                QTest::mouseClick(box->Button2, Qt::LeftButton);
+        answers.push_back({choice, line1, line2, caption});
+        if (watcher.isActive()) return;
+        QObject::connect(&watcher, &QTimer::timeout, [this] {
+            auto* box = dynamic_cast<TMessag1*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || answers.empty()) return;
+            Reply r = answers.front();
+            answers.pop_front();
+            if (r.line1) *r.line1 = U(box->Panel2->Caption());
+            if (r.line2) *r.line2 = box->Panel3->isVisible() ? U(box->Panel3->Caption()) : "<none>";
+            if (r.caption) *r.caption = U(box->Caption());
+            if (r.choice == 1)
+                box->Button1Click();
+            else if (r.choice == 2)
+                box->Button2Click();
             else
                 box->close();
         });
+        watcher.start(5);
     }
+    struct Reply {
+        int choice;
+        std::string *line1, *line2, *caption;
+    };
+    std::deque<Reply> answers;
+    QTimer watcher;
 
-    // Fills the next file dialog with a name and confirms it, or cancels it.
+    // Fills the next file dialog with a name (taken in the working directory) and confirms
+    // it, or cancels it. The dialog may still be setting up its own proposed name when the
+    // first attempt comes, so the attempt repeats until the dialog has closed.
     void ChooseFile(const QString& name, bool confirm = true) {
+        const QString full = name.isEmpty() ? name : dir.Path(name);
         TFileDialog::BeforeExec = [=](QFileDialog& dlg) {
-            QTimer::singleShot(30, &dlg, [=, &dlg] {
+            auto* again = new QTimer(&dlg);
+            QObject::connect(again, &QTimer::timeout, &dlg, [=, &dlg] {
                 if (!confirm) return static_cast<QDialog&>(dlg).reject();
-                dlg.findChild<QLineEdit*>("fileNameEdit")->setText(name);
+                dlg.findChild<QLineEdit*>("fileNameEdit")->setText(full);
                 static_cast<QDialog&>(dlg).accept();
             });
+            again->start(30);
         };
     }
 };

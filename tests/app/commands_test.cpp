@@ -181,17 +181,8 @@ TEST(Files, ATableThatCannotBeWrittenKeepsTheWindowOpen) {
     app.TypeTable({{"1", "2", "3", "4"}});
     std::string l1, l2, cap;
     // "Да" to the save question; the box that follows tells the table was not saved.
-    OnNextModal([&](QWidget* w) {
-        OnNextModal([&](QWidget* err) {
-            auto* box = dynamic_cast<TMessag1*>(err);
-            ASSERT_NE(box, nullptr);
-            l1 = U(box->Panel2->Caption());
-            l2 = U(box->Panel3->Caption());
-            cap = U(box->Caption());
-            QTest::mouseClick(box->Button1, Qt::LeftButton);
-        });
-        QTest::mouseClick(dynamic_cast<TMessag1*>(w)->Button1, Qt::LeftButton);
-    });
+    app.Answer(1);
+    app.Answer(1, &l1, &l2, &cap);
     app.form->close();
     EXPECT_EQ(l1, "Файл не сохранен:");
     EXPECT_EQ(l2, "locked.dbp");
