@@ -62,20 +62,19 @@ TForm1::TForm1(QWidget* owner)
 
     if (ReadSettings()) ReadDataFile(Grid1, DataFileName, false);
 
-    SEdit1 = new TSedit(this);
-    SEdit1->setParent(GroupBox2);
-    SEdit1->show();
-    SEdit1->setGeometry(Edit1->geometry());
-    SEdit1->SetMaxLength(20);
-    SEdit1->Init(kAllowedHeight);
-    SEdit1->setAccessibleName("H1");
-    SEdit2 = new TSedit(this);
-    SEdit2->setParent(GroupBox2);
-    SEdit2->show();
-    SEdit2->setGeometry(Edit2->geometry());
-    SEdit2->SetMaxLength(20);
-    SEdit2->Init(kAllowedHeight);
-    SEdit2->setAccessibleName("H2");
+    // The height fields take the place and size of the hidden design-time fields.
+    auto heightField = [this](TEdit* place, const char* name) {
+        auto* field = new TSedit(this);
+        field->setParent(GroupBox2);
+        field->show();
+        field->setGeometry(place->geometry());
+        field->SetMaxLength(20);
+        field->Init(kAllowedHeight);
+        field->setAccessibleName(name);
+        return field;
+    };
+    SEdit1 = heightField(Edit1, "H1");
+    SEdit2 = heightField(Edit2, "H2");
     setTabOrder(Button1, SEdit1);
     setTabOrder(SEdit1, SEdit2);
 
