@@ -1,5 +1,6 @@
 #include "ukmas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -80,61 +81,157 @@ bool ukmas::FitLine(int component) {
     return true;
 }
 
-bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {
+namespace {
+// The segment the ratio selects, as the 1-based index of its anchor point: 0 stands for the
+// first two points with the first point as anchor (outside the range and at its lower end),
+// k >= 2 for the points k - 1 and k with point k, the first one whose ratio is at least r,
+// as anchor.
+int SelectSegment(const CalibPoint* p, int n, double r, double rmin, double rmax) {
+    if (r < rmin || r > rmax) return 0;
+    int k = 1;
+    while (k < n && p[k - 1].C2byC1 < r) ++k;
+    return k > 1 ? k : 0;
+}
+
+// The line through the segment's two points for one component; a segment of two equal
+// ratios divides by zero, as the calculation always has.
+void SegmentCoefficients(const CalibPoint* p, int segment, int comp, double& slope,
+                         double& intercept) {
     using namespace fp;
-    int comp = component == 0.0 ? 0 : 1;
-    First();
-    bool inside = !(r < RatioMin || r > RatioMax);
-    CalibPoint a{}, b{};
-    bool firstPair = true;
-    if (inside) {
-        Rewind();
-        while (Next())
-            if (Current->C2byC1 >= r) break;
-        if (Index > 1) {
-            a = *Current;
-            Prev();
-            b = *Current;
-            firstPair = false;
-        }
-    }
-    if (firstPair) {
-        First();
-        a = *Current;
-        Next();
-        b = *Current;
-    }
+    const CalibPoint& a = segment == 0 ? p[0] : p[segment - 1];
+    const CalibPoint& b = segment == 0 ? p[1] : p[segment - 2];
     double xa, ya, xb, yb;
     Take(a, comp, xa, ya);
     Take(b, comp, xb, yb);
     slope = Div(Sub(yb, ya), Sub(xb, xa));
     intercept = Sub(ya, Mul(xa, slope));
+}
+
+struct Coefficients {
+    double s1, i1, s2, i2;
+    bool ZeroSlope() const { return std::fabs(s1) < kZero || std::fabs(s2) < kZero; }
+};
+
+// A system whose determinant is this small against its own terms has no meaningful
+// solution: the calibration cannot tell the two components apart.
+constexpr double kSingular = 1e-9;
+
+// The model's two equations, H1 = i1 C1 + s1 C2 and H2 = i2 C2 + s2 C1, solved directly.
+bool SolveSystem(const Coefficients& k, double h1, double h2, double& c1, double& c2) {
+    using namespace fp;
+    double diagonal = Mul(k.i1, k.i2), cross = Mul(k.s1, k.s2);
+    double det = Sub(diagonal, cross);
+    if (!(std::fabs(det) > kSingular * std::max(std::fabs(diagonal), std::fabs(cross))))
+        return false;
+    c1 = Div(Sub(Mul(h1, k.i2), Mul(k.s1, h2)), det);
+    c2 = Div(Sub(Mul(k.i1, h2), Mul(k.s2, h1)), det);
+    return true;
+}
+
+// C2 / C1 without a floating-point error for a pure component: a zero first concentration
+// puts the ratio at an infinity, outside any calibrated range.
+double RatioOf(double c1, double c2) {
+    if (c1 != 0) return c2 / c1;
+    return c2 < 0 ? -HUGE_VAL : HUGE_VAL;
+}
+}  // namespace
+
+bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {
+    int comp = component == 0.0 ? 0 : 1;
+    CalibPoint p[2];
+    int segment = 0;
+    First();
+    bool inside = !(r < RatioMin || r > RatioMax);
+    if (inside) {
+        Rewind();
+        while (Next())
+            if (Current->C2byC1 >= r) break;
+        if (Index > 1) {
+            segment = 2;  // the bracketing point and the one before it, in table order
+            p[1] = *Current;
+            Prev();
+            p[0] = *Current;
+        }
+    }
+    if (segment == 0) {
+        First();
+        p[0] = *Current;
+        Next();
+        p[1] = *Current;
+    }
+    SegmentCoefficients(p, segment, comp, slope, intercept);
     return inside;
 }
 
 bool ukmas::SolveConc(double h1, double h2) {
-    using namespace fp;
-    double r = Div(h2, h1);
     double c1 = 0, c2 = 0;
-    for (int round = 0; round < 20; ++round) {
-        double s1, i1, s2, i2;
-        if (StraightMode == 1) {
-            s1 = Slope1, i1 = Intercept1, s2 = Slope2, i2 = Intercept2;
-        } else {
-            SegmentLine(r, s1, i1, 0.0);
-            SegmentLine(r, s2, i2, 1.0);
-        }
-        if (std::fabs(s1) < kZero || std::fabs(s2) < kZero) return false;
-        c1 = Div(h1, Add(Mul(s1, r), i1));
-        c2 = Div(h2, Add(Div(s2, r), i2));
-        r = Div(c2, c1);
+    if (StraightMode == 1) {
+        Coefficients k{Slope1, Intercept1, Slope2, Intercept2};
+        if (k.ZeroSlope() || !SolveSystem(k, h1, h2, c1, c2)) return false;
+    } else if (!SolveBroken(h1, h2, c1, c2)) {
+        return false;
     }
     Conc1 = c1;
     Conc2 = c2;
-    if (r < RatioMin || r > RatioMax)
-        SetStatusText(Ansi("  Отношение концентраций выходит за границы калибровки!").c_str());
-    else
-        SetStatusText("");
+    double r = RatioOf(c1, c2);
+    static const AnsiString outside =
+        Ansi("  Отношение концентраций выходит за границы калибровки!");
+    SetStatusText(r < RatioMin || r > RatioMax ? outside.c_str() : "");
+    return true;
+}
+
+// The broken line: the concentrations whose ratio selects the very segment they were solved
+// with. From the segment of H2 / H1 the solution moves to the segment its ratio selects, as
+// the rounds of substitution would, until it stays; where that path turns in a circle, any
+// consistent segment is taken, the one whose ratio lies nearest H2 / H1.
+bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
+    constexpr int kMost = 64;
+    CalibPoint p[kMost];
+    int n = 0;
+    Rewind();
+    while (Next() && n < kMost) p[n++] = *Current;
+    if (n < 2) return false;
+
+    auto coefficients = [&](int segment) {
+        Coefficients k;
+        SegmentCoefficients(p, segment, 0, k.s1, k.i1);
+        SegmentCoefficients(p, segment, 1, k.s2, k.i2);
+        return k;
+    };
+    auto select = [&](double r) { return SelectSegment(p, n, r, RatioMin, RatioMax); };
+
+    const double r0 = fp::Div(h2, h1);
+    bool visited[kMost + 1] = {};
+    for (int segment = select(r0);;) {
+        visited[segment] = true;
+        Coefficients k = coefficients(segment);
+        if (k.ZeroSlope()) return false;
+        if (!SolveSystem(k, h1, h2, c1, c2)) break;
+        int next = select(RatioOf(c1, c2));
+        if (next == segment) return true;
+        if (visited[next]) break;
+        segment = next;
+    }
+
+    bool found = false;
+    double best = HUGE_VAL, b1 = 0, b2 = 0;
+    for (int segment = 0; segment <= n; ++segment) {
+        if (segment == 1) continue;
+        // A segment of two equal ratios is never selected by a ratio inside it.
+        if (segment == 0 ? p[0].C2byC1 == p[1].C2byC1
+                         : p[segment - 2].C2byC1 == p[segment - 1].C2byC1)
+            continue;
+        Coefficients k = coefficients(segment);
+        double x1, x2;
+        if (k.ZeroSlope() || !SolveSystem(k, h1, h2, x1, x2)) continue;
+        double r = RatioOf(x1, x2);
+        if (select(r) != segment) continue;
+        double distance = std::fabs(r - r0);
+        if (!found || distance < best) found = true, best = distance, b1 = x1, b2 = x2;
+    }
+    if (!found) return false;
+    c1 = b1;
+    c2 = b2;
     return true;
 }
 

@@ -39,6 +39,9 @@ class ukmas final : public typedtable<CalibPoint> {
     unsigned char StraightMode = 1;
     double RatioMin = 0, RatioMax = 0;
     double MaxDev1 = 0, MaxDev2 = 0;
+
+  private:
+    bool SolveBroken(double h1, double h2, double& c1, double& c2);
 };
 
 extern ukmas* Calib;

@@ -3,6 +3,7 @@
 // text, as the floating-point unit would; underflow and inexact results pass.
 #pragma once
 
+#include <cmath>
 #include <exception>
 
 #include "ansistring.h"
@@ -31,8 +32,31 @@ class EOverflow : public EMathError {
 };
 
 namespace fp {
-double Div(double a, double b);
-double Mul(double a, double b);
-double Add(double a, double b);
-double Sub(double a, double b);
+// The checks sit on the calculation's every operation, so the common path is inline and
+// only the throwing is out of line.
+[[noreturn]] void Fail(double r);
+[[noreturn]] void FailDiv(double a);
+
+// A result that came out infinite from finite operands overflowed; a NaN from operands
+// that were not NaN came from an invalid operation.
+inline double Check(double r, double a, double b) {
+    if (!std::isfinite(r) &&
+        (std::isnan(r) ? !std::isnan(a) && !std::isnan(b) : std::isfinite(a) && std::isfinite(b)))
+        Fail(r);
+    return r;
+}
+
+inline double Div(double a, double b) {
+    if (b == 0.0) FailDiv(a);
+    return Check(a / b, a, b);
+}
+inline double Mul(double a, double b) {
+    return Check(a * b, a, b);
+}
+inline double Add(double a, double b) {
+    return Check(a + b, a, b);
+}
+inline double Sub(double a, double b) {
+    return Check(a - b, a, b);
+}
 }  // namespace fp

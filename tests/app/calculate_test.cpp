@@ -135,3 +135,60 @@ TEST(Advice, TextChoiceAndRecalculation) {
     EXPECT_TRUE(app.form->N5.Checked());
     EXPECT_EQ(app.L3(), "= 2.00");
 }
+
+// Calibrations on which fixed rounds of substitution had not settled, or ran away, or gave
+// numbers for a system with no solution.
+TEST(Calculate, ExactSolutionsAndTheUnsolvableTable) {
+    struct {
+        std::vector<std::vector<QString>> rows;
+        const char *h1, *h2, *c1, *c2, *status;
+    } cases[] = {
+        {{{"98", "984", "2", "108"},
+          {"95", "960", "5", "120"},
+          {"90", "920", "10", "140"},
+          {"80", "840", "20", "180"}},
+         "984",
+         "108",
+         "= 98.00",
+         "= 2.00",
+         ""},
+        {{{"98", "984", "2", "108"},
+          {"95", "960", "5", "120"},
+          {"90", "920", "10", "140"},
+          {"80", "840", "20", "180"}},
+         "960",
+         "120",
+         "= 95.00",
+         "= 5.00",
+         ""},
+        {{{"1", "4.5", "0.5", "5.5"},
+          {"1", "7", "1", "7"},
+          {"1", "12", "2", "10"},
+          {"1", "17", "3", "13"}},
+         "9.5",
+         "8.5",
+         "= 1.00",
+         "= 1.50",
+         ""},
+        {{{"1", "5", "0.5", "5"}, {"1", "6", "1", "6"}, {"1", "8", "2", "8"}},
+         "7",
+         "6.9",
+         "= ???",
+         "= ???",
+         "  Ошибки в калибровке!"},
+    };
+    for (auto& c : cases) {
+        App app;
+        app.Start();
+        app.TypeTable(c.rows);
+        app.Heights(c.h1, c.h2);
+        for (QAction* method : {app.form->N5.Action(), app.form->N6.Action()}) {
+            method->trigger();
+            SCOPED_TRACE(std::string(c.h1) +
+                         (method == app.form->N5.Action() ? " straight" : " broken"));
+            EXPECT_EQ(app.L3(), c.c1);
+            EXPECT_EQ(app.L4(), c.c2);
+            EXPECT_EQ(app.Status(), c.status);
+        }
+    }
+}

@@ -119,25 +119,95 @@ TEST(Solver, BrokenLineOutsideTheRangeUsesTheTwoSmallestRatios) {
     EXPECT_DOUBLE_EQ(i, 5);
 }
 
-TEST(Solver, AlwaysTwentyRounds) {
-    FakeGrid g(Skewed());
+// The concentrations shown are the model's own solution: put back into the equations of the
+// coefficients they were found with (for the broken line, the segment their ratio selects),
+// they give the measured heights.
+TEST(Solver, ResultsSatisfyTheModelsEquations) {
+    using Rows = std::vector<std::vector<std::string>>;
+    const Rows impurity = {{"98", "984", "2", "108"},
+                           {"95", "960", "5", "120"},
+                           {"90", "920", "10", "140"},
+                           {"80", "840", "20", "180"}};
+    const Rows runaway = {{"1", "4.5", "0.5", "5.5"},
+                          {"1", "7", "1", "7"},
+                          {"1", "12", "2", "10"},
+                          {"1", "17", "3", "13"}};
+    // H1 = 10 C1 - 2 C2, H2 = 5 C2 - 0.5 C1
+    const Rows negative = {{"2", "18", "1", "4"},
+                           {"1", "8", "1", "4.5"},
+                           {"1", "6", "2", "9.5"},
+                           {"1", "4", "3", "14.5"}};
+    struct {
+        const char* name;
+        Rows rows;
+        double h1, h2;
+        const char *c1, *c2;  // as shown, or null where only the equations are checked
+    } cases[] = {
+        {"impurity, first row", impurity, 984, 108, "98.00", "2.00"},
+        {"impurity, second row", impurity, 960, 120, "95.00", "5.00"},
+        {"cross terms that run away", runaway, 9.5, 8.5, "1.00", "1.50"},
+        {"negative slopes", negative, 14, 14, "2.00", "3.00"},
+        {"pure first component", Exact(), 20, 2, "2.00", "0.00"},
+        {"pure second component", Exact(), 6, 15, "0.00", "3.00"},
+        {"exact table", Exact(), 26, 17, "2.00", "3.00"},
+        {"exact table, low ratio", Exact(), 40, 9, "3.79", "1.04"},
+        {"skewed table", Skewed(), 26, 17, nullptr, nullptr},
+        {"skewed table, high ratio", Skewed(), 13, 40, nullptr, nullptr},
+        {"skewed table, off the table", Skewed(), 500, 3, nullptr, nullptr},
+    };
+    for (auto& c : cases) {
+        for (int straight : {1, 0}) {
+            FakeGrid g(c.rows);
+            ukmas t;
+            Result r = Solve(g, t, straight, c.h1, c.h2);
+            SCOPED_TRACE(std::string(c.name) + (straight ? ", straight" : ", broken"));
+            if (c.c1) {  // a zero may come out of the fit's rounding as -0.00
+                EXPECT_EQ(r.c1 == "-0.00" ? "0.00" : r.c1, c.c1);
+                EXPECT_EQ(r.c2 == "-0.00" ? "0.00" : r.c2, c.c2);
+            }
+            double s1 = t.Slope1, i1 = t.Intercept1, s2 = t.Slope2, i2 = t.Intercept2;
+            if (!straight) {
+                double ratio = t.Conc1 != 0 ? t.Conc2 / t.Conc1 : HUGE_VAL;
+                t.SegmentLine(ratio, s1, i1, 0.0);
+                t.SegmentLine(ratio, s2, i2, 1.0);
+            }
+            EXPECT_NEAR(i1 * t.Conc1 + s1 * t.Conc2, c.h1, 1e-9 * std::fabs(c.h1));
+            EXPECT_NEAR(i2 * t.Conc2 + s2 * t.Conc1, c.h2, 1e-9 * std::fabs(c.h2));
+        }
+    }
+}
+
+TEST(Solver, ASingularSystemIsRefusedAndChangesNothing) {
+    // i1 i2 = s1 s2: the two heights cannot tell the components apart
+    FakeGrid g({{"1", "5", "0.5", "5"}, {"1", "6", "1", "6"}, {"1", "8", "2", "8"}});
+    for (int straight : {1, 0}) {
+        ukmas t;
+        t.LoadCalib();
+        ASSERT_TRUE(t.FitLine(0));
+        ASSERT_TRUE(t.FitLine(1));
+        t.StraightMode = static_cast<unsigned char>(straight);
+        t.Conc1 = 7, t.Conc2 = 8;
+        g.status = "<untouched>";
+        EXPECT_FALSE(t.SolveConc(7, 6.9)) << straight;
+        EXPECT_EQ(t.Conc1, 7);
+        EXPECT_EQ(t.Conc2, 8);
+        EXPECT_EQ(g.status, "<untouched>");
+    }
+}
+
+TEST(Solver, BrokenLineWithoutAConsistentSegmentIsRefused) {
+    // Each segment's solution has a ratio that selects another segment.
+    FakeGrid g({{"1", "12", "1", "10"}, {"1", "5", "2", "8"}, {"1", "8", "3", "20"}});
     ukmas t;
     t.LoadCalib();
-    t.FitLine(0);
-    t.FitLine(1);
-    t.StraightMode = 1;
-    ASSERT_TRUE(t.SolveConc(26, 17));
-    auto rounds = [&](int n) {
-        double r = 17.0 / 26, c1 = 0, c2 = 0;
-        for (int k = 0; k < n; ++k) {
-            c1 = 26 / (t.Slope1 * r + t.Intercept1);
-            c2 = 17 / (t.Slope2 / r + t.Intercept2);
-            r = c2 / c1;
-        }
-        return std::pair(c1, c2);
-    };
-    EXPECT_EQ(std::pair(t.Conc1, t.Conc2), rounds(20));
-    EXPECT_NE(rounds(19), rounds(20));
+    ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
+    t.StraightMode = 0;
+    t.Conc1 = 7;
+    EXPECT_FALSE(t.SolveConc(20, 90));
+    EXPECT_EQ(t.Conc1, 7);
+    EXPECT_EQ(g.status, "<untouched>");
+    t.StraightMode = 1;  // the straight line has its solution
+    EXPECT_TRUE(t.SolveConc(20, 90));
 }
 
 TEST(Solver, ZeroSlopeRefusesAndKeepsResultsAndStatus) {
@@ -170,13 +240,13 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
         EXPECT_EQ(ErrorOf([&] { t.SolveConc(40, 9); }), "Floating point division by zero");
         EXPECT_EQ(t.Conc1, 7);
     }
-    {  // a zero divisor s1 * r + i1
+    {  // a height so large that the solution overflows
         FakeGrid g(Exact());
         ukmas t;
         t.LoadCalib();
-        t.Slope1 = -10, t.Intercept1 = 10, t.Slope2 = 1, t.Intercept2 = 5;
+        t.Slope1 = 2, t.Intercept1 = 10, t.Slope2 = 1, t.Intercept2 = 5;
         t.StraightMode = 1;
-        EXPECT_EQ(ErrorOf([&] { t.SolveConc(1, 1); }), "Floating point division by zero");
+        EXPECT_EQ(ErrorOf([&] { t.SolveConc(1e308, 1); }), "Floating point overflow");
         EXPECT_EQ(g.status, "<untouched>");
     }
     {  // an overflowing quotient
