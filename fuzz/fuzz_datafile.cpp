@@ -1,20 +1,27 @@
-// Arbitrary bytes read as a data file: the table written from them, read into a fresh grid
-// and written again, gives the same file.
+// Arbitrary bytes read as a data file, saved, and read back. The format's rules are written
+// down here once, plainly, as the oracle: the text ends at a zero byte; lines end at CR, LF or
+// CR LF; the table starts after the first line that holds the header in any case (within its
+// first 80 characters); each later line is cut to 80 characters, its runs of blanks squeezed,
+// an empty one skipped, and up to four blank-separated fields fill the next row. A row is
+// written as its four cells joined by one blank. The table first read must be what these rules
+// make of the bytes, and the table read back what they make of the table saved.
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "datafile.h"
 #include "fuzz_qt.h"
 #include "grid.h"
 
 namespace {
+using Table = std::vector<std::array<std::string, 4>>;  // rows 1 to 10
+
 std::unique_ptr<TGrid> Fresh() {
     auto g = std::make_unique<TGrid>(nullptr);
     g->SetColCount(4);
@@ -23,12 +30,91 @@ std::unique_ptr<TGrid> Fresh() {
     g->SetRowCount(11);
     return g;
 }
-std::string Bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+
+Table Cells(TGrid* g) {
+    Table t(10);
+    char buf[600];
+    for (int row = 1; row <= 10; ++row)
+        for (int col = 0; col < 4; ++col) {
+            g->GetCell(col, row, buf);
+            t[row - 1][col] = buf;
+        }
+    return t;
 }
+
+std::string Upper(std::string s) {
+    for (char& ch : s) {
+        auto b = static_cast<unsigned char>(ch);
+        if ((b >= 'a' && b <= 'z') || b >= 0xE0) ch = static_cast<char>(b - 32);
+    }
+    return s;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, std::min<std::size_t>(end - at, 80)));
+        at = end + 1;
+        if (end < text.size() && text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+    }
+    return lines;
+}
+
+// The rows the reader makes of the lines that follow the header.
+Table Rows(const std::vector<std::string>& lines) {
+    Table out(10);
+    int row = 0;
+    for (const std::string& line : lines) {
+        if (row == 10) break;
+        std::vector<std::string> fields;
+        std::string field;
+        for (char ch : line + " ") {
+            if (ch != ' ') {
+                field += ch;
+            } else if (!field.empty()) {
+                fields.push_back(field);
+                field.clear();
+            }
+        }
+        if (fields.empty()) continue;
+        for (std::size_t col = 0; col < 4 && col < fields.size(); ++col)
+            out[row][col] = fields[col];
+        ++row;
+    }
+    return out;
+}
+
+Table FromBytes(const std::string& bytes) {
+    std::vector<std::string> lines = Lines(bytes.substr(0, bytes.find('\0')));
+    const std::string header = Upper("[\xC4\xE0\xED\xED\xFB\xE5 virdn]");
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (Upper(lines[i]).find(header) != std::string::npos)
+            return Rows(
+                std::vector<std::string>(lines.begin() + static_cast<long>(i) + 1, lines.end()));
+    return Table(10);
+}
+
+// What the reader makes of the table once saved.
+Table Normalised(const Table& first) {
+    std::vector<std::string> lines;
+    for (const auto& c : first)
+        lines.push_back((c[0] + " " + c[1] + " " + c[2] + " " + c[3]).substr(0, 80));
+    return Rows(lines);
+}
+
+void Expect(const Table& got, const Table& expected, const char* what) {
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (got[row][col] != expected[row][col]) {
+                std::fprintf(stderr, "%s, row %d column %d: \"%s\", expected \"%s\"\n", what,
+                             row + 1, col, got[row][col].c_str(), expected[row][col].c_str());
+                std::abort();
+            }
+}
+
 std::string dir;
 }  // namespace
 
@@ -40,21 +126,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string in = dir + "/in.dbp", a = dir + "/a.dbp", b = dir + "/b.dbp";
+    const std::string in = dir + "/in.dbp", saved = dir + "/saved.dbp";
     std::FILE* f = std::fopen(in.c_str(), "wb");
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    auto g = Fresh();
-    ReadDataFile(g.get(), in.c_str(), size % 2 == 0);
-    if (!WriteDataFile(g.get(), a.c_str())) std::abort();
-    auto h = Fresh();
-    ReadDataFile(h.get(), a.c_str(), false);
-    auto k = Fresh();
-    if (!WriteDataFile(h.get(), b.c_str())) std::abort();
-    // One save and load makes the table canonical: blank rows and cells move up and left.
-    ReadDataFile(k.get(), b.c_str(), false);
-    const std::string c = dir + "/c.dbp";
-    if (!WriteDataFile(k.get(), c.c_str())) std::abort();
-    if (Bytes(b) != Bytes(c)) std::abort();
+    auto first = Fresh();
+    ReadDataFile(first.get(), in.c_str(), size % 2 == 0);
+    if (!WriteDataFile(first.get(), saved.c_str())) std::abort();
+    auto again = Fresh();
+    ReadDataFile(again.get(), saved.c_str(), false);
+    const Table read = Cells(first.get());
+    Expect(read, FromBytes(std::string(reinterpret_cast<const char*>(data), size)), "first read");
+    Expect(Cells(again.get()), Normalised(read), "read back");
     return 0;
 }

@@ -192,3 +192,26 @@ TEST(Calculate, ExactSolutionsAndTheUnsolvableTable) {
         }
     }
 }
+
+// A height not above the smallest normal float is refused as zero; one just above it is a height.
+TEST(Calculate, HeightsAtTheZeroBound) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    struct {
+        const char* h;
+        bool refused;
+    } cases[] = {{"1.17549435e-38", true},
+                 {"-1.17549435e-38", true},
+                 {"1.17549434e-38", true},
+                 {"1.17549436e-38", false},
+                 {"-1.17549436e-38", false}};
+    for (auto& c : cases) {
+        for (int which : {1, 2}) {
+            app.Heights(which == 1 ? c.h : "26", which == 2 ? c.h : "17");
+            app.Calculate();
+            EXPECT_EQ(app.Status() == "  Ошибочная высота пика!", c.refused)
+                << c.h << " as H" << which;
+        }
+    }
+}
