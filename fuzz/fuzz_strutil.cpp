@@ -61,6 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(p->Length() <= 255);
     std::string whole = (parts.drive + parts.dir + parts.name + parts.ext).str();
     if (text.size() <= 255) Require(whole == text);
-    Require(ShortName(text).str() == (parts.name + parts.ext).str());
+    // The short name is what follows the last separator, whatever the path's length.
+    const std::string name = ShortName(text).str();
+    Require(name.find_first_of("/\\") == std::string::npos);
+    Require(text.size() >= name.size() &&
+            text.compare(text.size() - name.size(), name.size(), name) == 0);
+    if (!name.empty()) {
+        Require(text.size() == name.size() || text[text.size() - name.size() - 1] == '/' ||
+                text[text.size() - name.size() - 1] == '\\' || text.size() == name.size() + 2);
+        Require(ShortName(std::string(300, 'd') + "/" + name).str() == name);
+    }
     return 0;
 }

@@ -12,7 +12,7 @@ for p in clang libclang-rt-14-dev; do
         { apt-get update -q && apt-get install -y -q --no-install-recommends clang libclang-rt-14-dev; break; }
 done
 
-CC=clang CXX=clang++ bash scripts/build.sh build-san -DVIRDAN_SANITIZE=ON -DVIRDAN_FUZZ=ON \
+CC=clang CXX=clang++ bash scripts/build.sh build-san -DVIRDAN_WERROR=ON -DVIRDAN_SANITIZE=ON -DVIRDAN_FUZZ=ON \
     -DVIRDAN_BENCH=OFF -DVIRDAN_SOAK_ACTIONS=20000
 
 export QT_QPA_PLATFORM=offscreen

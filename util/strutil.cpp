@@ -136,6 +136,15 @@ FileOut SplitPath(const AnsiString& path) {
 }
 
 AnsiString ShortName(const AnsiString& path) {
-    FileOut f = SplitPath(path);
-    return f.name + f.ext;
+    // The whole path is looked at, not the 260 characters a split keeps: under deep folders
+    // the name is still the file's own, never a piece of a folder's name.
+    const std::string& p = path.str();
+    std::size_t start = 0;
+    if (p.size() >= 2 && p[1] == ':' &&
+        ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
+        start = 2;
+    std::size_t sep = p.find_last_of("\\/");
+    if (sep != std::string::npos && sep >= start) start = sep + 1;
+    std::string last = p.substr(start);
+    return last == "." || last == ".." ? AnsiString() : AnsiString(last);
 }

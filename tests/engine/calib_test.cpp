@@ -65,12 +65,13 @@ TEST(CalibTable, SortedByRatioAndRebuiltEachTime) {
 }
 
 TEST(CalibTable, LongCellIsReadWhole) {
-    // 25 characters: a 20-character buffer would have cut the value to 1.00000000000000000
-    FakeGrid g({{"1.0000000000000000000000005", "10", "2", "5"},
-                {"1", "10", "2.000000000000000000000001", "5"}});
+    // 24 digits: a 20-character buffer would have read 1e19
+    FakeGrid g({{"1", "10", "100000000000000000000000", "5"}});
     ukmas t;
     t.LoadCalib();
-    EXPECT_EQ(t.Count, 2);
+    ASSERT_EQ(t.Count, 1);
+    t.First();
+    EXPECT_EQ(double(t.Current->C2byC1), 1e23);
     FakeGrid g2({{"0.000000000000000000000005", "10", "2", "5"}});
     t.LoadCalib();
     ASSERT_EQ(t.Count, 1);

@@ -31,7 +31,10 @@ int InChild(const std::function<void()>& setup, const std::function<bool()>& f) 
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    // A child ended by a signal reports 128 and the signal's number, as a shell does.
+    return WIFEXITED(status)     ? WEXITSTATUS(status)
+           : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                 : -1;
 }
 
 bool Save(const char* path) {
@@ -85,7 +88,7 @@ TEST(SafeSave, AProcessKilledBeforeTheReplaceLeavesTheOldFile) {
     WriteBytes("t.dbp", kOld);
     int rc =
         InChild([] { SaveBeforeRename = [] { raise(SIGKILL); }; }, [] { return Save("t.dbp"); });
-    EXPECT_EQ(rc, 100);  // killed, not exited
+    EXPECT_EQ(rc, 128 + SIGKILL);  // killed where it was meant to be, not crashed
     EXPECT_EQ(ReadBytes("t.dbp"), kOld);
 }
 

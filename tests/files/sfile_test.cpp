@@ -24,11 +24,11 @@ using V = std::vector<std::string>;
 }  // namespace
 
 TEST(TextBuffer, LineEnds) {
-    EXPECT_EQ(Tokens("a\r\nb\r\nc"), (V{"a", "b", "c"}));  // last line without an end
-    EXPECT_EQ(Tokens("a\r\n\r\nb"), (V{"a", "", "b"}));    // CR LF CR LF: an empty line
-    EXPECT_EQ(Tokens("a\n\nb"), (V{"a", "b"}));            // LF LF is one line end
-    EXPECT_EQ(Tokens("a\rb\nc\r\n"), (V{"a", "b", "c"}));  // bare CR, bare LF
-    EXPECT_EQ(Tokens("a\0b", "\r\n"), (V{"a"}));           // a zero byte ends the text
+    EXPECT_EQ(Tokens("a\r\nb\r\nc"), (V{"a", "b", "c"}));      // last line without an end
+    EXPECT_EQ(Tokens("a\r\n\r\nb"), (V{"a", "", "b"}));        // CR LF CR LF: an empty line
+    EXPECT_EQ(Tokens("a\n\nb"), (V{"a", "b"}));                // LF LF is one line end
+    EXPECT_EQ(Tokens("a\rb\nc\r\n"), (V{"a", "b", "c"}));      // bare CR, bare LF
+    EXPECT_EQ(Tokens(std::string("a\0b\r\nc", 6)), (V{"a"}));  // a zero byte ends the text
 }
 
 TEST(TextBuffer, LongTokenIsCutButConsumedWhole) {

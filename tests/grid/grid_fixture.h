@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,10 @@ inline std::unique_ptr<TGrid> MakeGrid(int cols = 4, int rows = 11, bool cellMod
 
 // Fills rows 1..n-1 with "r<row>c<col>".
 inline void Fill(TGrid& g) {
+    char text[32];
     for (int r = 1; r < g.RowCount(); ++r)
-        for (int c = 0; c < g.ColCount(); ++c)
-            g.PutCell(c, r, ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str());
+        for (int c = 0; c < g.ColCount(); ++c) {
+            std::snprintf(text, sizeof text, "r%dc%d", r, c);
+            g.PutCell(c, r, text);
+        }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui_helpers.h"
+#include "messages.h"
 #include "stdctrls.h"
 
 namespace {
@@ -84,8 +85,23 @@ TEST(Messages, FocusArrivesAsSevenAndEightAndPostedMessagesLater) {
     QApplication::processEvents();
     EXPECT_EQ(win.edit->messages, (std::vector<unsigned>{1040}));
 
+    // A message posted to a control that is gone before the loop delivers it reaches nobody;
+    // one posted beside it to a living control still arrives.
+    struct Counter : QObject {
+        int delivered = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == MessageEvent::Kind()) ++delivered;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
     auto* gone = new Recorder(&win.w);
     PostMessage(gone->Handle(), 1040, 0, 0);
+    PostMessage(win.edit->Handle(), 1040, 0, 0);
+    win.edit->messages.clear();
     delete gone;
-    QApplication::processEvents();  // dropped with its receiver
+    QApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(counter.delivered, 1);
+    EXPECT_EQ(win.edit->messages, (std::vector<unsigned>{1040}));
 }
