@@ -1,10 +1,12 @@
 #include "unit1.h"
 
+#include <QTimer>
 #include <cmath>
 #include <cstring>
 
 #include "about.h"
 #include "datafile.h"
+#include "fperror.h"
 #include "messag.h"
 #include "numbers.h"
 #include "qtext.h"
@@ -60,7 +62,18 @@ TForm1::TForm1(QWidget* owner)
     for (int col = 0; col < 4; ++col) Grid1->Title(titles[col], col, "c4", 2);
     Grid1->setAccessibleName(ToQ(Ansi("Калибровка")));
 
-    if (ReadSettings()) ReadDataFile(Grid1, DataFileName, false);
+    if (ReadSettings()) {
+        try {
+            ReadDataFile(Grid1, DataFileName, false);
+        } catch (const Exception& e) {
+            // Too big to hold: the window starts empty under the default name, so that no
+            // save can replace the file that could not be read.
+            std::strcpy(DataFileName, kDefaultDataFile);
+            QTimer::singleShot(0, this, [text = e.Message] {
+                if (Application) Application->ShowException(Exception(text));
+            });
+        }
+    }
 
     // The height fields take the place and size of the hidden design-time fields.
     auto heightField = [this](TEdit* place, const char* name) {
@@ -269,11 +282,14 @@ void TForm1::SpeedButton3Click() {
 void TForm1::N2Click() {
     OpenDialog1.FileName = ShortName(AnsiString(DataFileName));
     if (!OpenDialog1.Execute(this)) return;
-    // The table goes only once a file is chosen: a cancelled load keeps it.
-    Grid1->ClearAll();
-    CopyN(DataFileName, OpenDialog1.FileName.c_str(), kMaxPath - 1);
-    SetTitle();
-    ReadDataFile(Grid1, DataFileName, true);
+    // The table goes only once a file is chosen and its text is in memory: a cancelled
+    // load, or a file too big to hold, keeps the table and its name.
+    const AnsiString chosen = OpenDialog1.FileName;
+    ReadDataFile(Grid1, chosen.c_str(), true, [&] {
+        Grid1->ClearAll();
+        CopyN(DataFileName, chosen.c_str(), kMaxPath - 1);
+        SetTitle();
+    });
 }
 
 bool TForm1::SaveData() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ansistring.h"
+#include "fperror.h"
 #include "grid.h"
 #include "safesave.h"
 #include "sfile.h"
@@ -36,9 +37,12 @@ bool WriteSettings() {
     return SaveFileSafely(kSettingsFile, DataFileName, std::strlen(DataFileName));
 }
 
-void ReadDataFile(TGrid* grid, const char* path, bool forLoad) {
+void ReadDataFile(TGrid* grid, const char* path, bool forLoad,
+                  const std::function<void()>& loaded) {
     sfile buf(6000, 80);
-    buf.Load(path);
+    if (buf.Load(path) == sfile::kNoMemory)
+        throw Exception(Ansi("Недостаточно памяти для чтения файла данных"));
+    if (loaded) loaded();
     if (!buf.FindLine(kHeader.c_str(), "\r\n")) return;
     char line[81];
     buf.GetToken(line, "\r\n");

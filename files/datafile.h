@@ -3,6 +3,7 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 
 class TGrid;
 
@@ -21,6 +22,10 @@ bool WriteSettings();
 
 // Puts the file's rows into the grid from row 1 on; nothing when the file or its header
 // is missing. forLoad: the load command's variant, with repaints held back until the end.
-void ReadDataFile(TGrid* grid, const char* path, bool forLoad);
+// loaded runs once the file's text is in memory, before the first cell is written. A file
+// too big for memory throws an Exception with a message for the user before loaded runs,
+// so the table and everything the caller would change stay as they were.
+void ReadDataFile(TGrid* grid, const char* path, bool forLoad,
+                  const std::function<void()>& loaded = {});
 // Writes rows 1 to 10; false when the file could not be written, the old one untouched.
 bool WriteDataFile(TGrid* grid, const char* path);

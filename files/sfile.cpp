@@ -42,8 +42,15 @@ long sfile::Load(const char* name) {
         fp = nullptr;
         return -1;
     }
+    // The new block first: when it cannot be had, the buffer keeps its old one.
+    char* block = NewText(static_cast<int>(size));
+    if (!block) {
+        std::fclose(fp);
+        fp = nullptr;
+        return kNoMemory;
+    }
     std::free(start);
-    start = Block(static_cast<std::size_t>(size));
+    start = block;
     cursor = mark = start;
     capacity = static_cast<std::uint32_t>(size);
     std::fseek(fp, 0, SEEK_SET);
@@ -120,7 +127,11 @@ int sfile::GetToken(char* out, const char* delimiters) {
 
 char* sfile::FindLine(const char* text, const char* delimiters) {
     char* token = Block(static_cast<std::size_t>(scratchSize));
-    char* wanted = Block(static_cast<std::size_t>(scratchSize));
+    char* wanted = NewText(scratchSize);
+    if (!wanted) {
+        std::free(token);
+        throw std::bad_alloc();
+    }
     CopyN(wanted, text, scratchSize);
     UpStr(wanted);
     bool found = false;

@@ -12,7 +12,10 @@ class sfile {
     sfile(const sfile&) = delete;
     sfile& operator=(const sfile&) = delete;
 
+    // The file's size; -1 when it cannot be read, kNoMemory when it cannot be held in
+    // memory (the buffer then keeps what it held).
     long Load(const char* name);
+    static constexpr long kNoMemory = -2;
     long Save(const char* name);  // capacity, or -1 when the file could not be written
     int GetToken(char* out, const char* delimiters);
     char* FindLine(const char* text, const char* delimiters);

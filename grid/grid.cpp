@@ -1,15 +1,21 @@
 #include "grid.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "qtext.h"
 #include "strutil.h"
 
 // ---- the in-place editor ----
 
 TSoEdit::TSoEdit(QWidget* owner) : TEdit(owner) {
     std::strcpy(Allowed, " ");
+    setAcceptDrops(false);  // a dropped text would pass the filter by
 }
 
 void TSoEdit::Init(const char* allowed) {
@@ -26,9 +32,51 @@ void TSoEdit::KeyPress(char& key) {
         key = 0;
         return;
     }
-    if (std::strcmp(Allowed, " ") != 0 && !CharAllowed(Allowed, key) && key != 8 && key != 13)
-        key = 0;
+    if (!Accepts(key) && key != 8) key = 0;
     TEdit::KeyPress(key);
+}
+
+bool TSoEdit::Accepts(char key) const {
+    return std::strcmp(Allowed, " ") == 0 || CharAllowed(Allowed, key);
+}
+
+// Keys the field has no use for (Up, Down, PageUp, PageDown, Ctrl+Home ...) end here, as in
+// any edit control: they must not move the grid's cursor away from the cell being edited.
+void TSoEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Paste) && !(e->modifiers() & Qt::ControlModifier)) {
+        PasteFiltered();  // Shift+Insert; Ctrl+V arrives as the character 22
+    } else {
+        TEdit::keyPressEvent(e);
+    }
+    e->accept();
+}
+
+QAction* PasteActionOf(QMenu* menu) {
+    // The standard menu's items carry their shortcut after a tab, whatever the language.
+    const QString key =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith(key)) return a;
+    return nullptr;
+}
+
+void TSoEdit::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    if (QAction* paste = PasteActionOf(menu)) {
+        QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(paste, &QAction::triggered, this, [this] { PasteFiltered(); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void TSoEdit::PasteFiltered() {
+    std::string kept;
+    for (char32_t cp : QGuiApplication::clipboard()->text().toUcs4()) {
+        const int b = cp < 32 ? -1 : AnsiFromCodePoint(cp);  // line ends and tabs included
+        if (b >= 0 && Accepts(static_cast<char>(b))) kept += static_cast<char>(b);
+    }
+    insert(ToQ(AnsiString(kept)));
 }
 
 void TSoEdit::Dispatch(void* message) {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "grids.h"
+
+class QAction;
+class QMenu;
 #include "mystring.h"
 #include "stdctrls.h"
 #include "ukfix.h"
@@ -29,10 +32,19 @@ class TSoEdit : public TEdit {
     void KeyPress(char& key) override;
     void Dispatch(void* message) override;
     void Exi(TMessage& message);
+    bool Accepts(char key) const;  // the column's character set lets the key through
+    void PasteFiltered();          // the clipboard's text, each character filtered as typed
 
     char Allowed[32];
     HWND GridWnd = nullptr;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 };
+
+// The Paste item of a field's standard context menu.
+QAction* PasteActionOf(QMenu* menu);
 
 class TGrid : public TDrawGrid {
   public:

@@ -39,8 +39,24 @@ class TWinControl : public QBase {
         return handled;
     }
 
-    void focusInEvent(QFocusEvent* e) override { DispatchFocus(e, WM_SETFOCUS); }
-    void focusOutEvent(QFocusEvent* e) override { DispatchFocus(e, WM_KILLFOCUS); }
+    // A popup menu (the menu bar's, a context menu) and the menu bar's keyboard mode borrow
+    // the keyboard for a while; the control keeps its focus, so it hears of neither the loss
+    // nor the return.
+    static bool Borrowed(const QFocusEvent* e) {
+        return e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason;
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        if (Borrowed(e))
+            QBase::focusInEvent(e);
+        else
+            DispatchFocus(e, WM_SETFOCUS);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        if (Borrowed(e))
+            QBase::focusOutEvent(e);
+        else
+            DispatchFocus(e, WM_KILLFOCUS);
+    }
 
     void keyPressEvent(QKeyEvent* e) override {
         int code = KeyCharOf(e);

@@ -16,8 +16,10 @@
 
 #include "datafile.h"
 #include "file_helpers.h"
+#include "fperror.h"
 #include "grid.h"
 #include "gui_helpers.h"
+#include "sfile.h"
 
 namespace {
 const std::string kOld = "old table, byte for byte\r\n";
@@ -131,4 +133,58 @@ TEST(SafeSave, DataFileAndSettingsReportFailure) {
     QDir().mkdir("virdn.ini");
     std::strcpy(DataFileName, "x.dbp");
     EXPECT_FALSE(WriteSettings());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VIRDAN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIRDAN_ASAN 1
+#endif
+#endif
+
+// A data file bigger than the memory the process may have: the read is refused with a message
+// for the user, before the caller's table changes, and nothing is freed twice.
+TEST(SafeSave, AFileTooBigForMemoryIsRefusedAndChangesNothing) {
+#ifdef VIRDAN_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    ScopedWorkDir dir;
+    WriteBytes("big.dbp", "x");
+    ASSERT_EQ(truncate("big.dbp", 1500L << 20), 0);  // sparse: no disk is used
+    TGrid grid(nullptr);
+    grid.SetColCount(4);
+    grid.InitCell(11);
+    grid.SetRowCount(11);
+    grid.PutCell(0, 1, "2");
+    int rc = InChild(
+        [] {
+            long pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                std::fclose(f);
+            }
+            rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+            rlimit lim{now + (256 << 20), now + (256 << 20)};
+            setrlimit(RLIMIT_AS, &lim);
+        },
+        [&] {
+            {
+                sfile f(6000, 80);
+                if (f.Load("big.dbp") != sfile::kNoMemory) return false;
+            }  // its destructor frees the one block it holds
+            bool loaded = false;
+            std::string message;
+            try {
+                ReadDataFile(&grid, "big.dbp", true, [&] { loaded = true; });
+            } catch (const Exception& e) {
+                message = e.Message.str();
+            }
+            char cell[600];
+            grid.GetCell(0, 1, cell);
+            return !loaded &&
+                   message == Ansi("Недостаточно памяти для чтения файла данных").str() &&
+                   std::strcmp(cell, "2") == 0;
+        });
+    EXPECT_EQ(rc, 0);
 }
