@@ -92,6 +92,9 @@ TForm1::TForm1(QWidget* owner)
     setTabOrder(SEdit1, SEdit2);
 
     SetTitle();
+    // The table has the keyboard from the start: the row buttons act on it, and Space does
+    // not run a calculation nobody asked for.
+    Grid1->setFocus(Qt::OtherFocusReason);
 
     // The engine and the height fields reach the window only through these.
     Seams.status = [this](const char* text) { StatusBar1->SetPanelText(0, text); };
@@ -185,8 +188,8 @@ void TForm1::BuildLayout() {
 
 void TForm1::SetTitle() {
     QString title = ToQ(Ansi("Вирдан"));
-    if (DataFileName[0])
-        title += ToQ(Ansi(" - ")) + FileNameToQ(ShortName(AnsiString(DataFileName)));
+    const AnsiString name = ShortName(AnsiString(DataFileName));
+    if (name.Length()) title += ToQ(Ansi(" - ")) + FileNameToQ(name);
     setWindowTitle(title);
 }
 

@@ -74,11 +74,12 @@ void TForm::Relayout() {
 }
 
 void TForm::SetCaption(const AnsiString& caption) {
-    setWindowTitle(ToQ(caption));
+    // Qt replaces an empty title with the program's file name; one blank shows nothing.
+    setWindowTitle(caption.Length() ? ToQ(caption) : QStringLiteral(" "));
 }
 
 AnsiString TForm::Caption() const {
-    return FromQ(windowTitle());
+    return windowTitle() == QStringLiteral(" ") ? AnsiString() : FromQ(windowTitle());
 }
 
 void TForm::SetBorder(TFormBorderStyle style, int icons) {

@@ -202,14 +202,20 @@ void TShape::paintEvent(QPaintEvent*) {
 
 TMenuItem::TMenuItem(const AnsiString& caption, std::function<void()> onClick)
     : OnClick(std::move(onClick)), action_(new QAction(ToQ(caption))) {
-    if (caption.str() == "-") action_->setSeparator(true);
+    // A separator is a plain line: the caption that names it is not drawn.
+    if (caption.str() == "-") {
+        action_->setText(QString());
+        action_->setSeparator(true);
+    }
     QObject::connect(action_, &QAction::triggered, action_, [this] {
         if (OnClick) Guarded(OnClick);
     });
 }
 
+// Only a checked item shows a mark: a checkable item that is not checked would draw an
+// empty box beside its caption.
 void TMenuItem::SetChecked(bool on) {
-    action_->setCheckable(true);
+    action_->setCheckable(on);
     action_->setChecked(on);
 }
 

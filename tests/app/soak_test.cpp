@@ -1,8 +1,15 @@
 // Thousands of random user actions on the real window, with a fixed seed: the program keeps
-// working, the table keeps its shape, and every save reads back to the same table.
+// working, every save reads back to the same table, and after every action each cell holds
+// what a plain model of the table says: an edit committed lands in its own cell, a cancelled
+// one changes nothing, row commands shift the rows, a load brings back the saved table.
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -38,6 +45,38 @@ void ExpectSaveReadsBack(const std::string& path, const std::string& again) {
     ReadDataFile(&fresh, path.c_str(), true);
     ASSERT_TRUE(WriteDataFile(&fresh, again.c_str()));
     ASSERT_EQ(TableOf(ReadBytes(path)), TableOf(ReadBytes(again))) << path;
+}
+
+// The table as the user should see it: rows 1 to 10, four cells each.
+using Model = std::array<std::array<std::string, 4>, 11>;
+const std::array<std::string, 4> kBlankRow = {" ", " ", " ", " "};
+
+// What loading a saved table gives: the cleared table, then the file's non-empty lines in
+// order, split at blanks, missing fields empty.
+Model Reloaded(const Model& saved) {
+    Model out;
+    for (int r = 1; r <= 10; ++r) out[r] = kBlankRow;
+    int row = 1;
+    for (int r = 1; r <= 10; ++r) {
+        std::string line = saved[r][0] + " " + saved[r][1] + " " + saved[r][2] + " " + saved[r][3];
+        std::stringstream in(line);
+        std::vector<std::string> fields;
+        for (std::string f; in >> f;) fields.push_back(f);
+        if (fields.empty()) continue;
+        for (int c = 0; c < 4; ++c)
+            out[row][c] = c < static_cast<int>(fields.size()) ? fields[c] : "";
+        ++row;
+    }
+    return out;
+}
+
+// The characters a number cell's editor lets through.
+std::string Filtered(const QString& typed) {
+    std::string out;
+    for (QChar ch : typed)
+        if (ch.unicode() < 128 && std::strchr("0123456789,.e-+", static_cast<char>(ch.unicode())))
+            out += static_cast<char>(ch.unicode());
+    return out;
 }
 
 int Actions() {
@@ -78,24 +117,79 @@ TEST(Soak, RandomUserActions) {
     watcher.start(2);
     auto answerNext = [&](int choice) { pending = choice; };
     const int total = Actions();
-    int saves = 0, loads = 0, calcs = 0;
+    int saves = 0, loads = 0, calcs = 0, commits = 0, cancels = 0, menusWhileEditing = 0;
+    long cellsChecked = 0;
+    Model model;
+    for (auto& row : model) row = {"", "", "", ""};
+    std::map<QString, Model> savedFiles;
+    QMenuBar* bar = app.form->MainMenu1.Bar();
+    auto closePopups = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            if (QWidget* popup = QApplication::activePopupWidget())
+                Press(popup, Qt::Key_Escape);
+            else if (bar->hasFocus())
+                Press(bar, Qt::Key_Escape);
+        }
+        QApplication::processEvents();
+    };
     for (int step = 0; step < total; ++step) {
         const int action = pick(14);
         switch (action) {
             case 0:
             case 1:
-            case 2: {  // edit a cell, commit or cancel
+            case 2: {  // edit a cell, commit or cancel, with keys and menus in between
                 app.form->activateWindow();
                 Grid1->setFocus();
-                Grid1->SetRow(1 + pick(10));
-                Grid1->SetCol(pick(4));
+                const int row = 1 + pick(10), col = pick(4);
+                Grid1->SetRow(row);
+                Grid1->SetCol(col);
                 Press(Grid1, Qt::Key_Return);
                 if (Grid1->Editor->isVisible()) {
                     // Now and then a plain number, zero included: complete rows appear and
                     // a zero height makes the calculation fail with a floating-point error.
-                    TypeText(Grid1->Editor, pick(3) ? QString::number(pick(12)) : randomText(8));
-                    if (pick(4) == 0) Press(Grid1->Editor, Qt::Key_Backspace);
-                    Press(Grid1->Editor, pick(5) ? Qt::Key_Return : Qt::Key_Escape);
+                    const QString typed = pick(3) ? QString::number(pick(12)) : randomText(8);
+                    TypeText(Grid1->Editor, typed);
+                    std::string expected = model[row][col] + Filtered(typed);
+                    if (pick(4) == 0) {
+                        Press(Grid1->Editor, Qt::Key_Backspace);
+                        if (!expected.empty()) expected.pop_back();
+                    }
+                    for (int k = pick(4); k > 0; --k) {
+                        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+                            {Qt::Key_Up, Qt::NoModifier},        {Qt::Key_Down, Qt::NoModifier},
+                            {Qt::Key_PageUp, Qt::NoModifier},    {Qt::Key_PageDown, Qt::NoModifier},
+                            {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier},
+                            {Qt::Key_Left, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier}};
+                        auto [key, mods] = keys[pick(8)];
+                        Press(Grid1->Editor, key, mods);
+                    }
+                    if (pick(6) == 0) {  // a menu, opened and closed over the edit
+                        ++menusWhileEditing;
+                        if (pick(2)) {
+                            QAction* top = pick(2) ? app.form->N4.Action() : app.form->N1.Action();
+                            QTest::mouseClick(bar, Qt::LeftButton, {},
+                                              bar->actionGeometry(top).center());
+                        } else {
+                            const QPoint at = Grid1->Editor->rect().center();
+                            QContextMenuEvent right(QContextMenuEvent::Mouse, at,
+                                                    Grid1->Editor->mapToGlobal(at));
+                            QApplication::sendEvent(Grid1->Editor, &right);
+                        }
+                        closePopups();
+                        ASSERT_TRUE(Grid1->Editor->isVisible()) << "step " << step;
+                    }
+                    Grid1->Editor->setFocus();
+                    if (pick(5)) {
+                        Press(Grid1->Editor, Qt::Key_Return);
+                        for (char& ch : expected)
+                            if (ch == '.') ch = ',';
+                        model[row][col] = expected;
+                        ++commits;
+                    } else {
+                        Press(Grid1->Editor, Qt::Key_Escape);
+                        ++cancels;
+                    }
                 }
                 break;
             }
@@ -110,14 +204,33 @@ TEST(Soak, RandomUserActions) {
                                       QPoint(r.Left + 2, r.Top + 2));
                 break;
             }
-            case 4:
-                QTest::mouseClick(pick(2) ? app.form->SpeedButton1 : app.form->SpeedButton2,
+            case 4: {
+                const bool remove = pick(2), acts = Grid1->HasFocus == 1;
+                const int row = Grid1->Row();
+                const bool lastFull = [&] {
+                    for (const auto& cell : model[10])
+                        if (cell.find_first_not_of(' ') == std::string::npos) return false;
+                    return true;
+                }();
+                QTest::mouseClick(remove ? app.form->SpeedButton1 : app.form->SpeedButton2,
                                   Qt::LeftButton);
+                if (acts && remove) {  // the rows below move up, an empty row comes last
+                    for (int r = row; r < 10; ++r) model[r] = model[r + 1];
+                    model[10] = kBlankRow;
+                } else if (acts && !lastFull) {  // the last row goes, the rest move down
+                    const int at = std::min(row, 9);
+                    for (int r = 10; r > at; --r) model[r] = model[r - 1];
+                    model[at] = kBlankRow;
+                }
                 break;
+            }
             case 5:
                 if (pick(8) == 0) {
-                    answerNext(pick(3));
+                    const int answer = pick(3);
+                    answerNext(answer);
                     QTest::mouseClick(app.form->SpeedButton3, Qt::LeftButton);
+                    if (answer != 2)
+                        for (int r = 1; r <= 10; ++r) model[r] = kBlankRow;
                 }
                 break;
             case 6:
@@ -144,13 +257,22 @@ TEST(Soak, RandomUserActions) {
                 app.ChooseFile(name);
                 app.form->N3.Action()->trigger();
                 ExpectSaveReadsBack(app.dir.File(name), app.dir.File("again.dbp"));
+                savedFiles[name] = model;
                 ++saves;
                 break;
             }
             case 11: {
                 QString name = QString("t%1.dbp").arg(pick(3));
-                app.ChooseFile(name, pick(5) != 0);
+                const bool confirm = pick(5) != 0;
+                app.ChooseFile(name, confirm);
                 app.form->N2.Action()->trigger();
+                if (confirm) {
+                    if (savedFiles.count(name)) {
+                        model = Reloaded(savedFiles[name]);
+                    } else {
+                        for (int r = 1; r <= 10; ++r) model[r] = kBlankRow;
+                    }
+                }
                 ++loads;
                 break;
             }
@@ -172,8 +294,17 @@ TEST(Soak, RandomUserActions) {
         ASSERT_EQ(Grid1->RowCount(), 11) << "step " << step;
         ASSERT_EQ(app.CellText(0, 0), "C1") << "step " << step;
         ASSERT_EQ(app.CellText(3, 0), "H2") << "step " << step;
+        for (int r = 1; r <= 10; ++r)
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_EQ(app.CellText(c, r), model[r][c])
+                    << "step " << step << " action " << action << " row " << r << " col " << c;
+                ++cellsChecked;
+            }
     }
-    std::printf("soak: %d actions, %d saves, %d loads, %d calculations, %zu errors shown\n", total,
-                saves, loads, calcs, app.errors.size());
+    std::printf(
+        "soak: %d actions, %d edits committed, %d cancelled, %d menus over an edit, %d saves, "
+        "%d loads, %d calculations, %zu errors shown, %ld cells checked\n",
+        total, commits, cancels, menusWhileEditing, saves, loads, calcs, app.errors.size(),
+        cellsChecked);
     EXPECT_GT(saves, 0);
 }

@@ -19,8 +19,12 @@ TEST(Forms, FixedClientCaptionAndCentre) {
     EXPECT_EQ(f.Caption().str(), Ansi("Вирдан").str());
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    // An empty caption: the window shows no title text, not the program's file name that
+    // the window system would put in place of an empty title.
     f.SetCaption("");
-    EXPECT_EQ(f.windowTitle(), "");
+    EXPECT_EQ(f.Caption().str(), "");
+    EXPECT_FALSE(f.windowTitle().isEmpty());
+    EXPECT_TRUE(f.windowTitle().trimmed().isEmpty());
     TMainMenu menu;
     TMenuItem top(Ansi("Файл"));
     menu.AddAction(&top);

@@ -1,0 +1,77 @@
+// What the window shows at start and in its menus, and the title for any path.
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app_fixture.h"
+#include "grid.h"
+
+TEST(Looks, TheTableHasTheKeyboardFromTheStart) {
+    App app;
+    app.Start();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), Grid1);
+    EXPECT_EQ(Grid1->HasFocus, 1);
+    app.TypeTable(ExactRows());
+    app.Heights("26", "17");
+    Grid1->setFocus();
+    QApplication::processEvents();
+    Press(Grid1, Qt::Key_Space);  // no calculation
+    EXPECT_EQ(app.L3(), "= ???");
+}
+
+TEST(Looks, TheTitleShowsTheFilesOwnNameForAnyPath) {
+    // Folders of Cyrillic names, far past 260 bytes, and a name that needs all of them.
+    std::string folder;
+    for (int i = 0; i < 12; ++i) folder += "/Калибровочные_таблицы_" + std::to_string(i);
+    struct {
+        std::string path, title;
+    } cases[] = {
+        {folder + "/Смесь_1.dbp", "Вирдан - Смесь_1.dbp"},
+        {"Смесь.dbp", "Вирдан - Смесь.dbp"},
+        {folder + "/", "Вирдан"},
+        {"", "Вирдан - default.dbp"},  // no settings: the default table
+    };
+    for (auto& c : cases) {
+        App app;
+        app.Start({{"virdn.ini", c.path}});
+        EXPECT_EQ(app.Title(), c.title) << c.path.size();
+        app.ChooseFile("", false);
+        app.form->N3.Action()->trigger();  // the save dialog proposes the same name
+        const std::string proposed = app.form->SaveDialog1.FileName.str();  // file-system bytes
+        EXPECT_EQ(c.title, proposed.empty() ? "Вирдан" : "Вирдан - " + proposed);
+    }
+}
+
+TEST(Looks, MenusDrawSeparatorsAsLinesAndMarkOnlyTheCheckedMethod) {
+    App app;
+    app.Start();
+    for (TMenuItem* separator : {&app.form->N12, &app.form->N7}) {
+        EXPECT_TRUE(separator->Action()->isSeparator());
+        EXPECT_TRUE(separator->Action()->text().isEmpty());
+    }
+    auto marks = [&] {
+        return std::pair(app.form->N5.Action()->isCheckable(),
+                         app.form->N6.Action()->isCheckable());
+    };
+    EXPECT_EQ(marks(), std::pair(true, false));
+    app.form->N6.Action()->trigger();
+    EXPECT_EQ(marks(), std::pair(false, true));
+    EXPECT_TRUE(app.form->N6.Checked());
+    app.form->N6.Action()->trigger();  // choosing the chosen method keeps it
+    EXPECT_TRUE(app.form->N6.Checked());
+    app.form->N5.Action()->trigger();
+    EXPECT_EQ(marks(), std::pair(true, false));
+}
+
+TEST(Looks, AnEmptyCaptionGivesNoTitleText) {
+    App app;
+    app.Start();
+    QString title = "<none>";
+    OnNextModal([&](QWidget* w) {
+        title = w->windowTitle();
+        w->close();
+    });
+    app.form->N8.Action()->trigger();  // "Ошибка калибровки !" on the empty table
+    EXPECT_FALSE(title.isEmpty());     // an empty one the window system would fill in
+    EXPECT_TRUE(title.trimmed().isEmpty());
+}
