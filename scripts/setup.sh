@@ -2,7 +2,7 @@
 # Installs what building and testing need on a Debian machine, only when something is missing.
 set -euo pipefail
 
-pkgs=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+pkgs=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       locales fonts-dejavu-core fonts-liberation2 xvfb xauth time
       poppler-utils desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev file)

@@ -2,7 +2,12 @@
 // advice box, the question box in its layouts and the about box. Run it under Xvfb:
 //   xvfb-run -a build/tools/virdan_screenshots docs
 #include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include "about.h"
@@ -70,6 +75,23 @@ int main(int argc, char** argv) {
     }
     GrabNextModal("about-box.png");
     Form1->N9Click();
+
+    // Each menu opened over the window: the screen, as the popup is a window of its own.
+    for (auto [top, name] :
+         {std::pair{&Form1->N1, "menu-file.png"}, {&Form1->N4, "menu-method.png"}}) {
+        QMenuBar* bar = Form1->MainMenu1.Bar();
+        QMenu* menu = top->Action()->menu();
+        menu->popup(bar->mapToGlobal(bar->actionGeometry(top->Action()).bottomLeft()));
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        QRect area = Form1->frameGeometry().united(menu->geometry()).adjusted(-4, -4, 4, 4);
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(out + "/" + name);
+        menu->hide();
+    }
     Form1->OnCloseQuery = nullptr;
     Form1->OnClose = nullptr;
     delete Form1;
