@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "about.h"
+#include "calculate.h"
 #include "datafile.h"
 #include "fperror.h"
 #include "messag.h"
@@ -18,6 +19,7 @@ TGrid1* Grid1 = nullptr;
 TSedit* SEdit1 = nullptr;
 TSedit* SEdit2 = nullptr;
 int SaveAnswer = 0;
+std::string StartFile;
 
 namespace {
 const char* const kAllowedHeight = "0123456789e-+.,";
@@ -62,7 +64,12 @@ TForm1::TForm1(QWidget* owner)
     for (int col = 0; col < 4; ++col) Grid1->Title(titles[col], col, "c4", 2);
     Grid1->setAccessibleName(ToQ(Ansi("Калибровка")));
 
-    if (ReadSettings()) {
+    bool named = ReadSettings();
+    if (!StartFile.empty()) {  // a data file given on the command line is the current one
+        CopyN(DataFileName, StartFile.c_str(), kMaxPath - 1);
+        named = true;
+    }
+    if (named) {
         try {
             ReadDataFile(Grid1, DataFileName, false);
         } catch (const Exception& e) {
@@ -196,25 +203,10 @@ void TForm1::SetTitle() {
 // ---- calculation and method ----
 
 void TForm1::Button1Click() {
-    auto stop = [this](const char* utf8) { StatusBar1->SetPanelText(0, Ansi(utf8)); };
-    Calib->LoadCalib();
-    if (Calib->Count < 2) return stop("  Слишком мало данных для калибровки!");
-    bool first = Calib->FitLine(0);
-    bool second = Calib->FitLine(1);
-    if (!first || !second) return stop("  Ошибки в калибровке!");
-    char t1[21], t2[21];
-    CopyN(t1, SEdit1->Text().c_str(), 20);
-    CopyN(t2, SEdit2->Text().c_str(), 20);
-    ReplChar(t1, ',', '.');
-    ReplChar(t2, ',', '.');
-    Calib->StraightMode = N5.Checked() ? 1 : 0;
-    const double h1 = ReadNumber(t1), h2 = ReadNumber(t2);
-    // A height beyond the range of a double reads as infinite and is refused as well.
-    auto bad = [](double h) { return !(std::fabs(h) > kZero) || !std::isfinite(h); };
-    if (bad(h1) || bad(h2)) return stop("  Ошибочная высота пика!");
-    if (!Calib->SolveConc(h1, h2)) return stop("  Ошибки в калибровке!");
-    Label3->SetCaption(AnsiString("= ") + FormatFixed(Calib->Conc1, 4, 2));
-    Label4->SetCaption(AnsiString("= ") + FormatFixed(Calib->Conc2, 4, 2));
+    const CalcOutcome r = Calculate(SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
+    if (!r.ok) return StatusBar1->SetPanelText(0, AnsiString(r.refusal));
+    Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
+    Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
 }
 
 void TForm1::SetMethod(bool straight) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "dialogs.h"
 #include "forms.h"
@@ -70,3 +71,7 @@ extern int SaveAnswer;
 QPixmap InsertRowPicture();
 QPixmap DeleteRowPicture();
 QPixmap ClearAllPicture();
+
+// A data file named on the command line: the window's current data file instead of the one
+// the settings file names.
+extern std::string StartFile;

@@ -1,5 +1,6 @@
 #include "datafile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +38,12 @@ bool WriteSettings() {
     return SaveFileSafely(kSettingsFile, DataFileName, std::strlen(DataFileName));
 }
 
-void ReadDataFile(TGrid* grid, const char* path, bool forLoad,
-                  const std::function<void()>& loaded) {
+namespace {
+// The one reader of data files: the text is loaded (a file too big for memory throws), then
+// each non-empty line after the header gives up to four blank-separated fields for the next
+// row.
+void ReadRows(const char* path, const std::function<void()>& loaded,
+              const std::function<void(int row, const AnsiString* fields)>& put) {
     sfile buf(6000, 80);
     if (buf.Load(path) == sfile::kNoMemory)
         throw Exception(Ansi("Недостаточно памяти для чтения файла данных"));
@@ -53,14 +58,36 @@ void ReadDataFile(TGrid* grid, const char* path, bool forLoad,
         if (!line[0]) continue;
         for (auto& f : fields) f = AnsiString();
         SplitFields(line, fields, 4, " ");
-        if (forLoad) grid->Closed = 1;
-        for (int col = 0; col < 4; ++col) grid->PutCell(col, row, fields[col].c_str());
+        put(row, fields);
         ++row;
     }
+}
+}  // namespace
+
+void ReadDataFile(TGrid* grid, const char* path, bool forLoad,
+                  const std::function<void()>& loaded) {
+    ReadRows(path, loaded, [&](int row, const AnsiString* fields) {
+        if (forLoad) grid->Closed = 1;
+        for (int col = 0; col < 4; ++col) grid->PutCell(col, row, fields[col].c_str());
+    });
     if (forLoad) {
         grid->Closed = 0;
         grid->AutoPut();
     }
+}
+
+bool ReadDataTable(const char* path, DataTable& table) {
+    for (auto& row : table) row = {"", "", "", ""};
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    ReadRows(path, {}, [&](int row, const AnsiString* fields) {
+        // As in the window's grid: rows past the last one land on the last one, and a
+        // cell keeps as many characters as its slot holds.
+        auto& cells = table[static_cast<std::size_t>(std::min(row, kDataRows))];
+        for (int col = 0; col < 4; ++col) cells[col] = fields[col].str().substr(0, kCellChars);
+    });
+    return true;
 }
 
 bool WriteDataFile(TGrid* grid, const char* path) {

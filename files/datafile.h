@@ -2,7 +2,9 @@
 // Windows-1251, CR LF) and the settings file "virdn.ini" (the path of the current data file).
 #pragma once
 
+#include <array>
 #include <climits>
+#include <string>
 #include <functional>
 
 class TGrid;
@@ -27,5 +29,12 @@ bool WriteSettings();
 // so the table and everything the caller would change stay as they were.
 void ReadDataFile(TGrid* grid, const char* path, bool forLoad,
                   const std::function<void()>& loaded = {});
+// The same reader without a grid, for the command line: the ten rows (index 1 to 10) as the
+// window's grid would hold them. False when the file cannot be read at all.
+constexpr int kDataRows = 10;
+constexpr int kCellChars = 62;  // what a cell of the window's grid keeps
+using DataTable = std::array<std::array<std::string, 4>, kDataRows + 1>;
+bool ReadDataTable(const char* path, DataTable& table);
+
 // Writes rows 1 to 10; false when the file could not be written, the old one untouched.
 bool WriteDataFile(TGrid* grid, const char* path);

@@ -136,3 +136,30 @@ TEST(Settings, PathRoundTripsWhole) {
     EXPECT_TRUE(ReadSettings());
     EXPECT_STREQ(DataFileName, "other.dbp");
 }
+
+// The reader without a grid gives the very cells the window's grid holds.
+TEST(DataFile, TheTableWithoutAGridHoldsWhatTheGridHolds) {
+    ScopedWorkDir dir;
+    std::string twelve = kHeader + "\r\n";
+    for (int i = 1; i <= 12; ++i)
+        twelve += std::to_string(i) + " " + std::to_string(10 * i) + " 1 2\r\n";
+    const std::string cases[] = {
+        kHeader + "\r\n2 22 1 7\r\n1 12 1 6\r\n1,5 14 2 11\r\n",
+        twelve,
+        kHeader + "\n  3   4\n\n" + std::string(70, '7') + " 1\n1 2 3 4 5 6\n",
+        kHeader + "\r\n" + std::string(40, '1') + " " + std::string(38, '2') + "\r\n",
+        Ansi("текст [данные VIRDN] текст\r\nЖук 1 2 3\r\n").str(),
+        "no header\r\n1 2 3 4\r\n",
+        "",
+    };
+    for (const std::string& bytes : cases) {
+        auto g = Loaded(bytes);
+        DataTable t;
+        ASSERT_TRUE(ReadDataTable("data.dbp", t));
+        for (int r = 1; r <= 10; ++r)
+            EXPECT_EQ(Row(*g, r), t[r][0] + "|" + t[r][1] + "|" + t[r][2] + "|" + t[r][3])
+                << "row " << r << " of " << bytes.substr(0, 40);
+    }
+    DataTable t;
+    EXPECT_FALSE(ReadDataTable("missing.dbp", t));
+}

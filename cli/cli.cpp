@@ -1,0 +1,260 @@
+#include "cli.h"
+
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstring>
+#include <string>
+
+#include "ansistring.h"
+#include "batch.h"
+#include "calculate.h"
+#include "datafile.h"
+#include "fperror.h"
+#include "numbers.h"
+#include "safesave.h"
+#include "strutil.h"
+#include "ukmas.h"
+
+namespace {
+std::string Utf8(const char* ansi) {
+    std::string s = Utf8FromAnsi(ansi);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+}
+
+std::string Local(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
+
+void Say(std::FILE* f, const std::string& line) {
+    std::fprintf(f, "%s\n", line.c_str());
+}
+
+// The table the window would load: the settings file's data file, or "default.dbp".
+DataTable g_table;
+
+bool LoadTable(const CommandLine& cl, std::FILE* err) {
+    std::string path;
+    if (cl.table.isEmpty()) {
+        ReadSettings();
+        path = DataFileName;
+    } else {
+        path = Local(cl.table);
+    }
+    if (!ReadDataTable(path.c_str(), g_table)) {
+        Say(err, "Не удалось прочитать файл данных: " + path);
+        return false;
+    }
+    Seams.rowCount = [] { return kDataRows + 1; };
+    Seams.cell = [](int col, int row, char* buf, int size) {
+        CopyN(buf, g_table[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].c_str(),
+              size - 1);
+    };
+    Seams.status = nullptr;
+    return true;
+}
+
+int Calc(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    const std::string h1 = Local(cl.h1), h2 = Local(cl.h2);
+    CalcOutcome r;
+    try {
+        r = Calculate(h1.c_str(), h2.c_str(), cl.straight);
+    } catch (const EMathError& e) {
+        Say(err, e.Message.str());
+        return 1;
+    }
+    if (!r.ok) {
+        Say(err, Utf8(r.refusal.c_str()));
+        return 1;
+    }
+    Say(out, "C1 = " + FormatFixed(r.c1, 4, 2));
+    Say(out, "C2 = " + FormatFixed(r.c2, 4, 2));
+    if (!r.status.empty()) Say(err, Utf8(r.status.c_str()));
+    return 0;
+}
+
+// The samples: a file is mapped into memory rather than copied; standard input is read.
+struct Samples {
+    QFile file;
+    QByteArray read;
+    std::string_view text;
+};
+
+bool ReadSamples(const QString& name, Samples& s) {
+    if (name == "-") {
+        if (!s.file.open(stdin, QIODevice::ReadOnly)) return false;
+    } else {
+        s.file.setFileName(name);
+        if (!s.file.open(QIODevice::ReadOnly)) return false;
+        if (s.file.size() == 0) return true;
+        if (uchar* p = s.file.map(0, s.file.size())) {
+            s.text = std::string_view(reinterpret_cast<const char*>(p),
+                                      static_cast<std::size_t>(s.file.size()));
+            return true;
+        }
+    }
+    s.read = s.file.readAll();
+    s.text = std::string_view(s.read.constData(), static_cast<std::size_t>(s.read.size()));
+    return s.file.error() == QFile::NoError;
+}
+
+int Batch(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    Samples input;
+    if (!ReadSamples(cl.samples, input)) {
+        Say(err, "Не удалось прочитать файл образцов: " + Local(cl.samples));
+        return 2;
+    }
+    std::string refusal;
+    try {
+        if (!PrepareCalibration(refusal)) {
+            Say(err, Utf8(refusal.c_str()));
+            return 1;
+        }
+    } catch (const EMathError& e) {
+        Say(err, e.Message.str());
+        return 1;
+    }
+    // The output file is written as the data files are: whole, or not at all.
+    std::string collected;
+    const bool toFile = !cl.output.isEmpty() && cl.output != "-";
+    if (toFile) collected.reserve(input.text.size() * 2 + 4096);
+    bool written = true;
+    auto write = [&](std::string_view piece) {
+        if (toFile)
+            collected.append(piece);
+        else
+            written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const bool terminal = isatty(fileno(err));
+    auto progress = [&](long lines) {
+        if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld", lines);
+    };
+    const BatchResult r = RunBatch(input.text, cl.straight, write, progress);
+    if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld\n", r.rows);
+    if (toFile) {
+        const std::string path = Local(cl.output);
+        written = SaveFileSafely(path.c_str(), collected.data(), collected.size());
+    } else {
+        written = written && std::fflush(out) == 0;
+    }
+    if (!written) {
+        Say(err, "Не удалось записать результаты: " + (toFile ? Local(cl.output) : "stdout"));
+        return 2;
+    }
+    return r.errors > 0 ? 1 : 0;
+}
+}  // namespace
+
+bool WantsCommandLine(int argc, char** argv) {
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] != 0) return true;
+        ++positional;
+    }
+    return positional > 1;
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    CommandLine cl;
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        "Вирдан: концентрации двух компонентов по высотам их перекрывающихся пиков.");
+    const QCommandLineOption help(QStringList{"h", "help"}, "Показать эту справку.");
+    const QCommandLineOption version(QStringList{"v", "version"}, "Показать версию программы.");
+    const QCommandLineOption calc("calc", "Рассчитать концентрации по высотам пиков H1 и H2.");
+    const QCommandLineOption batch("batch",
+                                   "Рассчитать образцы из файла (\"-\" - стандартный ввод): "
+                                   "строки с высотами H1 и H2, разделители \";\", \",\" или "
+                                   "табуляция.",
+                                   "образцы");
+    const QCommandLineOption table("table",
+                                   "Файл калибровки (.dbp). По умолчанию тот, что открыло бы "
+                                   "окно программы.",
+                                   "файл");
+    const QCommandLineOption method("method",
+                                    "Метод расчета: straight (прямая линия, по "
+                                    "умолчанию) или broken (ломаная линия).",
+                                    "метод");
+    const QCommandLineOption output("output", "Файл для результатов пакетного расчета.", "файл");
+    const QCommandLineOption report("report", "Записать отчет о расчете в PDF.", "файл");
+    p.addOptions({help, version, calc, batch, table, method, output, report});
+    p.addPositionalArgument("файл", "Файл данных (.dbp), который откроет окно программы.",
+                            "[файл.dbp | H1 H2]");
+    auto usage = [&](const QString& text) {
+        cl.mode = CommandLine::Usage;
+        cl.text = text + "\nСправка: virdan --help";
+        return cl;
+    };
+    if (!p.parse(arguments)) return usage(p.errorText());
+    if (p.isSet(help)) {
+        cl.mode = CommandLine::Help;
+        cl.text = p.helpText();
+        return cl;
+    }
+    if (p.isSet(version)) {
+        cl.mode = CommandLine::Version;
+        cl.text = "Вирдан ver.1.2";
+        return cl;
+    }
+    const QStringList args = p.positionalArguments();
+    cl.table = p.value(table);
+    cl.output = p.value(output);
+    cl.report = p.value(report);
+    if (p.isSet(method)) {
+        const QString m = p.value(method);
+        if (m != "straight" && m != "broken")
+            return usage("Неизвестный метод расчета: " + m + " (straight или broken)");
+        cl.straight = m == "straight";
+    }
+    if (p.isSet(calc) && p.isSet(batch)) return usage("--calc и --batch нельзя задать вместе");
+    if (p.isSet(calc)) {
+        if (args.size() != 2) return usage("--calc ждет две высоты пиков: H1 H2");
+        if (p.isSet(output)) return usage("--output относится к --batch");
+        cl.mode = CommandLine::Calc;
+        cl.h1 = args[0];
+        cl.h2 = args[1];
+        return cl;
+    }
+    if (p.isSet(report)) return usage("--report относится к --calc");
+    if (p.isSet(batch)) {
+        if (!args.isEmpty()) return usage("Лишние аргументы: " + args.join(' '));
+        cl.mode = CommandLine::Batch;
+        cl.samples = p.value(batch);
+        return cl;
+    }
+    if (p.isSet(table) || p.isSet(method) || p.isSet(output))
+        return usage("--table, --method и --output относятся к --calc и --batch");
+    if (args.size() > 1) return usage("Окну можно передать только один файл данных");
+    cl.mode = CommandLine::Window;
+    if (!args.isEmpty()) cl.file = args[0];
+    return cl;
+}
+
+int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    switch (cl.mode) {
+        case CommandLine::Help:
+        case CommandLine::Version:
+            Say(out, cl.text.toStdString());
+            return 0;
+        case CommandLine::Usage:
+            Say(err, cl.text.toStdString());
+            return 2;
+        case CommandLine::Calc:
+        case CommandLine::Batch: {
+            if (!LoadTable(cl, err)) return 2;
+            const int code =
+                cl.mode == CommandLine::Calc ? Calc(cl, out, err) : Batch(cl, out, err);
+            Seams = {};
+            return code;
+        }
+        case CommandLine::Window:
+            break;
+    }
+    return 2;
+}

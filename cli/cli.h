@@ -1,0 +1,29 @@
+// The command line: the window with a data file, one calculation, a batch of samples, help
+// and version. Everything but the window runs without a display.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+struct CommandLine {
+    enum Mode { Window, Calc, Batch, Help, Version, Usage } mode = Window;
+    QString file;     // the window's data file, when one is given
+    QString h1, h2;   // --calc
+    QString samples;  // --batch: a file, or "-" for standard input
+    QString table;    // --table; empty: what the window would load
+    QString output;   // --output; empty: standard output
+    QString report;   // --report
+    bool straight = true;
+    QString text;  // help, version, or what is wrong with the usage
+};
+
+// True when the arguments ask for more than the window (any option, or more than a file).
+bool WantsCommandLine(int argc, char** argv);
+
+// Parses without exiting; a Qt application object must exist.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// Runs a command-line mode and returns the exit code: 0 done, 1 refused or rows with errors,
+// 2 a usage error or a file that cannot be read or written.
+int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err);

@@ -1,0 +1,62 @@
+#include "calculate.h"
+
+#include <cmath>
+
+#include "ansistring.h"
+#include "numbers.h"
+#include "strutil.h"
+#include "ukmas.h"
+
+namespace {
+double Height(const char* text) {
+    char t[21];
+    CopyN(t, text, 20);
+    ReplChar(t, ',', '.');
+    return ReadNumber(t);
+}
+
+// A height beyond the range of a double reads as infinite and is refused as well.
+bool Bad(double h) {
+    return !(std::fabs(h) > kZero) || !std::isfinite(h);
+}
+
+CalcOutcome Refused(const char* utf8) {
+    CalcOutcome out;
+    out.refusal = Ansi(utf8).str();
+    return out;
+}
+}  // namespace
+
+bool PrepareCalibration(std::string& refusal) {
+    Calib->LoadCalib();
+    if (Calib->Count < 2) {
+        refusal = Ansi("  Слишком мало данных для калибровки!").str();
+        return false;
+    }
+    bool first = Calib->FitLine(0);
+    bool second = Calib->FitLine(1);
+    if (!first || !second) {
+        refusal = Ansi("  Ошибки в калибровке!").str();
+        return false;
+    }
+    return true;
+}
+
+CalcOutcome Solve(const char* h1Text, const char* h2Text, bool straight) {
+    Calib->StraightMode = straight ? 1 : 0;
+    const double h1 = Height(h1Text), h2 = Height(h2Text);
+    if (Bad(h1) || Bad(h2)) return Refused("  Ошибочная высота пика!");
+    if (!Calib->SolveConc(h1, h2)) return Refused("  Ошибки в калибровке!");
+    CalcOutcome out;
+    out.ok = true;
+    out.c1 = Calib->Conc1;
+    out.c2 = Calib->Conc2;
+    out.status = LastStatus;
+    return out;
+}
+
+CalcOutcome Calculate(const char* h1Text, const char* h2Text, bool straight) {
+    CalcOutcome out;
+    if (!PrepareCalibration(out.refusal)) return out;
+    return Solve(h1Text, h2Text, straight);
+}

@@ -1,0 +1,95 @@
+// One calculation from the command line: the window's digits and texts, the exit codes.
+#include <gtest/gtest.h>
+
+#include "run_virdan.h"
+
+namespace {
+struct Dir {
+    QTemporaryDir tmp;
+    QString p() const { return tmp.path(); }
+};
+}  // namespace
+
+TEST(Calc, WorkedExamplesInBothModels) {
+    Dir d;
+    Put(d.p(), "exact.dbp", DataFile(kExact));
+    Put(d.p(), "skewed.dbp", DataFile(kSkewed));
+    const std::string outside = "Отношение концентраций выходит за границы калибровки!\n";
+    struct {
+        const char *table, *method, *h1, *h2, *out;
+        std::string err;
+    } cases[] = {
+        {"exact.dbp", "straight", "26", "17", "C1 = 2.00\nC2 = 3.00\n", ""},
+        {"exact.dbp", "broken", "26", "17", "C1 = 2.00\nC2 = 3.00\n", ""},
+        {"exact.dbp", "straight", "40", "9", "C1 = 3.79\nC2 = 1.04\n", outside},
+        {"exact.dbp", "broken", "40,0", "9.0", "C1 = 3.79\nC2 = 1.04\n", outside},
+        {"skewed.dbp", "straight", "26", "17", "C1 = 1.96\nC2 = 3.01\n", ""},
+        {"skewed.dbp", "broken", "26", "17", "C1 = 2.00\nC2 = 3.00\n", ""},
+    };
+    for (auto& c : cases) {
+        Ran r = RunVirdan(d.p(), {"--calc", c.h1, c.h2, "--table", c.table, "--method", c.method});
+        SCOPED_TRACE(std::string(c.table) + " " + c.method + " " + c.h1);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST(Calc, RefusalsAndUsageErrors) {
+    Dir d;
+    Put(d.p(), "exact.dbp", DataFile(kExact));
+    Put(d.p(), "one.dbp", DataFile({"1 10 2 5"}));
+    Put(d.p(), "equal.dbp", DataFile({"1 10 2 5", "1 12 2 7"}));
+    Put(d.p(), "zero.dbp", DataFile({"2 22 1 7", "1 12 1 6", "1 0 4 20"}));
+    struct {
+        QStringList args;
+        int code;
+        std::string err;  // the first line, or its start
+    } cases[] = {
+        {{"--calc", "26", "17", "--table", "one.dbp"}, 1, "Слишком мало данных для калибровки!"},
+        {{"--calc", "26", "17", "--table", "equal.dbp"}, 1, "Ошибки в калибровке!"},
+        {{"--calc", "0", "17", "--table", "exact.dbp"}, 1, "Ошибочная высота пика!"},
+        {{"--calc", "26", "1e999", "--table", "exact.dbp"}, 1, "Ошибочная высота пика!"},
+        {{"--calc", "26", "17", "--table", "zero.dbp"}, 1, "Floating point division by zero"},
+        {{"--calc", "26", "17", "--table", "missing.dbp"}, 2, "Не удалось прочитать файл данных"},
+        {{"--calc", "26", "17"}, 2, "Не удалось прочитать файл данных: default.dbp"},
+        {{"--calc", "26"}, 2, "--calc ждет две высоты пиков"},
+        {{"--calc", "26", "17", "--method", "curved"}, 2, "Неизвестный метод расчета"},
+        {{"--frobnicate"}, 2, "Неизвестный параметр"},
+        {{"--table", "exact.dbp"}, 2, "--table, --method и --output относятся"},
+        {{"a.dbp", "b.dbp"}, 2, "Окну можно передать только один файл данных"},
+    };
+    for (auto& c : cases) {
+        Ran r = RunVirdan(d.p(), c.args);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
+    }
+}
+
+TEST(Calc, TheDefaultTableIsTheWindowsAndTheSettingsStayUntouched) {
+    Dir d;
+    Put(d.p(), "mine.dbp", DataFile(kSkewed));
+    Put(d.p(), "virdn.ini", "mine.dbp");
+    Ran r = RunVirdan(d.p(), {"--calc", "26", "17"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "C1 = 1.96\nC2 = 3.01\n");
+    EXPECT_EQ(Get(d.p(), "virdn.ini"), "mine.dbp");
+    Dir empty;
+    Put(empty.p(), "default.dbp", DataFile(kExact));
+    r = RunVirdan(empty.p(), {"--calc", "26", "17", "--method", "broken"});
+    EXPECT_EQ(r.out, "C1 = 2.00\nC2 = 3.00\n");
+    EXPECT_FALSE(QFile::exists(empty.p() + "/virdn.ini"));
+}
+
+TEST(Calc, HelpAndVersion) {
+    Dir d;
+    Ran r = RunVirdan(d.p(), {"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "Вирдан ver.1.2\n");
+    r = RunVirdan(d.p(), {"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* text : {"--calc", "--batch", "--table", "--method", "--output", "Параметры"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
