@@ -44,3 +44,18 @@ QPixmap ClearAllPicture() {
     Cross(p, Qt::black, 10, 4, 9);
     return pm;
 }
+
+QPixmap PlotPicture() {
+    QPixmap pm = Blank(20, 15);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(1, 0, 1, 14);
+    p.drawLine(1, 14, 19, 14);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x20, 0x60, 0xC0), 1.5));
+    p.drawLine(3, 12, 18, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC0, 0x30, 0x30));
+    for (QPoint c : {QPoint(6, 9), QPoint(11, 7), QPoint(16, 3)}) p.drawEllipse(c, 2, 2);
+    return pm;
+}

@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include <QShortcut>
 #include <QTimer>
 #include <cmath>
 #include <cstring>
@@ -116,7 +117,36 @@ TForm1::TForm1(QWidget* owner)
     ResultsStale = [this] {
         Label3->SetCaption(Stale());
         Label4->SetCaption(Stale());
+        LastSample.valid = false;
+        RefreshPlot();
     };
+    Grid1->OnCommit = [this] { TableChanged(); };
+}
+
+// ---- the calibration plot ----
+
+void TForm1::ShowPlot() {
+    if (!Plot) {
+        Plot = new PlotWindow(this);
+        if (!Plot->HadGeometry) Plot->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    Plot->Show(BuildPlotData(N5.Checked(), LastSample));
+    Plot->show();
+    Plot->raise();
+}
+
+void TForm1::TableChanged() {
+    LastSample.valid = false;
+    RefreshPlot();
+}
+
+void TForm1::RefreshPlot() {
+    if (!Plot || !Plot->isVisible() || plotPending_) return;
+    plotPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        plotPending_ = false;
+        if (Plot && Grid1) Plot->Show(BuildPlotData(N5.Checked(), LastSample));
+    });
 }
 
 TForm1::~TForm1() {
@@ -150,6 +180,13 @@ void TForm1::BuildLayout() {
     SpeedButton3->SetGlyph(ClearAllPicture());
     SpeedButton3->SetHint(Ansi("Очистить все"));
     SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
+    PlotButton = new TSpeedButton(ToolBar1, 81, 2, 23, 22);
+    PlotButton->SetGlyph(PlotPicture());
+    PlotButton->SetHint(Ansi("График калибровки"));
+    PlotButton->OnClick = [this] { ShowPlot(); };
+    auto* plotKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    QObject::connect(plotKey, &QShortcut::activated, this,
+                     [this] { Guarded([this] { ShowPlot(); }); });
 
     GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
     GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
@@ -207,6 +244,8 @@ void TForm1::Button1Click() {
     if (!r.ok) return StatusBar1->SetPanelText(0, AnsiString(r.refusal));
     Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
     Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
+    LastSample = {true, r.c1, r.c2};
+    RefreshPlot();
 }
 
 void TForm1::SetMethod(bool straight) {
@@ -214,6 +253,8 @@ void TForm1::SetMethod(bool straight) {
     (straight ? N6 : N5).SetChecked(false);
     Label3->SetCaption(Stale());
     Label4->SetCaption(Stale());
+    LastSample.valid = false;
+    RefreshPlot();
 }
 
 void TForm1::N5Click() {
@@ -251,6 +292,7 @@ void TForm1::SpeedButton1Click() {
     Grid1->InsLine(Grid1->RowCount());
     Grid1->SetTopRow(top);
     Grid1->SetRow(row);
+    TableChanged();
 }
 
 void TForm1::SpeedButton2Click() {
@@ -261,6 +303,7 @@ void TForm1::SpeedButton2Click() {
     Grid1->InsLine(Grid1->Row());
     Grid1->Closed = 0;
     Grid1->AutoPut();
+    TableChanged();
 }
 
 void TForm1::SpeedButton3Click() {
@@ -270,6 +313,7 @@ void TForm1::SpeedButton3Click() {
     SEdit1->SetText("");
     SEdit2->SetText("");
     StatusBar1->SetPanelText(0, "");
+    TableChanged();
 }
 
 // ---- files ----
@@ -285,6 +329,7 @@ void TForm1::N2Click() {
         CopyN(DataFileName, chosen.c_str(), kMaxPath - 1);
         SetTitle();
     });
+    TableChanged();
 }
 
 bool TForm1::SaveData() {
@@ -324,6 +369,7 @@ void TForm1::FormClose(TCloseAction& action) {
         return;
     }
     WriteSettings();
+    if (Plot) Plot->close();
     Seams = {};
     delete Grid1;
     Grid1 = nullptr;

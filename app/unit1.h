@@ -2,12 +2,14 @@
 // "Расчет" button, the row commands on the tool bar, the status bar and the menu.
 #pragma once
 
+#include <QPointer>
 #include <memory>
 #include <string>
 
 #include "dialogs.h"
 #include "forms.h"
 #include "grid.h"
+#include "plotwindow.h"
 #include "someedit.h"
 #include "stdctrls.h"
 
@@ -41,6 +43,13 @@ class TForm1 : public TForm {
     TSpeedButton* SpeedButton1;
     TSpeedButton* SpeedButton2;
     TSpeedButton* SpeedButton3;
+    // Beyond the specified tool bar: the calibration plot.
+    TSpeedButton* PlotButton;
+    QPointer<PlotWindow> Plot;
+    PlotSample LastSample;  // the last calculation, while its labels stand
+    void ShowPlot();
+    void TableChanged();  // a cell, a row command, a clear or a load changed the table
+    void RefreshPlot();   // redraws the plot, once, when the event loop comes round
     TGroupBox* GroupBox1;
     TGroupBox* GroupBox2;
     TLabel* Label1;
@@ -57,6 +66,7 @@ class TForm1 : public TForm {
     TSaveDialog SaveDialog1;
 
   private:
+    bool plotPending_ = false;
     void BuildLayout();
     bool SaveData();  // writes the table; tells the user when the file could not be written
 };
@@ -70,6 +80,7 @@ extern int SaveAnswer;
 // Tool-bar pictures, drawn here: two bars and an arrow, a cross, a blue and a black cross.
 QPixmap InsertRowPicture();
 QPixmap DeleteRowPicture();
+QPixmap PlotPicture();
 QPixmap ClearAllPicture();
 
 // A data file named on the command line: the window's current data file instead of the one

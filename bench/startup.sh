@@ -30,8 +30,12 @@ measure() {
 }
 
 read -r te me < <(measure empty)
+read -r ts ms < <(measure stock)
 read -r tv mv < <(measure virdan)
 printf 'empty Qt window : %6.3f s to first frame, %6d KiB peak\n' "$te" "$me"
+printf 'stock widgets   : %6.3f s to first frame, %6d KiB peak\n' "$ts" "$ms"
 printf 'Вирдан          : %6.3f s to first frame, %6d KiB peak\n' "$tv" "$mv"
 awk -v a="$tv" -v b="$te" -v c="$mv" -v d="$me" \
-    'BEGIN { printf "ratio           : %6.2f time, %6.2f memory\n", a / b, c / d }'
+    'BEGIN { printf "against empty  : %6.2f time, %6.2f memory\n", a / b, c / d }'
+awk -v a="$tv" -v b="$ts" -v c="$mv" -v d="$ms" \
+    'BEGIN { printf "against stock  : %6.2f time, %6.2f memory\n", a / b, c / d }'

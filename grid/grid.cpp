@@ -314,6 +314,7 @@ void TGrid::MessEdit(TMessage&) {
     AutoPut();
     setFocus(Qt::OtherFocusReason);
     std::free(text);
+    if (OnCommit) OnCommit();
 }
 
 // ---- rows ----

@@ -3,6 +3,8 @@
 // the main window's variant with column stripes.
 #pragma once
 
+#include <functional>
+
 #include "grids.h"
 
 class QAction;
@@ -124,6 +126,7 @@ class TGrid : public TDrawGrid {
     unsigned char FirstLineUsed = 0;
     unsigned char EditAcross = 0;
     TSoEdit* Editor = nullptr;
+    std::function<void()> OnCommit;  // after the editor's text is stored
     int CurLine = 0;
     char EdCodes[22] = {};
 

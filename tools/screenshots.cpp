@@ -61,6 +61,22 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     Save(Form1, "main-after-calculation.png");
 
+    // The plot beside the window, after the same calculation.
+    Form1->move(10, 10);
+    Form1->ShowPlot();
+    Form1->Plot->move(Form1->frameGeometry().right() + 12, 10);
+    for (int i = 0; i < 30; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    {
+        QRect area = Form1->frameGeometry().united(Form1->Plot->frameGeometry()).adjusted(-4, -4, 4, 4);
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(out + "/plot-beside-main.png");
+        Form1->Plot->close();
+    }
+
     GrabNextModal("advice-box.png");
     Form1->N8Click();
     struct {

@@ -1,0 +1,41 @@
+// What the calibration plot shows, computed by the engine from the table: for each
+// component its points, the least-squares line, the broken line, the worst point, the
+// calibrated range and the sample. No Qt here.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct PlotPoint {
+    double x, y;
+    int row;                           // the table row it comes from
+    std::array<std::string, 4> cells;  // C1, H1, C2, H2 as typed
+};
+
+struct ComponentPlot {
+    std::vector<PlotPoint> points;  // in table order
+    double slope = 0, intercept = 0;
+    std::vector<std::pair<double, double>> broken;  // the points in ratio order
+    int worst = -1;                                 // index into points
+    double worstDeviation = 0;                      // percent, as the advice reports it
+    double rangeMin = 0, rangeMax = 0;              // the calibrated range of x
+    bool hasSample = false, sampleOutside = false;
+    double sampleX = 0, sampleY = 0;
+};
+
+struct PlotData {
+    std::string message;  // UTF-8; when not empty there is nothing to draw
+    std::array<ComponentPlot, 2> component;
+    bool straight = true;
+};
+
+// The last successful calculation, to place the sample.
+struct PlotSample {
+    bool valid = false;
+    double c1 = 0, c2 = 0;
+};
+
+// Reads the table through the engine's seam into a table of its own, so the calculation's
+// state is never touched; a table the engine refuses gives a message instead of curves.
+PlotData BuildPlotData(bool straight, const PlotSample& sample);

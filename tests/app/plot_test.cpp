@@ -1,0 +1,110 @@
+// The calibration plot: what it draws for the worked examples, its message for a refused
+// table, and how it follows the window.
+#include <QAreaSeries>
+#include <QChart>
+#include <QLineSeries>
+#include <QScatterSeries>
+
+#include "app_fixture.h"
+#include "grid.h"
+#include "plotwindow.h"
+
+namespace {
+QList<QPointF> Points(QXYSeries* s) {
+    return s->points();
+}
+void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+}  // namespace
+
+TEST(Plot, TheWorkedExamplesStraightAndBroken) {
+    App app;
+    app.Start();
+    app.TypeTable(SkewedRows());
+    app.Heights("26", "17");
+    app.Calculate();  // straight: 1.96 / 3.01
+    QTest::keyClick(app.form, Qt::Key_F4);
+    Settle();
+    ASSERT_TRUE(app.form->Plot && app.form->Plot->isVisible());
+    const auto& first = app.form->Plot->charts[0];
+    const auto& second = app.form->Plot->charts[1];
+    EXPECT_EQ(Points(first.points),
+              (QList<QPointF>{{0.5, 11}, {1, 12}, {2, 14}, {3, 17}}));  // table order
+    EXPECT_EQ(Points(first.broken), (QList<QPointF>{{0.5, 11}, {1, 12}, {2, 14}, {3, 17}}));
+    EXPECT_EQ(Points(second.broken).size(), 4);
+    EXPECT_DOUBLE_EQ(Points(second.broken).front().x(), 1.0 / 3);  // in ratio order
+    const QPointF a = Points(first.straight).front(), b = Points(first.straight).back();
+    EXPECT_NEAR((b.y() - a.y()) / (b.x() - a.x()), 2.3729, 1e-4);  // the fit's own slope
+    EXPECT_EQ(Points(first.worst), (QList<QPointF>{{2, 14}}));
+    EXPECT_EQ(first.worst->name().toStdString(), "Наибольшее отклонение: 2.8 %");
+    EXPECT_EQ(Points(first.rangeLow).front().x(), 0.5);
+    EXPECT_EQ(Points(first.rangeLow).back().x(), 3);
+    EXPECT_DOUBLE_EQ(Points(second.rangeLow).front().x(), 1.0 / 3);
+    EXPECT_DOUBLE_EQ(Points(second.rangeLow).back().x(), 2);
+    ASSERT_TRUE(first.sample->isVisible());
+    const QPointF s = Points(first.sample).front();
+    EXPECT_NEAR(s.x(), app.form->LastSample.c2 / app.form->LastSample.c1, 1e-12);
+    EXPECT_EQ(first.sample->name().toStdString(), "Образец");
+    EXPECT_GT(first.straight->pen().widthF(), first.broken->pen().widthF());
+
+    app.form->N6.Action()->trigger();  // the broken line: 2.00 / 3.00, on the segment 1..2
+    Settle();
+    EXPECT_GT(first.broken->pen().widthF(), first.straight->pen().widthF());
+    EXPECT_NEAR(Points(first.sample).front().x(), 1.5, 1e-12);
+    EXPECT_NEAR(Points(first.sample).front().y(), 13, 1e-12);
+
+    app.Heights("40", "9");  // outside the range: another colour and name
+    app.Calculate();
+    Settle();
+    EXPECT_EQ(first.sample->name().toStdString(), "Образец вне диапазона");
+}
+
+TEST(Plot, ARefusedTableGivesAMessageAndNoErrorBox) {
+    App app;
+    app.Start();
+    app.form->PlotButton->click();
+    Settle();
+    auto& chart = app.form->Plot->charts[0];
+    EXPECT_EQ(chart.chart->title().toStdString(),
+              "Мало данных: нужны хотя бы две полные строки таблицы.");
+    EXPECT_FALSE(chart.points->isVisible());
+    app.TypeTable({{"1", "10", "2", "5"}, {"1", "12", "2", "7"}});
+    Settle();
+    EXPECT_EQ(chart.chart->title().toStdString(),
+              "Калибровка невозможна: у всех строк одно отношение C2/C1.");
+    app.TypeTable({{"1", "0", "2", "5"}, {"1", "12", "3", "7"}});
+    Settle();
+    EXPECT_NE(chart.chart->title().toStdString().find("нулевая высота"), std::string::npos);
+    EXPECT_TRUE(app.errors.empty());
+}
+
+TEST(Plot, FollowsEditsAndRowCommandsAndClosesWithTheWindow) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    app.form->PlotButton->click();
+    Settle();
+    auto& chart = app.form->Plot->charts[0];
+    EXPECT_EQ(chart.points->count(), 4);
+    app.TypeTable({{"2", "22", "1", "7"},
+                   {"1", "12", "1", "6"},
+                   {"1", "14", "2", "11"},
+                   {"1", "16", "3", "16"},
+                   {"1", "18", "4", "21"}});
+    Settle();
+    EXPECT_EQ(chart.points->count(), 5);
+    app.form->activateWindow();
+    Grid1->setFocus();
+    Settle();
+    ASSERT_EQ(Grid1->HasFocus, 1);
+    Grid1->SetRow(1);
+    QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);  // delete the first row
+    Settle();
+    EXPECT_EQ(chart.points->count(), 4);
+    EXPECT_EQ(Points(chart.points).front(), QPointF(1, 12));
+    app.Answer(2);
+    app.form->close();  // the close question answered "Нет"
+    Settle();
+    EXPECT_TRUE(!app.form->Plot || !app.form->Plot->isVisible());
+}
