@@ -16,6 +16,9 @@ ctest --test-dir build --output-on-failure -j2 || status=1
 echo "== tests, ru_RU.UTF-8"
 LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 ctest --test-dir build --output-on-failure -j2 || status=1
 
+echo "== install tree and package"
+bash scripts/check-package.sh build || status=1
+
 # Again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets.
 bash scripts/sanitize.sh 30 || status=1
 exit $status

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         file = QString::fromLocal8Bit(argv[1]);
     }
     TApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName("lab.virdan.Virdan");
     RussianQtTexts(qtTexts);
     if (!file.isEmpty())
         StartFile = QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString();

@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include <QMenuBar>
 #include <QShortcut>
 #include <QTimer>
 #include <cmath>
@@ -184,9 +185,6 @@ void TForm1::BuildLayout() {
     PlotButton->SetGlyph(PlotPicture());
     PlotButton->SetHint(Ansi("График калибровки"));
     PlotButton->OnClick = [this] { ShowPlot(); };
-    auto* plotKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
-    QObject::connect(plotKey, &QShortcut::activated, this,
-                     [this] { Guarded([this] { ShowPlot(); }); });
 
     GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
     GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
@@ -225,6 +223,24 @@ void TForm1::BuildLayout() {
     }
     OpenDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp|Все файлы (*.*)|*.*");
     SaveDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
+
+    // Every command from the keyboard. The menu items show theirs; the tool-bar buttons and
+    // «Расчет» have keys of their own.
+    N2.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    N3.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    N13.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto key = [this](QKeySequence k, std::function<void()> f) {
+        auto* shortcut = new QShortcut(k, this);
+        QObject::connect(shortcut, &QShortcut::activated, this, [f] { Guarded(f); });
+    };
+    key(Qt::Key_F9, [this] { Button1->click(); });
+    key(Qt::Key_F4, [this] { ShowPlot(); });
+    key(Qt::CTRL | Qt::Key_Insert, [this] { SpeedButton2Click(); });
+    key(Qt::CTRL | Qt::Key_Delete, [this] { SpeedButton1Click(); });
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, [this] { SpeedButton3Click(); });
+    key(Qt::Key_F10, [this] {
+        MainMenu1.Bar()->setActiveAction(N1.Action());  // the first menu opens
+    });
 
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](TCloseAction& action) { FormClose(action); };

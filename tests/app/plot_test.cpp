@@ -24,7 +24,7 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
     app.TypeTable(SkewedRows());
     app.Heights("26", "17");
     app.Calculate();  // straight: 1.96 / 3.01
-    QTest::keyClick(app.form, Qt::Key_F4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     Settle();
     ASSERT_TRUE(app.form->Plot && app.form->Plot->isVisible());
     const auto& first = app.form->Plot->charts[0];

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the program into a temporary root and checks what is shipped: the desktop entry,
+# the AppStream metadata, the MIME type of data files; then builds the Debian package and
+# lists its files and dependencies.
+# usage: scripts/check-package.sh [build directory]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+id=lab.virdan.Virdan
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+share="$root/usr/share"
+for f in "$root/usr/bin/virdan" "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml" \
+         "$share/mime/packages/$id.xml" "$share/icons/hicolor/scalable/apps/$id.svg" \
+         "$share/icons/hicolor/48x48/apps/$id.png" "$share/doc/virdan/LICENSE"; do
+    [ -s "$f" ] || { echo "missing from the install: ${f#"$root"}"; exit 1; }
+done
+
+# desktop-file-validate exits 0 even on errors: any output fails.
+out=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1 || true)
+[ -z "$out" ] || { echo "$out"; exit 1; }
+appstreamcli validate --no-net --pedantic "$share/metainfo/$id.metainfo.xml" >/dev/null ||
+    { appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"; exit 1; }
+
+# The MIME description parses, and a fresh database maps *.dbp to our type.
+xmllint --noout "$share/mime/packages/$id.xml"
+update-mime-database "$share/mime" >/dev/null 2>&1
+grep -q '^application/x-virdan-data:\*\.dbp$' "$share/mime/globs" ||
+    { echo "*.dbp is not mapped to application/x-virdan-data"; exit 1; }
+
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/virdan_*.deb | head -1)
+depends=$(dpkg-deb -f "$deb" Depends)
+[ -n "$depends" ] || { echo "the package lists no dependencies"; exit 1; }
+echo "package: $(basename "$deb")"
+echo "depends: $depends"
+dpkg-deb -c "$deb" | awk '{print "  " $6}' | grep -v '/$'

@@ -1,0 +1,78 @@
+// Every command from the keyboard, with real key events on the real window.
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app_fixture.h"
+#include "grid.h"
+
+namespace {
+// A window's shortcuts act while it is the active window, as it is again for a user once a
+// dialog over it has closed.
+void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    w->window()->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(w, key, mods);
+    QApplication::processEvents();
+}
+}  // namespace
+
+TEST(Keyboard, MenuItemsShowTheirShortcutsAndTheyAct) {
+    App app;
+    app.Start();
+    EXPECT_EQ(app.form->N2.Action()->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(app.form->N3.Action()->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(app.form->N13.Action()->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(U(app.form->N2.Caption()), "Загрузить");  // the texts stay
+
+    app.TypeTable(ExactRows());
+    app.ChooseFile("k.dbp");
+    Key(Grid1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(app.Title(), "Вирдан - k.dbp");
+    app.TypeCell(0, 1, "5");
+    app.ChooseFile("k.dbp");
+    Key(Grid1, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(app.CellText(0, 1), "2");  // the saved table is back
+
+    app.Heights("26", "17");
+    Key(SEdit2, Qt::Key_F9);
+    EXPECT_EQ(app.L3(), "= 2.00");
+
+    std::string line1;
+    app.Answer(0, &line1);
+    Key(Grid1, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(line1, "Сохранить результаты ?");
+    EXPECT_TRUE(app.form->isVisible());  // the question was closed: the window stays
+}
+
+TEST(Keyboard, RowCommandsPlotAndMenusWithoutAMouse) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    app.form->activateWindow();
+    Grid1->setFocus();
+    QApplication::processEvents();
+    Grid1->SetRow(1);
+    Key(Grid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(app.Row(1), "1|12|1|6");
+    Grid1->SetRow(2);
+    Key(Grid1, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(app.Row(2), " | | | ");
+    EXPECT_EQ(app.Row(3), "1|14|2|11");
+    app.Answer(1);
+    Key(Grid1, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(app.Row(1), " | | | ");
+
+    Key(Grid1, Qt::Key_F4);
+    ASSERT_TRUE(app.form->Plot);
+    EXPECT_TRUE(app.form->Plot->isVisible());
+    app.form->Plot->close();
+
+    app.form->activateWindow();
+    Grid1->setFocus();
+    QApplication::processEvents();
+    Key(Grid1, Qt::Key_F10);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->menuAction(), app.form->N1.Action());
+    Key(menu, Qt::Key_Escape);
+}
