@@ -48,6 +48,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     Panel1->BevelInner = bvRaised;
     Image1 = new TImage(Panel1, 16, 24, 65, 57);
     Image1->SetPicture(PeaksPicture());
+    Image1->setAccessibleName(QStringLiteral("Два перекрывающихся пика"));
     auto label = [this](int left, int top, const char* utf8) {
         auto* l = new TLabel(Panel1, left, top, Ansi(utf8));
         TFont f;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gridaccess.h"
 #include "qtext.h"
 #include "strutil.h"
 
@@ -299,6 +300,7 @@ void TGrid::MessEdit(TMessage&) {
     CopyN(text, Editor->Text().c_str(), 512);
     ReplChar(text, '.', ',');
     PutCell(Col(), Row(), text);
+    AccessibleCellsChanged(this, Row(), Col());
     if (EditAcross == 1) {
         if (Col() + 1 == ColCount()) {
             if (Row() + 1 != RowCount()) {
@@ -368,6 +370,7 @@ bool TGrid::InsLine(int a) {
     for (int r = RowCount() - 2; r >= a; --r) CopyRow(r, r + 1);
     ClearLine_(a);
     AutoRepaint = 1;
+    AccessibleCellsChanged(this, -1, -1);
     return true;
 }
 
@@ -384,6 +387,7 @@ void TGrid::DelLine(int a) {
     SetRowCount(RowCount() - 1);
     if (CurLine >= RowCount()) frow(RowCount() - 1);
     AutoRepaint = 1;
+    AccessibleCellsChanged(this, -1, -1);
 }
 
 void TGrid::ClearLine_(int row) {
@@ -417,6 +421,11 @@ void TGrid::ClearAll() {
     frow(Row());
     AutoRepaint = 1;
     AutoPut();
+    AccessibleCellsChanged(this, -1, -1);
+}
+
+void TGrid::CurrentMoved() {
+    AccessibleCurrentMoved(this);
 }
 
 void TGrid::Erase() {

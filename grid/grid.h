@@ -105,6 +105,7 @@ class TGrid : public TDrawGrid {
     void FillFon(const TRect& r);
     void FillPolosa(const TRect& r);
     void TopLeftChanged() override;
+    void CurrentMoved() override;
     void ReWidthSize(const char* spec);
     void ReGridSize(const char* spec);
     void Title(const char* text, int col, const char* format, int align);

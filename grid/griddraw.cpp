@@ -2,9 +2,11 @@
 #include <cstring>
 
 #include "grid.h"
+#include "gridaccess.h"
 #include "strutil.h"
 
 TGrid::TGrid(QWidget* owner) : TDrawGrid(owner) {
+    InstallGridAccessibility();
     Editor = new TSoEdit(viewport());
     Editor->hide();
     SetDefaultRowHeight(18);

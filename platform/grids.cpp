@@ -267,7 +267,10 @@ void TDrawGrid::MoveCurrent(int c, int r) {
     col_ = c;
     row_ = r;
     ScrollInView();
-    if (changed) viewport()->update();
+    if (changed) {
+        viewport()->update();
+        CurrentMoved();
+    }
 }
 
 void TDrawGrid::ScrollInView() {

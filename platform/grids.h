@@ -73,6 +73,7 @@ class TDrawGrid : public TWinControl<QAbstractScrollArea> {
     virtual void DrawCell(int /*col*/, int /*row*/, const TRect& /*rect*/,
                           TGridDrawState /*state*/) {}
     virtual void TopLeftChanged() {}
+    virtual void CurrentMoved() {}  // after the current cell has moved
     virtual void DblClick() {}
 
     bool viewportEvent(QEvent* e) override;

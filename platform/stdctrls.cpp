@@ -112,6 +112,8 @@ TPanel::TPanel(QWidget* parent, int left, int top, int width, int height) : QFra
 
 void TPanel::SetCaption(const AnsiString& caption) {
     caption_ = caption;
+    // The painted caption is the panel's text for a screen reader, too.
+    setAccessibleName(ToQ(caption));
     update();
 }
 

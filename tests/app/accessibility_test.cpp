@@ -1,0 +1,126 @@
+// What a screen reader reads, asked through Qt's accessibility interfaces directly (no
+// reader listens headless).
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QLabel>
+
+#include "about.h"
+#include "app_fixture.h"
+#include "grid.h"
+#include "gridaccess.h"
+
+namespace {
+std::string Name(QObject* o) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+    return a ? a->text(QAccessible::Name).toStdString() : "<none>";
+}
+
+// The texts of a window's readable parts, in one string.
+std::string Readable(QWidget* w) {
+    std::string all;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible()) continue;
+        const std::string n = Name(c);
+        if (!n.empty() && n != "<none>") all += n + "|";
+    }
+    return all;
+}
+}  // namespace
+
+TEST(Accessibility, TheGridIsATableOfItsCellTexts) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 10);
+    EXPECT_EQ(table->columnCount(), 4);
+    std::string headers;
+    for (int c = 0; c < 4; ++c) {
+        QAccessibleInterface* cell = table->cellAt(3, c);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        const auto h = cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(h.size(), 1);
+        headers += h[0]->text(QAccessible::Name).toStdString() + " ";
+        EXPECT_EQ(h[0]->role(), QAccessible::ColumnHeader);
+    }
+    EXPECT_EQ(headers, "C1 H1 C2 H2 ");
+    EXPECT_EQ(table->cellAt(3, 3)->text(QAccessible::Name).toStdString(), "16");  // row 4
+    EXPECT_EQ(table->cellAt(4, 0)->text(QAccessible::Name).toStdString(), "");
+    EXPECT_EQ(grid->childCount(), 44);
+    EXPECT_EQ(grid->indexOfChild(table->cellAt(3, 3)), 19);
+
+    // The current cell is the focus, and its moves and edits are announced.
+    std::vector<std::pair<int, int>> events;  // type, child
+    AccessibleEventHook = [&](QAccessibleEvent* e) { events.emplace_back(e->type(), e->child()); };
+    app.form->activateWindow();
+    Grid1->setFocus();
+    QApplication::processEvents();
+    Grid1->SetRow(2);
+    Grid1->SetCol(1);
+    QTest::keyClick(Grid1, Qt::Key_Down);
+    QAccessibleInterface* focus = grid->focusChild();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->tableCellInterface()->rowIndex(), 2);  // grid row 3
+    EXPECT_EQ(focus->tableCellInterface()->columnIndex(), 1);
+    EXPECT_EQ(focus->text(QAccessible::Name).toStdString(), "14");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), std::pair(int(QAccessible::Focus), 3 * 4 + 1));
+    events.clear();
+    app.TypeCell(1, 3, "15");
+    AccessibleEventHook = nullptr;
+    EXPECT_NE(
+        std::find(events.begin(), events.end(), std::pair(int(QAccessible::TableModelChanged), -1)),
+        events.end());
+    EXPECT_EQ(table->cellAt(2, 1)->text(QAccessible::Name).toStdString(), "15");
+}
+
+TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
+    App app;
+    app.Start();
+    // The question box: both lines and the buttons.
+    std::string question;
+    OnNextModal([&](QWidget* w) {
+        question = Readable(w);
+        w->close();
+    });
+    MessQuery(Ansi("Файл не сохранен:|t.dbp"), Ansi("Сообщение"), "OK");
+    EXPECT_NE(question.find("Файл не сохранен:|"), std::string::npos) << question;
+    EXPECT_NE(question.find("t.dbp|"), std::string::npos) << question;
+    EXPECT_NE(question.find("OK|"), std::string::npos) << question;
+
+    // The advice box.
+    app.TypeTable(SkewedRows());
+    std::string advice;
+    OnNextModal([&](QWidget* w) {
+        advice = Readable(w);
+        w->close();
+    });
+    app.form->N8.Action()->trigger();
+    EXPECT_NE(advice.find("Режим расчета 'Прямая линия' даст|"), std::string::npos) << advice;
+    EXPECT_NE(advice.find(" ошибку в  2.8%.|"), std::string::npos) << advice;
+    EXPECT_NE(advice.find("Прямая|"), std::string::npos) << advice;
+
+    // The about box.
+    std::string about;
+    OnNextModal([&](QWidget* w) {
+        about = Readable(w);
+        w->close();
+    });
+    app.form->N9.Action()->trigger();
+    for (const char* text : {"Программа  для учета ", "взаимного влияния",
+                             "хроматографических пиков", "ver.1.2", "Два перекрывающихся пика"})
+        EXPECT_NE(about.find(text), std::string::npos) << text << " in " << about;
+
+    // The results and the status bar.
+    app.Heights("40", "9");
+    app.Calculate();
+    const std::string window = Readable(app.form);
+    for (const char* text :
+         {"= 3.90|", "= 1.02|", "Отношение концентраций выходит за границы калибровки!"})
+        EXPECT_NE(window.find(text), std::string::npos) << text << " in " << window;
+}
