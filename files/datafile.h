@@ -4,8 +4,8 @@
 
 #include <array>
 #include <climits>
-#include <string>
 #include <functional>
+#include <string>
 
 class TGrid;
 

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         QThread::msleep(20);
     }
     {
-        QRect area = Form1->frameGeometry().united(Form1->Plot->frameGeometry()).adjusted(-4, -4, 4, 4);
+        QRect area =
+            Form1->frameGeometry().united(Form1->Plot->frameGeometry()).adjusted(-4, -4, 4, 4);
         QGuiApplication::primaryScreen()
             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
             .save(out + "/plot-beside-main.png");
