@@ -1,5 +1,6 @@
 // Вирдан: corrects the heights of two overlapping chromatographic peaks for their mutual
 // influence, from a calibration table of two-component mixtures.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -7,9 +8,15 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "calculate.h"
 #include "cli.h"
 #include "forms.h"
+#include "report.h"
 #include "unit1.h"
 
 namespace {
@@ -20,16 +27,43 @@ void RussianQtTexts(QTranslator& t) {
                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&t);
 }
+
+bool WriteReport(const CommandLine& cl, const CalcOutcome& r, const std::string& tablePath) {
+    ReportData data;
+    const QString table = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
+    return MakeReport(data, table, cl.h1, cl.h2, cl.straight, r.c1, r.c2,
+                      QString::fromStdString(Utf8FromAnsi(r.status))) &&
+           SaveReportPdf(data, cl.report);
+}
+
+bool WantsReport(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--report", 8) == 0) return true;
+    return false;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     QTranslator qtTexts;
     QString file;
     if (WantsCommandLine(argc, argv)) {
-        // No window system for these: they run on servers and in pipelines.
-        QCoreApplication core(argc, argv);
+        // No window system for these: they run on servers and in pipelines. A report draws
+        // pages and charts, which takes the widgets, on Qt's offscreen platform.
+        // Qt's own warnings are noise on a pipeline's standard error.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        });
+        std::unique_ptr<QCoreApplication> core;
+        if (WantsReport(argc, argv)) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            core = std::make_unique<QApplication>(argc, argv);
+            WriteCalcReport = WriteReport;
+        } else {
+            core = std::make_unique<QCoreApplication>(argc, argv);
+        }
         RussianQtTexts(qtTexts);
-        const CommandLine cl = ParseCommandLine(core.arguments());
+        const CommandLine cl = ParseCommandLine(core->arguments());
         if (cl.mode != CommandLine::Window) return RunCommandLine(cl, stdout, stderr);
         file = cl.file;
     } else if (argc == 2) {

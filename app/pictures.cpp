@@ -59,3 +59,14 @@ QPixmap PlotPicture() {
     for (QPoint c : {QPoint(6, 9), QPoint(11, 7), QPoint(16, 3)}) p.drawEllipse(c, 2, 2);
     return pm;
 }
+
+QPixmap ReportPicture() {
+    QPixmap pm = Blank(16, 16);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(2, 0, 11, 15);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    for (int y : {3, 6, 9, 12}) p.drawLine(4, y, y == 12 ? 8 : 11, y);
+    return pm;
+}

@@ -1,6 +1,14 @@
 #include "unit1.h"
 
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QShortcut>
 #include <QTimer>
 #include <cmath>
@@ -22,6 +30,7 @@ TSedit* SEdit1 = nullptr;
 TSedit* SEdit2 = nullptr;
 int SaveAnswer = 0;
 std::string StartFile;
+std::function<QString()> ReportFileDialog;
 
 namespace {
 const char* const kAllowedHeight = "0123456789e-+.,";
@@ -136,6 +145,59 @@ void TForm1::ShowPlot() {
     Plot->raise();
 }
 
+// ---- the report ----
+
+bool TForm1::CurrentReport(ReportData& r) {
+    if (LastSample.valid &&
+        MakeReport(r, FileNameToQ(AnsiString(DataFileName)), LastH1, LastH2, N5.Checked(),
+                   LastSample.c1, LastSample.c2, LastStatusText)) {
+        r.dataFile = QFileInfo(r.dataFile).absoluteFilePath();
+        return true;
+    }
+    StatusBar1->SetPanelText(0, Ansi("  Отчет будет после расчета: нажмите «Расчет»."));
+    return false;
+}
+
+void TForm1::ReportClick() {
+    ReportData r;
+    if (!CurrentReport(r)) return;
+    QMenu menu(this);
+    menu.addAction(QString("Печать...\tCtrl+P"), this,
+                   [this] { Guarded([this] { PrintReport(); }); });
+    menu.addAction(QString("Сохранить в PDF..."), this,
+                   [this] { Guarded([this] { SaveReport(); }); });
+    menu.exec(ReportButton->mapToGlobal(QPoint(0, ReportButton->height())));
+}
+
+void TForm1::PrintReport() {
+    ReportData r;
+    if (!CurrentReport(r)) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter p(&printer);
+    PaintReport(p, QRectF(0, 0, printer.width(), printer.height()), r);
+}
+
+void TForm1::SaveReport() {
+    ReportData r;
+    if (!CurrentReport(r)) return;
+    const QString path =
+        ReportFileDialog
+            ? ReportFileDialog()
+            : QFileDialog::getSaveFileName(this, "Сохранить отчет", "отчет.pdf", "PDF (*.pdf)");
+    if (path.isEmpty()) return;
+    if (!SaveReportPdf(r, path))
+        MessQuery(Ansi("Файл не сохранен:|") + FromQ(QFileInfo(path).fileName()), Ansi("Сообщение"),
+                  "OK");
+}
+
+void TForm1::CopyResult() {
+    ReportData r;
+    if (!CurrentReport(r)) return;
+    QGuiApplication::clipboard()->setText(ResultLine(r));
+}
+
 void TForm1::TableChanged() {
     LastSample.valid = false;
     RefreshPlot();
@@ -185,6 +247,10 @@ void TForm1::BuildLayout() {
     PlotButton->SetGlyph(PlotPicture());
     PlotButton->SetHint(Ansi("График калибровки"));
     PlotButton->OnClick = [this] { ShowPlot(); };
+    ReportButton = new TSpeedButton(ToolBar1, 104, 2, 23, 22);
+    ReportButton->SetGlyph(ReportPicture());
+    ReportButton->SetHint(Ansi("Отчет"));
+    ReportButton->OnClick = [this] { ReportClick(); };
 
     GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
     GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
@@ -235,6 +301,8 @@ void TForm1::BuildLayout() {
     };
     key(Qt::Key_F9, [this] { Button1->click(); });
     key(Qt::Key_F4, [this] { ShowPlot(); });
+    key(Qt::CTRL | Qt::Key_P, [this] { PrintReport(); });
+    key(Qt::CTRL | Qt::Key_C, [this] { CopyResult(); });
     key(Qt::CTRL | Qt::Key_Insert, [this] { SpeedButton2Click(); });
     key(Qt::CTRL | Qt::Key_Delete, [this] { SpeedButton1Click(); });
     key(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, [this] { SpeedButton3Click(); });
@@ -261,6 +329,9 @@ void TForm1::Button1Click() {
     Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
     Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
     LastSample = {true, r.c1, r.c2};
+    LastH1 = ToQ(SEdit1->Text()).trimmed();
+    LastH2 = ToQ(SEdit2->Text()).trimmed();
+    LastStatusText = QString::fromStdString(Utf8FromAnsi(r.status)).trimmed();
     RefreshPlot();
 }
 

@@ -10,6 +10,7 @@
 #include "forms.h"
 #include "grid.h"
 #include "plotwindow.h"
+#include "report.h"
 #include "someedit.h"
 #include "stdctrls.h"
 
@@ -48,6 +49,14 @@ class TForm1 : public TForm {
     QPointer<PlotWindow> Plot;
     PlotSample LastSample;  // the last calculation, while its labels stand
     void ShowPlot();
+    // Beyond it too: the report of the last calculation, and its result as a spreadsheet row.
+    TSpeedButton* ReportButton;
+    QString LastH1, LastH2, LastStatusText;
+    bool CurrentReport(ReportData& r);  // false, and says why in the status bar, before a result
+    void ReportClick();
+    void PrintReport();
+    void SaveReport();
+    void CopyResult();
     void TableChanged();  // a cell, a row command, a clear or a load changed the table
     void RefreshPlot();   // redraws the plot, once, when the event loop comes round
     TGroupBox* GroupBox1;
@@ -81,8 +90,12 @@ extern int SaveAnswer;
 QPixmap InsertRowPicture();
 QPixmap DeleteRowPicture();
 QPixmap PlotPicture();
+QPixmap ReportPicture();
 QPixmap ClearAllPicture();
 
 // A data file named on the command line: the window's current data file instead of the one
 // the settings file names.
 extern std::string StartFile;
+
+// Stands in for the report's save dialog in tests: the name it returns is taken.
+extern std::function<QString()> ReportFileDialog;

@@ -36,6 +36,7 @@ void Say(std::FILE* f, const std::string& line) {
 
 // The table the window would load: the settings file's data file, or "default.dbp".
 DataTable g_table;
+std::string g_tablePath;
 
 bool LoadTable(const CommandLine& cl, std::FILE* err) {
     std::string path;
@@ -45,6 +46,7 @@ bool LoadTable(const CommandLine& cl, std::FILE* err) {
     } else {
         path = Local(cl.table);
     }
+    g_tablePath = path;
     if (!ReadDataTable(path.c_str(), g_table)) {
         Say(err, "Не удалось прочитать файл данных: " + path);
         return false;
@@ -74,6 +76,10 @@ int Calc(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     Say(out, "C1 = " + FormatFixed(r.c1, 4, 2));
     Say(out, "C2 = " + FormatFixed(r.c2, 4, 2));
     if (!r.status.empty()) Say(err, Utf8(r.status.c_str()));
+    if (!cl.report.isEmpty() && !(WriteCalcReport && WriteCalcReport(cl, r, g_tablePath))) {
+        Say(err, "Не удалось записать отчет: " + Local(cl.report));
+        return 2;
+    }
     return 0;
 }
 
@@ -150,6 +156,8 @@ int Batch(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     return r.errors > 0 ? 1 : 0;
 }
 }  // namespace
+
+bool (*WriteCalcReport)(const CommandLine&, const CalcOutcome&, const std::string&) = nullptr;
 
 bool WantsCommandLine(int argc, char** argv) {
     int positional = 0;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <string>
 
 struct CommandLine {
     enum Mode { Window, Calc, Batch, Help, Version, Usage } mode = Window;
@@ -23,6 +24,12 @@ bool WantsCommandLine(int argc, char** argv);
 
 // Parses without exiting; a Qt application object must exist.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+struct CalcOutcome;
+// Writes the report of a --calc (set by the program, which has the report's painting); false
+// when the file could not be written.
+extern bool (*WriteCalcReport)(const CommandLine& cl, const CalcOutcome& result,
+                               const std::string& tablePath);
 
 // Runs a command-line mode and returns the exit code: 0 done, 1 refused or rows with errors,
 // 2 a usage error or a file that cannot be read or written.

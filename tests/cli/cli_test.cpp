@@ -1,6 +1,9 @@
 // One calculation from the command line: the window's digits and texts, the exit codes.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "run_virdan.h"
 
 namespace {
@@ -92,4 +95,47 @@ TEST(Calc, HelpAndVersion) {
     EXPECT_EQ(r.code, 0);
     for (const char* text : {"--calc", "--batch", "--table", "--method", "--output", "Параметры"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
+namespace {
+std::string PdfText(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput().toStdString();
+}
+}  // namespace
+
+TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
+    Dir d;
+    Put(d.p(), "skewed.dbp", DataFile(kSkewed));
+    Ran r = RunVirdan(d.p(), {"--calc", "26", "17", "--table", "skewed.dbp", "--report", "r.pdf"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string text = PdfText(d.p() + "/r.pdf");
+    for (std::string item :
+         {std::string("Вирдан ver.1.2"), std::string("Дата и время: "),
+          "Файл данных: " + QFileInfo(d.p() + "/skewed.dbp").absoluteFilePath().toStdString(),
+          std::string("Метод расчета: Прямая линия"),
+          std::string("наклон 2.3729, свободный член 9.6441"),
+          std::string("наибольшее отклонение 2.78 %"),
+          std::string("наклон 1.0000, свободный член 5.0000"), std::string("от 0.5000 до 3.0000"),
+          std::string("H1 = 26, H2 = 17"), std::string("C1 = 1.96, C2 = 3.01"),
+          std::string("C2/C1"), std::string("H2/C2")})
+        EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
+    for (const char* row : {"2 +22 +1 +7", "1 +12 +1 +6", "1 +14 +2 +11", "1 +17 +3 +16"})
+        EXPECT_TRUE(QString::fromStdString(text).contains(QRegularExpression(row))) << row;
+
+    r = RunVirdan(d.p(), {"--calc", "40", "9", "--table", "skewed.dbp", "--method", "broken",
+                          "--report", "out.pdf"});
+    ASSERT_EQ(r.code, 0);
+    const std::string outside = PdfText(d.p() + "/out.pdf");
+    EXPECT_NE(outside.find("Метод расчета: Ломаная линия"), std::string::npos);
+    EXPECT_NE(outside.find("Отношение концентраций выходит за границы калибровки!"),
+              std::string::npos);
+
+    r = RunVirdan(d.p(),
+                  {"--calc", "26", "17", "--table", "skewed.dbp", "--report", "no/dir/r.pdf"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("Не удалось записать отчет: no/dir/r.pdf"), std::string::npos) << r.err;
 }

@@ -1,0 +1,41 @@
+// The lab report of one calculation: one page drawn by one painting routine, for a PDF file,
+// the printer and the tests alike.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+class QPainter;
+class QRectF;
+
+struct ReportData {
+    QString dataFile;                          // the data file's full path
+    std::vector<std::array<QString, 4>> rows;  // the calibration rows used: C1, H1, C2, H2
+    bool straight = true;
+    double slope1 = 0, intercept1 = 0, slope2 = 0, intercept2 = 0;
+    double maxDev1 = 0, maxDev2 = 0;  // the straight line's worst deviations, %
+    double ratioMin = 0, ratioMax = 0;
+    QString h1, h2;  // the heights as typed
+    QString c1, c2;  // the results as the window shows them
+    double c1Value = 0, c2Value = 0;
+    QString status;  // the status text, when there is one
+    QString when;    // date and time of the report
+};
+
+// Fills a report from the current table (through the engine's seam) and a calculation's
+// inputs and results; false when the table gives no calibration.
+bool MakeReport(ReportData& r, const QString& dataFile, const QString& h1, const QString& h2,
+                bool straight, double c1, double c2, const QString& status);
+
+// Draws the page into the painter's device; page is the device's own rectangle.
+void PaintReport(QPainter& p, const QRectF& page, const ReportData& r);
+
+// The page as PDF bytes.
+QByteArray ReportPdf(const ReportData& r);
+// Writes the PDF as data files are written: whole, or not at all.
+bool SaveReportPdf(const ReportData& r, const QString& path);
+// The last result as one spreadsheet row: H1, H2, C1, C2, method, status, tab-separated.
+QString ResultLine(const ReportData& r);

@@ -1,0 +1,64 @@
+// The report from the window: refused before a calculation, saved as PDF, a failed save
+// reported; and the last result copied as a spreadsheet row.
+#include <QClipboard>
+#include <QFile>
+#include <QProcess>
+
+#include "app_fixture.h"
+#include "grid.h"
+
+TEST(Report, NothingBeforeACalculationAndTheReasonInTheStatusBar) {
+    App app;
+    app.Start();
+    app.TypeTable(SkewedRows());
+    int dialogs = 0;
+    ReportFileDialog = [&] { return ++dialogs, QString(); };
+    app.form->ReportButton->click();
+    app.form->SaveReport();
+    QGuiApplication::clipboard()->setText("before");
+    app.form->activateWindow();
+    Grid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Grid1, Qt::Key_C, Qt::ControlModifier);
+    ReportFileDialog = nullptr;
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(app.Status(), "  Отчет будет после расчета: нажмите «Расчет».");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "before");
+}
+
+TEST(Report, SavedAsPdfAndCopiedAsARow) {
+    App app;
+    app.Start();
+    app.TypeTable(SkewedRows());
+    app.Heights("40", "9");
+    app.form->N6.Action()->trigger();  // the broken line: 3.79 / 1.04, outside the range
+    ASSERT_EQ(app.L3(), "= 3.79");
+
+    app.form->activateWindow();
+    Grid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Grid1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text().toStdString(),
+        "40\t9\t3.79\t1.04\tЛоманая линия\tОтношение концентраций выходит за границы калибровки!");
+
+    const QString pdf = app.dir.Path("отчет.pdf");
+    ReportFileDialog = [&] { return pdf; };
+    app.form->SaveReport();
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    text.waitForFinished(30000);
+    const std::string t = text.readAllStandardOutput().toStdString();
+    EXPECT_NE(t.find("C1 = 3.79, C2 = 1.04"), std::string::npos) << t;
+    EXPECT_NE(t.find("Ломаная линия"), std::string::npos);
+
+    // A directory that is not there: the failure is said, nothing is left behind.
+    std::string line1, line2;
+    app.Answer(1, &line1, &line2);
+    ReportFileDialog = [&] { return app.dir.Path("нет/отчет.pdf"); };
+    app.form->SaveReport();
+    ReportFileDialog = nullptr;
+    EXPECT_EQ(line1, "Файл не сохранен:");
+    EXPECT_EQ(line2, "отчет.pdf");
+}
