@@ -10,13 +10,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "ansistring.h"
-#include "fperror.h"
 #include "numbers.h"
 #include "plotwindow.h"
 #include "safesave.h"
-#include "strutil.h"
-#include "ukmas.h"
 
 namespace {
 QString Fixed(double v, int prec) {
@@ -29,32 +25,21 @@ QString Method(bool straight) {
 
 bool MakeReport(ReportData& r, const QString& dataFile, const QString& h1, const QString& h2,
                 bool straight, double c1, double c2, const QString& status) {
-    ukmas t;
-    try {
-        t.LoadCalib();
-        if (t.Count < 2 || !t.FitLine(0) || !t.FitLine(1)) return false;
-    } catch (const EMathError&) {
-        return false;
-    }
+    // The plot's reading of the table: the rows the calculation used, and both fits.
+    const PlotData plot = BuildPlotData(straight, {});
+    if (!plot.message.empty()) return false;
     r = ReportData{};
     r.dataFile = dataFile;
-    const int rows = Seams.rowCount ? Seams.rowCount() : 0;
-    char buf[520];
-    for (int row = 1; row < rows; ++row) {
-        if (!RowComplete(row)) continue;
-        std::array<QString, 4> cells;
-        for (int c = 0; c < 4; ++c) {
-            Seams.cell(c, row, buf, sizeof buf);
-            cells[static_cast<std::size_t>(c)] =
-                QString::fromStdString(Utf8FromAnsi(buf)).trimmed();
-        }
-        r.rows.push_back(cells);
-    }
+    for (const PlotPoint& p : plot.component[0].points)
+        r.rows.push_back({QString::fromStdString(p.cells[0]).trimmed(),
+                          QString::fromStdString(p.cells[1]).trimmed(),
+                          QString::fromStdString(p.cells[2]).trimmed(),
+                          QString::fromStdString(p.cells[3]).trimmed()});
+    const ComponentPlot &first = plot.component[0], &second = plot.component[1];
     r.straight = straight;
-    r.slope1 = t.Slope1, r.intercept1 = t.Intercept1, r.slope2 = t.Slope2,
-    r.intercept2 = t.Intercept2;
-    r.maxDev1 = t.MaxDev1, r.maxDev2 = t.MaxDev2;
-    r.ratioMin = t.RatioMin, r.ratioMax = t.RatioMax;
+    r.slope1 = first.slope, r.intercept1 = first.intercept, r.maxDev1 = first.worstDeviation;
+    r.slope2 = second.slope, r.intercept2 = second.intercept, r.maxDev2 = second.worstDeviation;
+    r.ratioMin = first.rangeMin, r.ratioMax = first.rangeMax;
     r.h1 = h1, r.h2 = h2;
     r.c1Value = c1, r.c2Value = c2;
     r.c1 = "= " + QString::fromStdString(FormatFixed(c1, 4, 2));
