@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QShortcut>
 #include <QTimer>
-#include <cmath>
 #include <cstring>
 
 #include "about.h"
