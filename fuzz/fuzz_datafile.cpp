@@ -7,6 +7,7 @@
 // make of the bytes, and the table read back what they make of the table saved.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -63,12 +64,12 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The rows the reader makes of the lines that follow the header.
+// The rows the reader makes of the lines that follow the header. The grid holds ten rows:
+// every line past the tenth lands on the tenth, the last one winning.
 Table Rows(const std::vector<std::string>& lines) {
     Table out(10);
     int row = 0;
     for (const std::string& line : lines) {
-        if (row == 10) break;
         std::vector<std::string> fields;
         std::string field;
         for (char ch : line + " ") {
@@ -80,8 +81,9 @@ Table Rows(const std::vector<std::string>& lines) {
             }
         }
         if (fields.empty()) continue;
-        for (std::size_t col = 0; col < 4 && col < fields.size(); ++col)
-            out[row][col] = fields[col];
+        for (std::size_t col = 0; col < 4; ++col)
+            out[static_cast<std::size_t>(std::min(row, 9))][col] =
+                col < fields.size() ? fields[col] : "";
         ++row;
     }
     return out;
