@@ -129,7 +129,7 @@ TForm1::TForm1(QWidget* owner)
         LastSample.valid = false;
         RefreshPlot();
     };
-    Grid1->OnCommit = [this] { TableChanged(); };
+    Grid1->OnCellsChanged = [this] { TableChanged(); };
 }
 
 // ---- the calibration plot ----
@@ -148,11 +148,9 @@ void TForm1::ShowPlot() {
 
 bool TForm1::CurrentReport(ReportData& r) {
     if (LastSample.valid &&
-        MakeReport(r, FileNameToQ(AnsiString(DataFileName)), LastH1, LastH2, N5.Checked(),
-                   LastSample.c1, LastSample.c2, LastStatusText)) {
-        r.dataFile = QFileInfo(r.dataFile).absoluteFilePath();
+        MakeReport(r, QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), LastH1,
+                   LastH2, N5.Checked(), LastSample.c1, LastSample.c2, LastStatusText))
         return true;
-    }
     StatusBar1->SetPanelText(0, Ansi("  Отчет будет после расчета: нажмите «Расчет»."));
     return false;
 }
@@ -378,7 +376,6 @@ void TForm1::SpeedButton1Click() {
     Grid1->InsLine(Grid1->RowCount());
     Grid1->SetTopRow(top);
     Grid1->SetRow(row);
-    TableChanged();
 }
 
 void TForm1::SpeedButton2Click() {
@@ -389,7 +386,6 @@ void TForm1::SpeedButton2Click() {
     Grid1->InsLine(Grid1->Row());
     Grid1->Closed = 0;
     Grid1->AutoPut();
-    TableChanged();
 }
 
 void TForm1::SpeedButton3Click() {
@@ -399,7 +395,6 @@ void TForm1::SpeedButton3Click() {
     SEdit1->SetText("");
     SEdit2->SetText("");
     StatusBar1->SetPanelText(0, "");
-    TableChanged();
 }
 
 // ---- files ----
@@ -415,7 +410,6 @@ void TForm1::N2Click() {
         CopyN(DataFileName, chosen.c_str(), kMaxPath - 1);
         SetTitle();
     });
-    TableChanged();
 }
 
 bool TForm1::SaveData() {

@@ -24,7 +24,7 @@ void ukmas::Empty() {
 }
 
 void ukmas::AddRow(double c1, double h1, double c2, double h2) {
-    if (std::fabs(c1) <= kZero || std::fabs(c2) <= kZero) return;
+    if (!Usable(c1, c2)) return;
     // Each quotient is checked before anything is stored, so a failing one leaves no
     // half-written point behind.
     double h1c1 = fp::Div(h1, c1), c2c1 = fp::Div(c2, c1);
@@ -257,20 +257,27 @@ bool RowComplete(int row) {
     return counted == 4;
 }
 
+bool ReadCalibRow(int row, double v[4]) {
+    if (!RowComplete(row)) return false;
+    char buf[kCellBuf + 6];
+    for (int col = 0; col < 4; ++col) {
+        ReadCell(col, row, buf);
+        DelSpaces(buf);
+        ReplChar(buf, ',', '.');
+        v[col] = ReadNumber(buf);
+    }
+    return true;
+}
+
+bool ukmas::Usable(double c1, double c2) {
+    return std::fabs(c1) > kZero && std::fabs(c2) > kZero;
+}
+
 void ukmas::LoadCalib() {
     Empty();
     int rows = Seams.rowCount ? Seams.rowCount() : 0;
-    char buf[kCellBuf + 6];
-    for (int r = 1; r < rows; ++r) {
-        if (!RowComplete(r)) continue;
-        double v[4];
-        for (int col = 0; col < 4; ++col) {
-            ReadCell(col, r, buf);
-            DelSpaces(buf);
-            ReplChar(buf, ',', '.');
-            v[col] = ReadNumber(buf);
-        }
-        AddRow(v[0], v[1], v[2], v[3]);
-    }
+    double v[4];
+    for (int r = 1; r < rows; ++r)
+        if (ReadCalibRow(r, v)) AddRow(v[0], v[1], v[2], v[3]);
     Close();
 }

@@ -27,6 +27,8 @@ class ukmas final : public typedtable<CalibPoint> {
     // Building the points: empty, add each complete row, close (sort and take the range).
     void Empty();
     void AddRow(double c1, double h1, double c2, double h2);
+    // A row makes a point only when neither concentration is zero (not above the bound).
+    static bool Usable(double c1, double c2);
     void Close();
 
     bool FitLine(int component);
@@ -61,3 +63,6 @@ extern char LastStatus[256];
 
 // True when all four cells of the grid row hold something other than blanks.
 bool RowComplete(int row);
+// The four numbers of a complete grid row, read as the calculation reads them; false when
+// the row is not complete.
+bool ReadCalibRow(int row, double v[4]);

@@ -300,7 +300,7 @@ void TGrid::MessEdit(TMessage&) {
     CopyN(text, Editor->Text().c_str(), 512);
     ReplChar(text, '.', ',');
     PutCell(Col(), Row(), text);
-    AccessibleCellsChanged(this, Row(), Col());
+    CellsChanged(Row(), Col());
     if (EditAcross == 1) {
         if (Col() + 1 == ColCount()) {
             if (Row() + 1 != RowCount()) {
@@ -316,7 +316,6 @@ void TGrid::MessEdit(TMessage&) {
     AutoPut();
     setFocus(Qt::OtherFocusReason);
     std::free(text);
-    if (OnCommit) OnCommit();
 }
 
 // ---- rows ----
@@ -351,6 +350,12 @@ void TGrid::CopyRow(int from, int to) {
 
 bool TGrid::InsLine(int a) {
     if (a == 0) return true;
+    if (!InsertRow(a)) return false;
+    CellsChanged(-1, -1);
+    return true;
+}
+
+bool TGrid::InsertRow(int a) {
     if (RowCount() >= MaxLine) return false;
     if (RowCount() == 2 && FirstLineUsed == 0) {
         AddLine_();
@@ -370,12 +375,16 @@ bool TGrid::InsLine(int a) {
     for (int r = RowCount() - 2; r >= a; --r) CopyRow(r, r + 1);
     ClearLine_(a);
     AutoRepaint = 1;
-    AccessibleCellsChanged(this, -1, -1);
     return true;
 }
 
 void TGrid::DelLine(int a) {
     if (a == 0) return;
+    DeleteRow(a);
+    CellsChanged(-1, -1);
+}
+
+void TGrid::DeleteRow(int a) {
     if (RowCount() == 2) {
         FirstLineUsed = 0;
         ClearLine(1);
@@ -387,7 +396,6 @@ void TGrid::DelLine(int a) {
     SetRowCount(RowCount() - 1);
     if (CurLine >= RowCount()) frow(RowCount() - 1);
     AutoRepaint = 1;
-    AccessibleCellsChanged(this, -1, -1);
 }
 
 void TGrid::ClearLine_(int row) {
@@ -421,7 +429,12 @@ void TGrid::ClearAll() {
     frow(Row());
     AutoRepaint = 1;
     AutoPut();
-    AccessibleCellsChanged(this, -1, -1);
+    CellsChanged(-1, -1);
+}
+
+void TGrid::CellsChanged(int row, int col) {
+    AccessibleCellsChanged(this, row, col);
+    if (OnCellsChanged) OnCellsChanged();
 }
 
 void TGrid::CurrentMoved() {

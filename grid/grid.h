@@ -127,12 +127,17 @@ class TGrid : public TDrawGrid {
     unsigned char FirstLineUsed = 0;
     unsigned char EditAcross = 0;
     TSoEdit* Editor = nullptr;
-    std::function<void()> OnCommit;  // after the editor's text is stored
+    // After the editor's text is stored, and after a row is inserted or deleted or the
+    // table cleared.
+    std::function<void()> OnCellsChanged;
     int CurLine = 0;
     char EdCodes[22] = {};
 
   private:
-    unsigned char* Reach(int row);  // the row's record, appended on first access
+    bool InsertRow(int row);
+    void DeleteRow(int row);
+    void CellsChanged(int row, int col);  // row and column -1: the whole table
+    unsigned char* Reach(int row);        // the row's record, appended on first access
     bool AddRow(bool makeCurrent);
     int SlotOffset(int col) const;
     void CopyRow(int from, int to);

@@ -5,27 +5,21 @@
 
 #include "ansistring.h"
 #include "fperror.h"
-#include "numbers.h"
-#include "strutil.h"
 #include "ukmas.h"
 
 namespace {
-// The complete rows, as the calculation reads them, with their row numbers and cell texts.
+// The rows the calculation turns into points, with their row numbers and cell texts.
 void CollectRows(PlotData& d) {
     const int rows = Seams.rowCount ? Seams.rowCount() : 0;
     char buf[520];
+    double v[4];
     for (int r = 1; r < rows; ++r) {
-        if (!RowComplete(r)) continue;
+        if (!ReadCalibRow(r, v) || !ukmas::Usable(v[0], v[2])) continue;
         std::array<std::string, 4> cells;
-        double v[4];
         for (int c = 0; c < 4; ++c) {
             Seams.cell(c, r, buf, sizeof buf);
-            cells[c] = Utf8FromAnsi(buf);
-            DelSpaces(buf);
-            ReplChar(buf, ',', '.');
-            v[c] = ReadNumber(buf);
+            cells[static_cast<std::size_t>(c)] = Utf8FromAnsi(buf);
         }
-        if (std::fabs(v[0]) <= kZero || std::fabs(v[2]) <= kZero) continue;
         d.component[0].points.push_back({v[2] / v[0], v[1] / v[0], r, cells});
         d.component[1].points.push_back({v[0] / v[2], v[3] / v[2], r, cells});
     }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScatterSeries>
 #include <QSettings>
 #include <QSvgGenerator>
@@ -22,6 +23,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 const char* const kXTitle[2] = {"C2/C1", "C1/C2"};
@@ -190,35 +192,43 @@ QImage PlotWindow::Picture() const {
     return image;
 }
 
-bool PlotWindow::SavePng(const QString& path) const {
-    return Picture().save(path, "PNG");
-}
-
-bool PlotWindow::SaveSvg(const QString& path) const {
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(size());
-    svg.setViewBox(rect());
-    svg.setTitle("График калибровки");
-    QPainter painter;
-    if (!painter.begin(&svg)) return false;
-    const_cast<PlotWindow*>(this)->render(&painter);
-    return painter.end();
-}
-
-void PlotWindow::CopyToClipboard() const {
-    auto* mime = new QMimeData;
-    mime->setImageData(Picture());
+QByteArray PlotWindow::Svg() const {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
     svg.setSize(size());
     svg.setViewBox(rect());
+    svg.setTitle("График калибровки");
     QPainter painter(&svg);
     const_cast<PlotWindow*>(this)->render(&painter);
     painter.end();
-    mime->setData("image/svg+xml", buffer.data());
+    return buffer.data();
+}
+
+namespace {
+// A picture file is replaced whole or not at all.
+bool SaveWhole(const QString& path, const std::function<bool(QIODevice&)>& write) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && write(file) && file.commit();
+}
+}  // namespace
+
+bool PlotWindow::SavePng(const QString& path) const {
+    return SaveWhole(path, [this](QIODevice& f) { return Picture().save(&f, "PNG"); });
+}
+
+bool PlotWindow::SaveSvg(const QString& path) const {
+    return SaveWhole(path, [this](QIODevice& f) {
+        const QByteArray bytes = Svg();
+        return f.write(bytes) == bytes.size();
+    });
+}
+
+void PlotWindow::CopyToClipboard() const {
+    auto* mime = new QMimeData;
+    mime->setImageData(Picture());
+    mime->setData("image/svg+xml", Svg());
     QApplication::clipboard()->setMimeData(mime);
 }
 

@@ -24,6 +24,7 @@ class PlotWindow : public QWidget {
 
     // The picture of both charts, for saving and copying.
     QImage Picture() const;
+    QByteArray Svg() const;
     bool SavePng(const QString& path) const;
     bool SaveSvg(const QString& path) const;
     void CopyToClipboard() const;
