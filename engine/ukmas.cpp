@@ -83,14 +83,27 @@ bool ukmas::FitLine(int component) {
 
 namespace {
 // The segment the ratio selects, as the 1-based index of its anchor point: 0 stands for the
-// first two points with the first point as anchor (outside the range and at its lower end),
+// first two points with the first point as anchor (below the range and at its lower end),
 // k >= 2 for the points k - 1 and k with point k, the first one whose ratio is at least r,
-// as anchor.
+// as anchor. Above the range the segment that ends at the range's top extrapolates, as the
+// first one does below it.
 int SelectSegment(const CalibPoint* p, int n, double r, double rmin, double rmax) {
-    if (r < rmin || r > rmax) return 0;
+    if (r < rmin) return 0;
+    const double at = std::min(r, rmax);
     int k = 1;
-    while (k < n && p[k - 1].C2byC1 < r) ++k;
+    while (k < n && p[k - 1].C2byC1 < at) ++k;
     return k > 1 ? k : 0;
+}
+
+// Whether a ratio lies in the segment it was solved with. The ends of a segment are ratios
+// computed from the table, and a solution that lands on one is computed again: within the
+// engine's tolerance it belongs to both segments that share the point, and beyond the ends
+// of the range to the end segment that extrapolates there.
+bool Holds(const CalibPoint* p, int segment, double r, double rmin, double rmax) {
+    if (segment == 0) segment = 2;  // the same two points
+    const double lo = p[segment - 2].C2byC1, hi = p[segment - 1].C2byC1;
+    const bool lowest = !(lo > rmin), highest = !(hi < rmax);
+    return (lowest || !ukmas::Below(r, lo)) && (highest || !ukmas::Above(r, hi));
 }
 
 // The line through the segment's two points for one component; a segment of two equal
@@ -134,6 +147,14 @@ double RatioOf(double c1, double c2) {
     if (c1 != 0) return c2 / c1;
     return c2 < 0 ? -HUGE_VAL : HUGE_VAL;
 }
+
+// The ratio that places a solution on the broken line. Near a pure second component the
+// ratio crosses infinity: with a first concentration a little below zero (a ratio below -1)
+// the solution is next to the top of a range of positive ratios, not to its bottom, so the
+// top's segment takes it.
+double PlacingRatio(double r, double rmin) {
+    return r < -1 && rmin > 0 ? HUGE_VAL : r;
+}
 }  // namespace
 
 bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {
@@ -141,11 +162,14 @@ bool ukmas::SegmentLine(double r, double& slope, double& intercept, double compo
     CalibPoint p[2];
     int segment = 0;
     First();
-    bool inside = !(r < RatioMin || r > RatioMax);
-    if (inside) {
+    const bool inside = !Outside(r);
+    r = PlacingRatio(r, RatioMin);
+    if (!(r < RatioMin)) {
+        // Above the range, the segment that ends at its top.
+        const double at = std::min(r, RatioMax);
         Rewind();
         while (Next())
-            if (Current->C2byC1 >= r) break;
+            if (Current->C2byC1 >= at) break;
         if (Index > 1) {
             segment = 2;  // the bracketing point and the one before it, in table order
             p[1] = *Current;
@@ -163,6 +187,18 @@ bool ukmas::SegmentLine(double r, double& slope, double& intercept, double compo
     return inside;
 }
 
+bool ukmas::Below(double r, double bound) {
+    return r < bound - kRatioTolerance * std::fabs(bound);
+}
+
+bool ukmas::Above(double r, double bound) {
+    return r > bound + kRatioTolerance * std::fabs(bound);
+}
+
+bool ukmas::Outside(double r) const {
+    return Below(r, RatioMin) || Above(r, RatioMax);
+}
+
 bool ukmas::SolveConc(double h1, double h2) {
     double c1 = 0, c2 = 0;
     if (StraightMode == 1) {
@@ -176,14 +212,16 @@ bool ukmas::SolveConc(double h1, double h2) {
     double r = RatioOf(c1, c2);
     static const AnsiString outside =
         Ansi("  Отношение концентраций выходит за границы калибровки!");
-    SetStatusText(r < RatioMin || r > RatioMax ? outside.c_str() : "");
+    SetStatusText(Outside(r) ? outside.c_str() : "");
     return true;
 }
 
 // The broken line: the concentrations whose ratio selects the very segment they were solved
 // with. From the segment of H2 / H1 the solution moves to the segment its ratio selects, as
 // the rounds of substitution would, until it stays; where that path turns in a circle, any
-// consistent segment is taken, the one whose ratio lies nearest H2 / H1.
+// consistent segment is taken, the one whose ratio lies nearest H2 / H1. Consistency is
+// judged within the engine's tolerance, so two segments that agree on a shared point give
+// one answer.
 bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
     constexpr int kMost = 64;
     CalibPoint p[kMost];
@@ -207,8 +245,9 @@ bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
         Coefficients k = coefficients(segment);
         if (k.ZeroSlope()) return false;
         if (!SolveSystem(k, h1, h2, c1, c2)) break;
-        int next = select(RatioOf(c1, c2));
-        if (next == segment) return true;
+        const double r = PlacingRatio(RatioOf(c1, c2), RatioMin);
+        if (Holds(p, segment, r, RatioMin, RatioMax)) return true;
+        const int next = select(r);
         if (visited[next]) break;
         segment = next;
     }
@@ -224,8 +263,8 @@ bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
         Coefficients k = coefficients(segment);
         double x1, x2;
         if (k.ZeroSlope() || !SolveSystem(k, h1, h2, x1, x2)) continue;
-        double r = RatioOf(x1, x2);
-        if (select(r) != segment) continue;
+        double r = PlacingRatio(RatioOf(x1, x2), RatioMin);
+        if (!Holds(p, segment, r, RatioMin, RatioMax)) continue;
         double distance = std::fabs(r - r0);
         if (!found || distance < best) found = true, best = distance, b1 = x1, b2 = x2;
     }

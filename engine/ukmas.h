@@ -19,6 +19,9 @@ static_assert(sizeof(CalibPoint) == 32 && alignof(CalibPoint) == 1);
 
 // A magnitude not above the smallest normal float counts as zero.
 constexpr double kZero = 1.17549435e-38;
+// Ratios computed from the table and from a solution differ by rounding: one within this
+// relative distance of a bound (an end of the range, a point of the broken line) is on it.
+constexpr double kRatioTolerance = 1e-9;
 
 class ukmas final : public typedtable<CalibPoint> {
   public:
@@ -34,6 +37,10 @@ class ukmas final : public typedtable<CalibPoint> {
     bool FitLine(int component);
     bool SegmentLine(double r, double& slope, double& intercept, double component);
     bool SolveConc(double h1, double h2);
+    // A ratio beyond the calibrated range by more than the tolerance.
+    bool Outside(double r) const;
+    static bool Below(double r, double bound);
+    static bool Above(double r, double bound);
     void LoadCalib();
 
     double Slope1 = 0, Intercept1 = 0, Slope2 = 0, Intercept2 = 0;

@@ -68,7 +68,7 @@ PlotData BuildPlotData(bool straight, const PlotSample& sample) {
 
     if (sample.valid && sample.c1 != 0 && sample.c2 != 0) {
         const double r = sample.c2 / sample.c1;
-        const bool outside = r < t.RatioMin || r > t.RatioMax;
+        const bool outside = t.Outside(r);
         double s[2] = {t.Slope1, t.Slope2}, i[2] = {t.Intercept1, t.Intercept2};
         if (!straight) {
             try {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fake_grid.h"
@@ -104,19 +105,127 @@ TEST(Solver, EqualRatiosGiveNoLineAndChangeNothing) {
     EXPECT_EQ(t.Slope1, 42);
 }
 
-TEST(Solver, BrokenLineOutsideTheRangeUsesTheTwoSmallestRatios) {
-    FakeGrid g(Exact());
+TEST(Solver, BrokenLineOutsideTheRangeExtrapolatesWithTheNearestEndSegment) {
+    FakeGrid g(Skewed());  // H1 / C1: 11, 12, 14, 17 at C2 / C1 0.5, 1, 2, 3
     ukmas t;
     t.LoadCalib();
     double s, i;
-    EXPECT_FALSE(t.SegmentLine(5, s, i, 0.0));  // above RatioMax
-    EXPECT_DOUBLE_EQ(s, 2);                     // through (0.5, 11) and (1, 12)
+    EXPECT_FALSE(t.SegmentLine(5, s, i, 0.0));  // above RatioMax: the last two points
+    EXPECT_DOUBLE_EQ(s, 3);
+    EXPECT_DOUBLE_EQ(i, 8);
+    EXPECT_FALSE(t.SegmentLine(0.2, s, i, 0.0));  // below RatioMin: the first two points
+    EXPECT_DOUBLE_EQ(s, 2);
     EXPECT_DOUBLE_EQ(i, 10);
     EXPECT_TRUE(t.SegmentLine(0.5, s, i, 0.0));  // RatioMin itself: the first pair again
     EXPECT_DOUBLE_EQ(s, 2);
     EXPECT_TRUE(t.SegmentLine(1.5, s, i, 1.0));  // bracketed by the ratios 1 and 2
     EXPECT_DOUBLE_EQ(s, 1);
     EXPECT_DOUBLE_EQ(i, 5);
+}
+
+namespace {
+using Rows = std::vector<std::vector<std::string>>;
+
+// Ten mixtures whose sensitivities bend with the ratio, heights rounded as a lab writes them;
+// the top of the range is the row (0,5 9,80 2 10,76).
+Rows TenRows() {
+    return {{"5", "50.40", "0.5", "3.10"},   {"4", "40.90", "0.8", "4.47"},
+            {"3", "31.30", "1", "5.40"},     {"2.5", "26.60", "1.2", "6.33"},
+            {"2", "21.90", "1.4", "7.25"},   {"1.5", "17.05", "1.5", "7.68"},
+            {"1.2", "14.20", "1.6", "8.21"}, {"1", "12.30", "1.8", "9.15"},
+            {"0.8", "10.60", "1.9", "9.70"}, {"0,5", "9,80", "2", "10,76"}};
+}
+// A table whose first component's sensitivity turns at C2 / C1 = 1: H1 / C1 = 10 + 2 x below
+// it, 12 + 4 (x - 1) above; H2 / C2 = 5 + C1 / C2 throughout.
+Rows Kinked() {
+    return {{"4", "42", "1", "9"},
+            {"2", "22", "1", "7"},
+            {"1", "12", "1", "6"},
+            {"1", "16", "2", "11"},
+            {"1", "20", "3", "16"}};
+}
+double Cell(const std::string& s) {
+    std::string t = s;
+    std::replace(t.begin(), t.end(), ',', '.');
+    return std::stod(t);
+}
+}  // namespace
+
+// Every point of the broken line lies on it: a calibration mixture measured again gives its
+// own concentrations and no out-of-range message, at both ends of the range and inside it.
+TEST(Solver, BrokenLineGivesEveryCalibrationRowItsOwnConcentrations) {
+    const struct {
+        const char* name;
+        Rows rows;
+    } tables[] = {{"worked example", Skewed()}, {"ten rows", TenRows()}, {"kinked", Kinked()}};
+    for (const auto& table : tables) {
+        for (const auto& row : table.rows) {
+            const double c1 = Cell(row[0]), h1 = Cell(row[1]), c2 = Cell(row[2]), h2 = Cell(row[3]);
+            SCOPED_TRACE(std::string(table.name) + ", row " + row[0] + " " + row[1] + " " + row[2] +
+                         " " + row[3]);
+            FakeGrid g(table.rows);
+            ukmas t;
+            t.LoadCalib();
+            ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
+            t.StraightMode = 0;
+            ASSERT_TRUE(t.SolveConc(h1, h2));
+            EXPECT_NEAR(t.Conc1, c1, 1e-9 * c1);
+            EXPECT_NEAR(t.Conc2, c2, 1e-9 * c2);
+            EXPECT_EQ(g.status, "");
+        }
+    }
+}
+
+// Just outside the range the end segments extrapolate and the message is shown; just inside
+// nothing changes.
+TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
+    // Samples placed on the segment their ratio selects, beyond the ends of the range and
+    // just inside them.
+    const struct {
+        double c1, c2;
+        bool outside;
+    } cases[] = {{1, 4.4, true},   {1, 3.03, true}, {1, 2.97, false},
+                 {1, 0.51, false}, {1, 0.49, true}, {1, 0.2, true}};
+    for (const auto& c : cases) {
+        FakeGrid g(Skewed());
+        ukmas t;
+        t.LoadCalib();
+        ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
+        double s1, i1, s2, i2;
+        t.SegmentLine(c.c2 / c.c1, s1, i1, 0.0);
+        t.SegmentLine(c.c2 / c.c1, s2, i2, 1.0);
+        const double h1 = i1 * c.c1 + s1 * c.c2, h2 = i2 * c.c2 + s2 * c.c1;
+        t.StraightMode = 0;
+        SCOPED_TRACE("C2/C1 = " + std::to_string(c.c2 / c.c1));
+        ASSERT_TRUE(t.SolveConc(h1, h2));
+        EXPECT_EQ(FormatFixed(t.Conc1, 4, 2), FormatFixed(c.c1, 4, 2));
+        EXPECT_EQ(FormatFixed(t.Conc2, 4, 2), FormatFixed(c.c2, 4, 2));
+        EXPECT_EQ(g.status, c.outside ? kOutOfRange.str() : "");
+    }
+    // Above the range the last segment, H1 = 8 C1 + 3 C2 and H2 = 5 C2 + C1, gives the
+    // sample at C2 / C1 = 4.4 back; the first segment would give 1.17 / 3.96.
+    FakeGrid g(Skewed());
+    ukmas t;
+    Result r = Solve(g, t, 0, 8 + 3 * 4.4, 5 * 4.4 + 1);
+    EXPECT_EQ(r.c1, "1.00");
+    EXPECT_EQ(r.c2, "4.40");
+    EXPECT_EQ(r.status, kOutOfRange.str());
+}
+
+// A ratio a rounding away from a bound is on it, in the straight-line model too.
+TEST(Solver, RangeEndsAreJudgedWithinTheTolerance) {
+    FakeGrid g(Exact());
+    ukmas t;
+    t.LoadCalib();
+    const struct {
+        double r;
+        bool outside;
+    } cases[] = {{0.5 * (1 - 1e-12), false},
+                 {3 * (1 + 1e-12), false},
+                 {0.5 * (1 - 1e-6), true},
+                 {3 * (1 + 1e-6), true},
+                 {1.7, false}};
+    for (const auto& c : cases) EXPECT_EQ(t.Outside(c.r), c.outside) << c.r;
 }
 
 // The concentrations shown are the model's own solution: put back into the equations of the
@@ -196,18 +305,19 @@ TEST(Solver, ASingularSystemIsRefusedAndChangesNothing) {
 }
 
 TEST(Solver, BrokenLineWithoutAConsistentSegmentIsRefused) {
-    // Each segment's solution has a ratio that selects another segment.
-    FakeGrid g({{"1", "12", "1", "10"}, {"1", "5", "2", "8"}, {"1", "8", "3", "20"}});
+    // Each segment's solution has a ratio that selects the other segment: 2.19 for the
+    // lower one, which ends at 2, and 1.77 for the upper one, which starts there.
+    FakeGrid g({{"1", "7", "1", "21"}, {"1", "5", "2", "11"}, {"1", "6", "3", "18"}});
     ukmas t;
     t.LoadCalib();
     ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
     t.StraightMode = 0;
     t.Conc1 = 7;
-    EXPECT_FALSE(t.SolveConc(20, 90));
+    EXPECT_FALSE(t.SolveConc(33, 65));
     EXPECT_EQ(t.Conc1, 7);
     EXPECT_EQ(g.status, "<untouched>");
     t.StraightMode = 1;  // the straight line has its solution
-    EXPECT_TRUE(t.SolveConc(20, 90));
+    EXPECT_TRUE(t.SolveConc(33, 65));
 }
 
 TEST(Solver, ZeroSlopeRefusesAndKeepsResultsAndStatus) {
