@@ -1,7 +1,9 @@
 #include "batch.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ansistring.h"
@@ -49,23 +51,10 @@ bool Blank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// A height field as the window's field would hold it: at most 20 characters.
-void HeightText(std::string_view v, char* buf) {
-    const std::size_t n = std::min<std::size_t>(v.size(), 20);
-    if (n) std::memcpy(buf, v.data(), n);
-    buf[n] = 0;
-}
-
-bool IsNumber(std::string_view v) {
-    char buf[32];
-    HeightText(v, buf);
-    for (char* p = buf; *p; ++p)
-        if (*p == ',') *p = '.';
-    const char* end = buf;
-    ReadNumber(buf, &end);
-    if (end == buf) return false;
-    while (*end == ' ' || *end == '\t') ++end;
-    return *end == 0;
+std::string_view TrimBlanks(std::string_view v) {
+    const std::size_t b = v.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    return v.substr(b, v.find_last_not_of(" \t") - b + 1);
 }
 
 bool ValidUtf8(std::string_view s) {
@@ -106,61 +95,187 @@ std::string_view Trimmed(std::string_view s) {
     const std::size_t b = s.find_first_not_of(' ');
     return b == std::string_view::npos ? std::string_view() : s.substr(b);
 }
+
+bool Digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::size_t Digits(std::string_view v, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < v.size() && Digit(v[at + n])) ++n;
+    return n;
+}
+
+// The length of a digit group separator at at, in UTF-8 or Windows-1251: a blank, an
+// apostrophe, a no-break space or a narrow no-break space; 0 when there is none.
+std::size_t GroupSeparator(std::string_view v, std::size_t at) {
+    const std::string_view rest = v.substr(at);
+    for (std::string_view sep : {"\xE2\x80\xAF", "\xC2\xA0", "\xA0", " ", "'"})
+        if (rest.starts_with(sep)) return sep.size();
+    return 0;
+}
+
+// A cell whose first field names a height column: H1 or H2 with a Latin or a Cyrillic H,
+// in either case, in UTF-8 or Windows-1251. 1 or 2, or 0 for any other name.
+int HeightColumn(std::string_view name) {
+    name = TrimBlanks(name);
+    for (std::string_view h : {"H", "h", "\xD0\x9D", "\xD0\xBD", "\xCD", "\xED"}) {
+        if (name.size() != h.size() + 1 || !name.starts_with(h)) continue;
+        if (name.back() == '1') return 1;
+        if (name.back() == '2') return 2;
+    }
+    return 0;
+}
+
+// The separator that gives the same number of fields (at least two) on the most of the
+// first lines; a tie goes to the earlier of ";", tab and ",". Also the number of fields.
+char DetectSeparator(std::string_view input, std::size_t& width) {
+    constexpr int kLines = 100;
+    constexpr std::size_t kWidest = 64;
+    const char candidates[] = {';', '\t', ','};
+    char best = ',';
+    int bestScore = 0;
+    width = 0;
+    std::vector<Field> fields;
+    for (char sep : candidates) {
+        std::array<int, kWidest + 1> lines{};
+        Line l;
+        std::size_t at = 0;
+        for (int looked = 0; looked < kLines && NextLine(input, at, l);) {
+            if (Blank(l.text)) continue;
+            Split(l.text, sep, fields);
+            ++lines[std::min(fields.size(), kWidest)];
+            ++looked;
+        }
+        for (std::size_t n = 2; n <= kWidest; ++n)
+            if (lines[n] > bestScore) best = sep, bestScore = lines[n], width = n;
+    }
+    return best;
+}
+}  // namespace
+
+std::optional<double> ReadBatchHeight(std::string_view cell) {
+    const std::string_view v = TrimBlanks(cell);
+    std::string clean;
+    std::size_t at = 0;
+    if (at < v.size() && (v[at] == '+' || v[at] == '-')) clean.push_back(v[at++]);
+    std::size_t run = Digits(v, at);
+    clean.append(v.substr(at, run));
+    at += run;
+    bool mantissa = run > 0;
+    // Groups of three after a first group of one to three digits.
+    if (run >= 1 && run <= 3) {
+        for (;;) {
+            const std::size_t sep = GroupSeparator(v, at);
+            if (!sep || Digits(v, at + sep) != 3) break;
+            clean.append(v.substr(at + sep, 3));
+            at += sep + 3;
+        }
+    }
+    if (at < v.size() && (v[at] == ',' || v[at] == '.')) {
+        clean.push_back('.');
+        run = Digits(v, ++at);
+        clean.append(v.substr(at, run));
+        at += run;
+        mantissa = mantissa || run > 0;
+    }
+    if (!mantissa) return std::nullopt;
+    if (at < v.size() && (v[at] == 'e' || v[at] == 'E')) {
+        clean.push_back('e');
+        ++at;
+        if (at < v.size() && (v[at] == '+' || v[at] == '-')) clean.push_back(v[at++]);
+        run = Digits(v, at);
+        if (!run) return std::nullopt;
+        clean.append(v.substr(at, run));
+        at += run;
+    }
+    if (at != v.size()) return std::nullopt;
+    return ReadNumber(clean.c_str());
+}
+
+BatchStyle DetectBatchStyle(std::string_view input) {
+    BatchStyle style;
+    std::size_t width = 0;
+    style.separator = DetectSeparator(input, width);
+    const char sep = style.separator;
+
+    // The first line that holds something: a header naming the height columns, or a name
+    // first when the lines have three fields or more, and a header when it holds no height.
+    std::vector<Field> fields;
+    Line l;
+    std::size_t at = 0;
+    while (NextLine(input, at, l) && Blank(l.text)) {
+    }
+    if (Blank(l.text)) return style;
+    style.headerAt = static_cast<std::size_t>(l.text.data() - input.data());
+    Split(l.text, sep, fields);
+    int named[3] = {-1, -1, -1};
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        if (const int h = HeightColumn(fields[k].value); h && named[h] < 0)
+            named[h] = static_cast<int>(k);
+    if (named[1] >= 0 && named[2] >= 0) {
+        style.header = true;
+        style.h1 = static_cast<std::size_t>(named[1]);
+        style.h2 = static_cast<std::size_t>(named[2]);
+    } else {
+        style.h1 = std::max(width, fields.size()) >= 3 ? 1 : 0;
+        style.h2 = style.h1 + 1;
+        style.header = !(style.h1 < fields.size() && ReadBatchHeight(fields[style.h1].value)) &&
+                       !(style.h2 < fields.size() && ReadBatchHeight(fields[style.h2].value));
+    }
+
+    // The decimal mark of the results: that of the first height written with one; whole
+    // numbers follow the separator's custom.
+    style.decimal = sep == ';' ? ',' : '.';
+    at = style.headerAt;
+    if (style.header) NextLine(input, at, l);
+    for (bool decided = false; !decided && NextLine(input, at, l);) {
+        if (Blank(l.text)) continue;
+        Split(l.text, sep, fields);
+        for (std::size_t k : {style.h1, style.h2}) {
+            if (k >= fields.size() || !ReadBatchHeight(fields[k].value)) continue;
+            const std::string_view v = fields[k].value;
+            if (v.find(',') != std::string_view::npos)
+                style.decimal = ',', decided = true;
+            else if (v.find('.') != std::string_view::npos)
+                style.decimal = '.', decided = true;
+            if (decided) break;
+        }
+    }
+    style.quoted = style.decimal == sep;
+    return style;
+}
+
+namespace {
+// A result as the window shows it, in the samples' decimal style.
+void AppendResult(std::string& out, double c, const BatchStyle& style) {
+    std::string text = FormatFixed(c, 4, 2);
+    if (style.decimal != '.') std::replace(text.begin(), text.end(), '.', style.decimal);
+    if (style.quoted) out.push_back('"');
+    out.append(text);
+    if (style.quoted) out.push_back('"');
+}
+
+double HeightOf(const std::vector<Field>& fields, std::size_t k) {
+    // A cell that is no height is refused by the calculation as a wrong one.
+    constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
+    if (k >= fields.size()) return kNoHeight;
+    return ReadBatchHeight(fields[k].value).value_or(kNoHeight);
+}
 }  // namespace
 
 BatchResult RunBatch(std::string_view input, bool straight,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(long)>& progress) {
-    BatchResult result;
-    Line l;
-    std::size_t at = 0;
-
-    // The separator: ";" wherever one appears in the first lines, else a tab, else ",".
-    char sep = ',';
-    for (int looked = 0; looked < 20 && NextLine(input, at, l);) {
-        if (Blank(l.text)) continue;
-        if (l.text.find(';') != std::string_view::npos) {
-            sep = ';';
-            break;
-        }
-        if (l.text.find('\t') != std::string_view::npos) sep = '\t';
-        ++looked;
+    // A spreadsheet's UTF-8 export may begin with a byte order mark: it stays in front of
+    // the output and out of the first cell.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (input.starts_with(kBom)) {
+        write(kBom);
+        input.remove_prefix(kBom.size());
     }
-
-    // The first line that holds something tells whether a name comes first and whether it
-    // is a header.
-    std::vector<Field> fields;
-    bool named = false, header = false;
-    std::size_t first = 0;
-    for (at = 0; NextLine(input, at, l);)
-        if (!Blank(l.text)) {
-            first = static_cast<std::size_t>(l.text.data() - input.data());
-            Split(l.text, sep, fields);
-            named = fields.size() >= 3;
-            const std::size_t h = named ? 1 : 0;
-            header = !(h < fields.size() && IsNumber(fields[h].value)) &&
-                     !(h + 1 < fields.size() && IsNumber(fields[h + 1].value));
-            break;
-        }
-    const std::size_t h1At = named ? 1 : 0;
-
-    // The decimal style of the heights, for the results: the first height written with a
-    // comma or a point decides; whole numbers follow the separator's custom.
-    char decimal = sep == ';' ? ',' : '.';
-    if (sep != ',') {
-        at = first;
-        for (bool decided = false; !decided && NextLine(input, at, l);) {
-            if (Blank(l.text)) continue;
-            Split(l.text, sep, fields);
-            for (std::size_t k = h1At; k < fields.size() && k < h1At + 2 && !decided; ++k) {
-                if (fields[k].value.find(',') != std::string_view::npos)
-                    decimal = ',', decided = true;
-                else if (fields[k].value.find('.') != std::string_view::npos)
-                    decimal = '.', decided = true;
-            }
-        }
-    }
-
+    const BatchStyle style = DetectBatchStyle(input);
+    const char sep = style.separator;
     const bool utf8 = ValidUtf8(input);
     auto text = [utf8](std::string_view ansi) {
         return utf8 ? Utf8FromAnsi(ansi) : std::string(ansi);
@@ -168,12 +283,13 @@ BatchResult RunBatch(std::string_view input, bool straight,
     const std::string heading =
         std::string(1, sep) + "C1" + sep + "C2" + sep + text(Ansi("Сообщение").str());
 
+    BatchResult result;
+    std::vector<Field> fields;
     std::string out;
     out.reserve(std::min<std::size_t>(input.size() * 2 + 64, std::size_t{1} << 21));
-    char h1[32], h2[32];
-    std::string c1, c2;
+    Line l;
     long done = 0;
-    for (at = 0; NextLine(input, at, l); ++done) {
+    for (std::size_t at = 0; NextLine(input, at, l); ++done) {
         if (out.size() > (1 << 20)) {
             write(out);
             out.clear();
@@ -184,39 +300,28 @@ BatchResult RunBatch(std::string_view input, bool straight,
             out.append(l.end);
             continue;
         }
-        if (header && static_cast<std::size_t>(l.text.data() - input.data()) == first) {
+        if (style.header &&
+            static_cast<std::size_t>(l.text.data() - input.data()) == style.headerAt) {
             out.append(heading);
             out.append(l.end);
             continue;
         }
         Split(l.text, sep, fields);
-        HeightText(h1At < fields.size() ? fields[h1At].value : std::string_view(), h1);
-        HeightText(h1At + 1 < fields.size() ? fields[h1At + 1].value : std::string_view(), h2);
         std::string message;
-        bool ok = false;
+        CalcOutcome r;
         try {
-            const CalcOutcome r = Solve(h1, h2, straight);
-            ok = r.ok;
-            if (ok) {
-                c1 = FormatFixed(r.c1, 4, 2);
-                c2 = FormatFixed(r.c2, 4, 2);
-                if (decimal == ',') {
-                    std::replace(c1.begin(), c1.end(), '.', ',');
-                    std::replace(c2.begin(), c2.end(), '.', ',');
-                }
-                if (!r.status.empty()) message = text(Trimmed(r.status));
-            } else {
-                message = text(Trimmed(r.refusal));
-            }
+            r = SolveHeights(HeightOf(fields, style.h1), HeightOf(fields, style.h2), straight);
+            message = text(Trimmed(r.ok ? r.status : r.refusal));
         } catch (const EMathError& e) {
+            r.ok = false;
             message = e.Message.str();
         }
         ++result.rows;
         out.push_back(sep);
-        if (ok) {
-            out.append(c1);
+        if (r.ok) {
+            AppendResult(out, r.c1, style);
             out.push_back(sep);
-            out.append(c2);
+            AppendResult(out, r.c2, style);
         } else {
             ++result.errors;
             out.push_back(sep);

@@ -3,7 +3,9 @@
 // input's own separator and decimal style.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,26 @@ struct BatchResult {
     long rows = 0;    // sample rows calculated or refused
     long errors = 0;  // rows refused
 };
+
+// How a samples file is written, as far as the batch needs to know.
+struct BatchStyle {
+    char separator = ';';
+    bool header = false;         // the first line that holds something names the columns
+    std::size_t headerAt = 0;    // where that line starts
+    std::size_t h1 = 0, h2 = 1;  // the fields that hold the heights
+    char decimal = ',';          // the decimal mark of the results
+    bool quoted = false;         // results quoted, since their decimal mark separates fields
+};
+
+// The separator is the one that gives the same number of fields on the most lines (quotes
+// respected); a header naming H1 and H2 places the heights, else they follow an optional
+// name; the results take the decimal mark the heights are written with.
+BatchStyle DetectBatchStyle(std::string_view input);
+
+// A height cell read whole: blanks around it, a sign, digits in groups of three separated by
+// a blank, a no-break space, a narrow no-break space or an apostrophe, a decimal comma or
+// point, an exponent. Nothing when anything else is left over.
+std::optional<double> ReadBatchHeight(std::string_view cell);
 
 // The calibration must be prepared (PrepareCalibration). The output goes to write in pieces;
 // progress, when given, is called now and then with the number of lines done.

@@ -43,8 +43,11 @@ bool PrepareCalibration(std::string& refusal) {
 }
 
 CalcOutcome Solve(const char* h1Text, const char* h2Text, bool straight) {
+    return SolveHeights(Height(h1Text), Height(h2Text), straight);
+}
+
+CalcOutcome SolveHeights(double h1, double h2, bool straight) {
     Calib->StraightMode = straight ? 1 : 0;
-    const double h1 = Height(h1Text), h2 = Height(h2Text);
     if (Bad(h1) || Bad(h2)) return Refused("  Ошибочная высота пика!");
     if (!Calib->SolveConc(h1, h2)) return Refused("  Ошибки в калибровке!");
     CalcOutcome out;

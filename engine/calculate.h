@@ -20,3 +20,5 @@ CalcOutcome Calculate(const char* h1Text, const char* h2Text, bool straight);
 bool PrepareCalibration(std::string& refusal);
 // One sample against a prepared calibration.
 CalcOutcome Solve(const char* h1Text, const char* h2Text, bool straight);
+// The same for heights already read; a zero or infinite height is refused as a wrong one.
+CalcOutcome SolveHeights(double h1, double h2, bool straight);

@@ -1,6 +1,8 @@
 // Batches of samples as spreadsheets write them, through the real program.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "run_virdan.h"
 
 namespace {
@@ -34,6 +36,41 @@ TEST(Batch, SpreadsheetStyles) {
         {"a quoted name holding the separator", "\"Смесь; 1\";26;17\n",
          "\"Смесь; 1\";26;17;2,00;3,00;\n", 0},
         {"a missing height", "A;26\n", "A;26;;;Ошибочная высота пика!\n", 1},
+        {"tabs: a decimal comma in H2 alone decides", "26\t17,0\n", "26\t17,0\t2,00\t3,00\t\n", 0},
+        {"a quoted name with doubled quotes and the separator", "\"Смесь \"\"А; Б\"\"\";26;17\n",
+         "\"Смесь \"\"А; Б\"\"\";26;17;2,00;3,00;\n", 0},
+        {"a one-column heading over rows with semicolons", "Высоты\r\n26;17\r\n26;17\r\n",
+         "Высоты;C1;C2;Сообщение\r\n26;17;2,00;3,00;\r\n26;17;2,00;3,00;\r\n", 0},
+        {"digit groups: blank, no-break spaces, apostrophe, Windows-1251 no-break space",
+         "A;2 600;1\xC2\xA0"
+         "700,00\nB;2\xE2\x80\xAF"
+         "600;1'700\nC;2\xA0"
+         "600;1700\n",
+         "A;2 600;1\xC2\xA0"
+         "700,00;200,00;300,00;\nB;2\xE2\x80\xAF"
+         "600;1'700;200,00;300,00;\n"
+         "C;2\xA0"
+         "600;1700;200,00;300,00;\n",
+         0},
+        {"a height is the whole cell",
+         "A;26abc;17\nB;01.02.2024;17\nC;26,5,3;17\nD;26%;17\nE;2 60;17\nF;26 17;17\n",
+         "A;26abc;17;;;Ошибочная высота пика!\nB;01.02.2024;17;;;Ошибочная высота пика!\n"
+         "C;26,5,3;17;;;Ошибочная высота пика!\nD;26%;17;;;Ошибочная высота пика!\n"
+         "E;2 60;17;;;Ошибочная высота пика!\nF;26 17;17;;;Ошибочная высота пика!\n",
+         1},
+        {"English: a semicolon in one name does not split the rows",
+         "name,H1,H2\nСмесь; партия 3,26.0,17\nB,26,17\n",
+         "name,H1,H2,C1,C2,Сообщение\nСмесь; партия 3,26.0,17,2.00,3.00,\nB,26,17,2.00,3.00,\n", 0},
+        {"commas with quoted decimal commas: quoted results with commas",
+         "\"26,0\",\"17,0\"\r\n\"x\",17\r\n",
+         "\"26,0\",\"17,0\",\"2,00\",\"3,00\",\r\n\"x\",17,,,Ошибочная высота пика!\r\n", 1},
+        {"a header names the heights: swapped", "Проба;H2;H1\nA;17;26\n",
+         "Проба;H2;H1;C1;C2;Сообщение\nA;17;26;2,00;3,00;\n", 0},
+        {"a header names the heights: after a date, Cyrillic, lower case",
+         "Проба;Дата;н1;Н2\nB;01.02.2024;26;17\n",
+         "Проба;Дата;н1;Н2;C1;C2;Сообщение\nB;01.02.2024;26;17;2,00;3,00;\n", 0},
+        {"a byte order mark before a header", "\xEF\xBB\xBFH1;H2\r\n26;17\r\n",
+         "\xEF\xBB\xBFH1;H2;C1;C2;Сообщение\r\n26;17;2,00;3,00;\r\n", 0},
         {"nothing", "", "", 0},
     };
     for (auto& c : cases) {
@@ -63,6 +100,33 @@ TEST(Batch, FilesInAndOutAndWhatFails) {
 
     r = RunVirdan(d.path(), {"--batch", "missing.csv", "--table", "exact.dbp"});
     EXPECT_EQ(r.code, 2);
+
+    // A calibration that ends in a floating-point error refuses the batch with its text.
+    Put(d.path(), "zero.dbp", DataFile({"2 22 1 7", "1 12 1 6", "1 0 4 20"}));
+    r = RunVirdan(d.path(), {"--batch", "samples.csv", "--table", "zero.dbp"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Floating point division by zero\n");
+    EXPECT_EQ(r.out, "");
+
+    // Workbooks and other binary files are refused before anything is written.
+    const struct {
+        const char* name;
+        std::string bytes;
+    } binaries[] = {{"samples.xlsx", std::string("PK\x03\x04\x14\0\x06\0", 8)},
+                    {"samples.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"},
+                    {"samples.txt", std::string("2\0"
+                                                "6\0;\0"
+                                                "1\0"
+                                                "7\0",
+                                                10)}};
+    for (const auto& b : binaries) {
+        Put(d.path(), b.name, b.bytes);
+        r = RunVirdan(d.path(), {"--batch", b.name, "--table", "exact.dbp", "--output", "out.csv"});
+        EXPECT_EQ(r.code, 2) << b.name;
+        EXPECT_NE(r.err.find(b.name), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("сохраните таблицу как CSV"), std::string::npos) << r.err;
+        EXPECT_FALSE(QFileInfo::exists(d.path() + "/out.csv"));
+    }
     r = RunVirdan(d.path(), {"--batch", "samples.csv", "--table", "exact.dbp", "--output",
                              "no/such/dir.csv"});
     EXPECT_EQ(r.code, 2);
