@@ -36,6 +36,19 @@ bool WriteReport(const CommandLine& cl, const CalcOutcome& r, const std::string&
            SaveReportPdf(data, cl.report);
 }
 
+// The window needs a display: an X or Wayland session, or a Qt platform chosen by hand (the
+// offscreen one in tests). Without one Qt would abort with its own English words.
+bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform && *platform && std::strncmp(platform, "xcb", 3) != 0 &&
+           std::strncmp(platform, "wayland", 7) != 0;
+}
+
 bool WantsReport(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--report", 8) == 0) return true;
@@ -68,6 +81,13 @@ int main(int argc, char** argv) {
         file = cl.file;
     } else if (argc == 2) {
         file = QString::fromLocal8Bit(argv[1]);
+    }
+    if (!HasDisplay()) {
+        std::fputs(
+            "Вирдан: нет дисплея для окна программы. Запустите ее в графическом сеансе "
+            "или так: xvfb-run virdan\n",
+            stderr);
+        return 2;
     }
     TApplication app(argc, argv);
     QGuiApplication::setDesktopFileName("lab.virdan.Virdan");

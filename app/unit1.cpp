@@ -74,14 +74,24 @@ TForm1::TForm1(QWidget* owner)
     for (int col = 0; col < 4; ++col) Grid1->Title(titles[col], col, "c4", 2);
     Grid1->setAccessibleName(ToQ(Ansi("Калибровка")));
 
-    bool named = ReadSettings();
+    std::string note;  // what the status bar says of the start, UTF-8
+    bool named = ReadSettings(&note);
     if (!StartFile.empty()) {  // a data file given on the command line is the current one
         CopyN(DataFileName, StartFile.c_str(), kMaxPath - 1);
         named = true;
+        note.clear();
     }
     if (named) {
         try {
-            ReadDataFile(Grid1, DataFileName, false);
+            const DataFileRead read = ReadDataFile(Grid1, DataFileName, false);
+            if (read.kind == DataFileRead::Foreign) {
+                // Not ours: the window starts empty under the default name, so that no save
+                // can replace that file unasked.
+                note = ForeignFileNote(ShortName(AnsiString(DataFileName)).c_str());
+                std::strcpy(DataFileName, kDefaultDataFile);
+            } else if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) {
+                note += (note.empty() ? "" : " ") + skipped;
+            }
         } catch (const Exception& e) {
             // Too big to hold: the window starts empty under the default name, so that no
             // save can replace the file that could not be read.
@@ -109,6 +119,7 @@ TForm1::TForm1(QWidget* owner)
     setTabOrder(SEdit1, SEdit2);
 
     SetTitle();
+    if (!note.empty()) StatusBar1->SetPanelText(0, Ansi("  " + note));
     // The table has the keyboard from the start: the row buttons act on it, and Space does
     // not run a calculation nobody asked for.
     Grid1->setFocus(Qt::OtherFocusReason);
@@ -405,11 +416,18 @@ void TForm1::N2Click() {
     // The table goes only once a file is chosen and its text is in memory: a cancelled
     // load, or a file too big to hold, keeps the table and its name.
     const AnsiString chosen = OpenDialog1.FileName;
-    ReadDataFile(Grid1, chosen.c_str(), true, [&] {
+    const DataFileRead read = ReadDataFile(Grid1, chosen.c_str(), true, [&] {
         Grid1->ClearAll();
         CopyN(DataFileName, chosen.c_str(), kMaxPath - 1);
         SetTitle();
     });
+    if (read.kind == DataFileRead::Foreign) {
+        MessQuery(Ansi("Это не файл данных программы,|он не загружен: ") +
+                      FromQ(FileNameToQ(ShortName(chosen))),
+                  Ansi("Сообщение"), "OK");
+        return;
+    }
+    StatusBar1->SetPanelText(0, read.rows > kDataRows ? Ansi("  " + SkippedRowsNote(read)) : "");
 }
 
 bool TForm1::SaveData() {

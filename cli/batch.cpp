@@ -57,23 +57,6 @@ std::string_view TrimBlanks(std::string_view v) {
     return v.substr(b, v.find_last_not_of(" \t") - b + 1);
 }
 
-bool ValidUtf8(std::string_view s) {
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n;) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t more = c < 0x80             ? 0
-                                 : (c & 0xE0) == 0xC0 ? 1
-                                 : (c & 0xF0) == 0xE0 ? 2
-                                 : (c & 0xF8) == 0xF0 ? 3
-                                                      : 4;
-        if (more == 4 || i + more >= n + (more == 0 ? 1 : 0)) return false;
-        for (std::size_t k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 struct Line {
     std::string_view text, end;  // the line and its own ending (CR LF, LF or none)
 };

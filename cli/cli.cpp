@@ -41,16 +41,24 @@ std::string g_tablePath;
 bool LoadTable(const CommandLine& cl, std::FILE* err) {
     std::string path;
     if (cl.table.isEmpty()) {
-        ReadSettings();
+        std::string note;
+        ReadSettings(&note);
+        if (!note.empty()) Say(err, note);
         path = DataFileName;
     } else {
         path = Local(cl.table);
     }
     g_tablePath = path;
-    if (!ReadDataTable(path.c_str(), g_table)) {
+    DataFileRead read;
+    if (!ReadDataTable(path.c_str(), g_table, &read)) {
         Say(err, "Не удалось прочитать файл данных: " + path);
         return false;
     }
+    if (read.kind == DataFileRead::Foreign) {
+        Say(err, ForeignFileNote(path.c_str()));
+        return false;
+    }
+    if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) Say(err, skipped);
     Seams.rowCount = [] { return kDataRows + 1; };
     Seams.cell = [](int col, int row, char* buf, int size) {
         CopyN(buf, g_table[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].c_str(),

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "ansistring.h"
 #include "fperror.h"
@@ -16,9 +17,25 @@ char DataFileName[kMaxPath];
 
 namespace {
 const AnsiString kHeader = Ansi("[Данные virdn]");
+constexpr const char* kHeaderUtf8 = "[Данные virdn]";
+
+// A path written on Windows: a drive letter, or backslashes between folders.
+bool WindowsPath(std::string_view p) {
+    const bool drive = p.size() >= 2 && p[1] == ':' &&
+                       ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+    return drive || p.find('\\') != std::string_view::npos;
 }
 
-bool ReadSettings() {
+bool Exists(const char* path) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool ReadSettings(std::string* note) {
     DataFileName[0] = 0;
     if (std::FILE* f = std::fopen(kSettingsFile, "rt")) {
         if (!std::fgets(DataFileName, kMaxPath, f)) DataFileName[0] = 0;
@@ -31,6 +48,26 @@ bool ReadSettings() {
         std::strcpy(DataFileName, kDefaultDataFile);
         return false;
     }
+    std::string path = DataFileName, said;
+    // File names here are UTF-8; a settings file written on Windows holds Windows-1251. A
+    // file that exists under the very bytes is the one meant, whatever they are.
+    if (!ValidUtf8(path) && !Exists(path.c_str())) path = Utf8FromAnsi(path);
+    if (WindowsPath(path) && !Exists(path.c_str())) {
+        // Never a file named after a drive and folders: the file's own name, here.
+        const std::size_t cut = path.find_last_of("\\/:");
+        const std::string name = path.substr(cut == std::string::npos ? 0 : cut + 1);
+        said = "Путь " + path + " из " + kSettingsFile + " здесь не найден: ";
+        if (name.empty()) {
+            path = kDefaultDataFile;
+            said += std::string("взят ") + kDefaultDataFile + ".";
+        } else {
+            said += (Exists(name.c_str()) ? "взят файл " : "таблица будет сохранена в файл ") +
+                    name + " в текущей папке.";
+            path = name;
+        }
+    }
+    CopyN(DataFileName, path.c_str(), kMaxPath - 1);
+    if (note) *note = said;
     return true;
 }
 
@@ -38,35 +75,68 @@ bool WriteSettings() {
     return SaveFileSafely(kSettingsFile, DataFileName, std::strlen(DataFileName));
 }
 
+std::string SkippedRowsNote(const DataFileRead& read) {
+    if (read.rows <= kDataRows) return {};
+    const std::string first = std::to_string(kDataRows + 1), last = std::to_string(read.rows);
+    return "В таблице " + std::to_string(kDataRows) + " строк: " +
+           (read.rows == kDataRows + 1 ? "строка " + first + " файла не загружена."
+                                       : "строки " + first + "–" + last + " файла не загружены.");
+}
+
+std::string ForeignFileNote(const char* path) {
+    return std::string("Файл ") + path + " не является файлом данных программы: он не загружен.";
+}
+
 namespace {
 // The one reader of data files: the text is loaded (a file too big for memory throws), then
 // each non-empty line after the header gives up to four blank-separated fields for the next
-// row.
-void ReadRows(const char* path, const std::function<void()>& loaded,
-              const std::function<void(int row, const AnsiString* fields)>& put) {
+// row, up to the table's last row.
+DataFileRead ReadRows(const char* path, const std::function<void()>& loaded,
+                      const std::function<void(int row, const AnsiString* fields)>& put) {
+    DataFileRead read;
     sfile buf(6000, 80);
-    if (buf.Load(path) == sfile::kNoMemory)
+    const long size = buf.Load(path);
+    if (size == sfile::kNoMemory)
         throw Exception(Ansi("Недостаточно памяти для чтения файла данных"));
+    bool header = buf.FindLine(kHeader.c_str(), "\r\n");
+    if (!header) {
+        buf.Rewind();
+        header = buf.FindLine(kHeaderUtf8, "\r\n");
+    }
+    if (!header) {
+        // Blanks and line ends alone are an empty table; anything else, a zero byte too, is
+        // some other file.
+        const auto length = static_cast<long>(std::strlen(buf.start));
+        const bool blank =
+            size <= 0 ||
+            (length == size && static_cast<long>(std::strspn(buf.start, " \t\r\n")) == length);
+        if (!blank) {
+            read.kind = DataFileRead::Foreign;
+            return read;
+        }
+        if (loaded) loaded();
+        return read;
+    }
+    read.kind = DataFileRead::Table;
     if (loaded) loaded();
-    if (!buf.FindLine(kHeader.c_str(), "\r\n")) return;
     char line[81];
     buf.GetToken(line, "\r\n");
     AnsiString fields[4];
-    int row = 1;
     while (buf.GetToken(line, "\r\n") != -1) {
         SqueezeSpaces(line);
         if (!line[0]) continue;
+        if (++read.rows > kDataRows) continue;
         for (auto& f : fields) f = AnsiString();
         SplitFields(line, fields, 4, " ");
-        put(row, fields);
-        ++row;
+        put(read.rows, fields);
     }
+    return read;
 }
 }  // namespace
 
-void ReadDataFile(TGrid* grid, const char* path, bool forLoad,
-                  const std::function<void()>& loaded) {
-    ReadRows(path, loaded, [&](int row, const AnsiString* fields) {
+DataFileRead ReadDataFile(TGrid* grid, const char* path, bool forLoad,
+                          const std::function<void()>& loaded) {
+    const DataFileRead read = ReadRows(path, loaded, [&](int row, const AnsiString* fields) {
         if (forLoad) grid->Closed = 1;
         for (int col = 0; col < 4; ++col) grid->PutCell(col, row, fields[col].c_str());
     });
@@ -74,19 +144,18 @@ void ReadDataFile(TGrid* grid, const char* path, bool forLoad,
         grid->Closed = 0;
         grid->AutoPut();
     }
+    return read;
 }
 
-bool ReadDataTable(const char* path, DataTable& table) {
+bool ReadDataTable(const char* path, DataTable& table, DataFileRead* read) {
     for (auto& row : table) row = {"", "", "", ""};
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    ReadRows(path, {}, [&](int row, const AnsiString* fields) {
-        // As in the window's grid: rows past the last one land on the last one, and a
-        // cell keeps as many characters as its slot holds.
-        auto& cells = table[static_cast<std::size_t>(std::min(row, kDataRows))];
+    if (!Exists(path)) return false;
+    const DataFileRead r = ReadRows(path, {}, [&](int row, const AnsiString* fields) {
+        // As in the window's grid: a cell keeps as many characters as its slot holds.
+        auto& cells = table[static_cast<std::size_t>(row)];
         for (int col = 0; col < 4; ++col) cells[col] = fields[col].str().substr(0, kCellChars);
     });
+    if (read) *read = r;
     return true;
 }
 

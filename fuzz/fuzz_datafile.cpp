@@ -1,10 +1,13 @@
 // Arbitrary bytes read as a data file, saved, and read back. The format's rules are written
 // down here once, plainly, as the oracle: the text ends at a zero byte; lines end at CR, LF or
 // CR LF; the table starts after the first line that holds the header in any case (within its
-// first 80 characters); each later line is cut to 80 characters, its runs of blanks squeezed,
-// an empty one skipped, and up to four blank-separated fields fill the next row. A row is
-// written as its four cells joined by one blank. The table first read must be what these rules
-// make of the bytes, and the table read back what they make of the table saved.
+// first 80 characters), in Windows-1251, or else in UTF-8; each later line is cut to 80
+// characters, its runs of blanks squeezed, an empty one skipped, and up to four
+// blank-separated fields fill the next row, up to the tenth; the rest are counted. Without a
+// header, a file of blanks and line ends is nothing, anything else a foreign file that is
+// left alone. A row is written as its four cells joined by one blank. The table first read
+// must be what these rules make of the bytes, and the table read back what they make of the
+// table saved.
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,9 +67,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The rows the reader makes of the lines that follow the header. The grid holds ten rows:
-// every line past the tenth lands on the tenth, the last one winning.
-Table Rows(const std::vector<std::string>& lines) {
+// The rows the reader makes of the lines that follow the header. The grid holds ten rows;
+// lines past the tenth are only counted.
+Table Rows(const std::vector<std::string>& lines, int* count = nullptr) {
     Table out(10);
     int row = 0;
     for (const std::string& line : lines) {
@@ -81,21 +84,29 @@ Table Rows(const std::vector<std::string>& lines) {
             }
         }
         if (fields.empty()) continue;
-        for (std::size_t col = 0; col < 4; ++col)
-            out[static_cast<std::size_t>(std::min(row, 9))][col] =
-                col < fields.size() ? fields[col] : "";
+        if (row < 10)
+            for (std::size_t col = 0; col < 4; ++col)
+                out[static_cast<std::size_t>(row)][col] = col < fields.size() ? fields[col] : "";
         ++row;
     }
+    if (count) *count = row;
     return out;
 }
 
-Table FromBytes(const std::string& bytes) {
+Table FromBytes(const std::string& bytes, DataFileRead& expected) {
     std::vector<std::string> lines = Lines(bytes.substr(0, bytes.find('\0')));
-    const std::string header = Upper("[\xC4\xE0\xED\xED\xFB\xE5 virdn]");
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (Upper(lines[i]).find(header) != std::string::npos)
-            return Rows(
-                std::vector<std::string>(lines.begin() + static_cast<long>(i) + 1, lines.end()));
+    for (const char* h : {"[\xC4\xE0\xED\xED\xFB\xE5 virdn]", "[Данные virdn]"}) {
+        const std::string header = Upper(h);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (Upper(lines[i]).find(header) != std::string::npos) {
+                expected.kind = DataFileRead::Table;
+                return Rows(
+                    std::vector<std::string>(lines.begin() + static_cast<long>(i) + 1, lines.end()),
+                    &expected.rows);
+            }
+    }
+    expected.kind = bytes.find_first_not_of(" \t\r\n") == std::string::npos ? DataFileRead::Nothing
+                                                                            : DataFileRead::Foreign;
     return Table(10);
 }
 
@@ -133,12 +144,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     auto first = Fresh();
-    ReadDataFile(first.get(), in.c_str(), size % 2 == 0);
+    const DataFileRead got = ReadDataFile(first.get(), in.c_str(), size % 2 == 0);
     if (!WriteDataFile(first.get(), saved.c_str())) std::abort();
     auto again = Fresh();
     ReadDataFile(again.get(), saved.c_str(), false);
     const Table read = Cells(first.get());
-    Expect(read, FromBytes(std::string(reinterpret_cast<const char*>(data), size)), "first read");
+    DataFileRead expected;
+    Expect(read, FromBytes(std::string(reinterpret_cast<const char*>(data), size), expected),
+           "first read");
+    if (got.kind != expected.kind || got.rows != expected.rows) {
+        std::fprintf(stderr, "kind %d with %d rows, expected kind %d with %d rows\n", got.kind,
+                     got.rows, expected.kind, expected.rows);
+        std::abort();
+    }
     Expect(Cells(again.get()), Normalised(read), "read back");
     return 0;
 }

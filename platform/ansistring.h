@@ -36,5 +36,7 @@ AnsiString Ansi(std::string_view utf8);
 // Windows-1251 bytes to UTF-8, and one Unicode code point to its Windows-1251 byte
 // (-1 when the code page has none).
 std::string Utf8FromAnsi(std::string_view ansi);
+// True when the bytes are well-formed UTF-8 (plain ASCII is).
+bool ValidUtf8(std::string_view s);
 int AnsiFromCodePoint(char32_t cp);
 char32_t CodePointFromAnsi(unsigned char b);

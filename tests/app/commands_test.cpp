@@ -208,3 +208,84 @@ TEST(About, OpensModalAndClosesOnEscape) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(Form2, nullptr);
 }
+
+// Files brought from elsewhere: each either loads as the table it holds or is named and left
+// alone; «Да» at the exit never writes over a file that was not read as a table.
+TEST(Files, FilesFromOtherProgramsAtStartAndExit) {
+    const std::string utf8 = "[Данные virdn]\n2 22 1 7\n1 12 1 6\n";
+    const std::string foreign = "Это заметка, а не таблица\n1 2 3 4\n";
+    std::vector<std::string> twelveRows;
+    for (int i = 1; i <= 12; ++i) twelveRows.push_back(std::to_string(i) + " 2 3 4");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string row1, row10, status, savedTo, savedRow1;
+        bool unchanged;  // the file's bytes after «Да»
+    } cases[] = {
+        {"a data file saved as UTF-8 loads, and is written back in Windows-1251", utf8, "2|22|1|7",
+         "|||", "", "t.dbp", "2 22 1 7", false},
+        {"a file of another kind is named and never replaced", foreign, "|||", "|||",
+         "  Файл t.dbp не является файлом данных программы: он не загружен.", "default.dbp", "   ",
+         true},
+        {"rows past the tenth are named", DataBytes(twelveRows), "1|2|3|4", "10|2|3|4",
+         "  В таблице 10 строк: строки 11–12 файла не загружены.", "t.dbp", "1 2 3 4", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        app.Start({{"t.dbp", c.bytes}, {"virdn.ini", "t.dbp"}});
+        EXPECT_EQ(app.Row(1), c.row1);
+        EXPECT_EQ(app.Row(10), c.row10);
+        EXPECT_EQ(app.Status(), c.status);
+        app.Answer(1);
+        app.form->close();
+        EXPECT_FALSE(app.form->isVisible());
+        if (c.unchanged) {
+            EXPECT_EQ(ReadBytes(app.dir.File("t.dbp")), c.bytes);
+        }
+        const std::string saved = ReadBytes(app.dir.File(QString::fromStdString(c.savedTo)));
+        EXPECT_EQ(saved.substr(0, 18 + c.savedRow1.size()),
+                  Ansi("[Данные virdn]").str() + "\r\n" + c.savedRow1 + "\r\n");
+    }
+}
+
+TEST(Files, LoadingAFileOfAnotherKindChangesNothing) {
+    App app;
+    app.Start({{"note.txt", "Список реактивов\r\n"}});
+    Numbered(app);
+    std::string l1, l2;
+    app.Answer(1, &l1, &l2);
+    app.ChooseFile("note.txt");
+    app.form->N2.Action()->trigger();
+    EXPECT_EQ(l1, "Это не файл данных программы,");
+    EXPECT_EQ(l2, "он не загружен: note.txt");
+    EXPECT_EQ(app.CellText(0, 1), "1.0");
+    EXPECT_EQ(app.Title(), "Вирдан - default.dbp");
+    EXPECT_STREQ(DataFileName, "default.dbp");
+}
+
+TEST(Files, ASettingsFileFromWindows) {
+    const std::string windowsPath = Ansi("C:\\Lab\\Virdan\\Смесь.dbp").str();
+    for (bool present : {true, false}) {
+        SCOPED_TRACE(present ? "the file is here" : "the file is not here");
+        App app;
+        std::vector<std::pair<std::string, std::string>> files = {{"virdn.ini", windowsPath}};
+        if (present) files.push_back({"Смесь.dbp", DataBytes({"2 22 1 7"})});
+        app.Start(files);
+        EXPECT_EQ(app.Title(), "Вирдан - Смесь.dbp");
+        EXPECT_EQ(app.Row(1), present ? "2|22|1|7" : "|||");
+        EXPECT_EQ(app.Status(),
+                  std::string("  Путь C:\\Lab\\Virdan\\Смесь.dbp из virdn.ini здесь не "
+                              "найден: ") +
+                      (present ? "взят файл" : "таблица будет сохранена в файл") +
+                      " Смесь.dbp в текущей папке.");
+        app.Answer(1);
+        app.form->close();
+        EXPECT_FALSE(app.form->isVisible());
+        EXPECT_EQ(ReadBytes(app.dir.File("Смесь.dbp")).substr(16, 10),
+                  present ? "2 22 1 7\r\n" : "   \r\n   \r\n");
+        EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), "Смесь.dbp");
+        for (const QString& f : QDir(app.dir.Path()).entryList(QDir::Files))
+            EXPECT_FALSE(f.contains('\\') || f.contains(':')) << f.toStdString();
+    }
+}

@@ -86,6 +86,67 @@ TEST(Calc, TheDefaultTableIsTheWindowsAndTheSettingsStayUntouched) {
     EXPECT_FALSE(QFile::exists(empty.p() + "/virdn.ini"));
 }
 
+// Tables brought from elsewhere: read as the window reads them, and what was left out said.
+TEST(Calc, TablesFromOtherPrograms) {
+    Dir d;
+    std::vector<std::string> twelve = kSkewed;
+    for (int i = 0; i < 8; ++i) twelve.push_back("1 10");  // incomplete: left out anyway
+    Put(d.p(), "utf8.dbp", "[Данные virdn]\n2 22 1 7\n1 12 1 6\n1 14 2 11\n1 17 3 16\n");
+    Put(d.p(), "twelve.dbp", DataFile(twelve));
+    Put(d.p(), "note.txt", "Список реактивов\n2 22 1 7\n");
+    struct {
+        QStringList args;
+        int code;
+        std::string out, err;
+    } cases[] = {
+        {{"--calc", "26", "17", "--table", "utf8.dbp"}, 0, "C1 = 1.96\nC2 = 3.01\n", ""},
+        {{"--calc", "26", "17", "--table", "twelve.dbp"},
+         0,
+         "C1 = 1.96\nC2 = 3.01\n",
+         "В таблице 10 строк: строки 11–12 файла не загружены.\n"},
+        {{"--batch", "-", "--table", "twelve.dbp"},
+         0,
+         "26;17;1,96;3,01;\n",
+         "В таблице 10 строк: строки 11–12 файла не загружены.\n"},
+        {{"--calc", "26", "17", "--table", "note.txt"},
+         2,
+         "",
+         "Файл note.txt не является файлом данных программы: он не загружен.\n"},
+    };
+    for (auto& c : cases) {
+        Ran r = RunVirdan(d.p(), c.args, "26;17\n");
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+
+    // A settings file from Windows names its table by a Windows path.
+    Put(d.p(), "Смесь.dbp", DataFile(kSkewed));
+    Put(d.p(), "virdn.ini", Ansi("C:\\Lab\\Virdan\\Смесь.dbp").str());
+    Ran r = RunVirdan(d.p(), {"--calc", "26", "17"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "C1 = 1.96\nC2 = 3.01\n");
+    EXPECT_EQ(r.err,
+              "Путь C:\\Lab\\Virdan\\Смесь.dbp из virdn.ini здесь не найден: взят файл Смесь.dbp в "
+              "текущей папке.\n");
+    EXPECT_EQ(Get(d.p(), "virdn.ini"), Ansi("C:\\Lab\\Virdan\\Смесь.dbp").str());
+}
+
+// Without a display the window says so in the user's language, and no core is dumped.
+TEST(Calc, TheWindowWithoutADisplay) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile(kSkewed));
+    for (const QStringList& args : {QStringList{"t.dbp"}, QStringList{}}) {
+        Ran r = RunVirdan(d.p(), args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  "Вирдан: нет дисплея для окна программы. Запустите ее в графическом сеансе или "
+                  "так: xvfb-run virdan\n");
+    }
+}
+
 TEST(Calc, HelpAndVersion) {
     Dir d;
     Ran r = RunVirdan(d.p(), {"--version"});

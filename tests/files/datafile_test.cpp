@@ -79,9 +79,53 @@ TEST(DataFile, ReaderTolerance) {
     {
         std::string twelve = kHeader + "\n";
         for (int i = 1; i <= 12; ++i) twelve += std::to_string(i) + " a b c\n";
-        auto g = Loaded(twelve);
+        WriteBytes("data.dbp", twelve);
+        auto g = MainGrid();
+        const DataFileRead read = ReadDataFile(g.get(), "data.dbp", false);
         EXPECT_EQ(Row(*g, 9), "9|a|b|c");
-        EXPECT_EQ(Row(*g, 10), "12|a|b|c");
+        EXPECT_EQ(Row(*g, 10), "10|a|b|c");  // the file's tenth row, not its last
+        EXPECT_EQ(read.rows, 12);
+        EXPECT_EQ(SkippedRowsNote(read), "В таблице 10 строк: строки 11–12 файла не загружены.");
+    }
+}
+
+// What a read finds decides whether the table and its name may change: a foreign file is
+// left alone before anything is touched.
+TEST(DataFile, WhatAReadFinds) {
+    ScopedWorkDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        DataFileRead::Kind kind;
+        int rows;
+        std::string row1;
+    } cases[] = {
+        {"ours", kHeader + "\r\n2 22 1 7\r\n", DataFileRead::Table, 1, "2|22|1|7"},
+        {"saved as UTF-8 by a text editor", "[Данные virdn]\n2 22 1 7\n1 12 1 6\n",
+         DataFileRead::Table, 2, "2|22|1|7"},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF[Данные virdn]\r\n1,5 14 2 11\r\n",
+         DataFileRead::Table, 1, "1,5|14|2|11"},
+        {"empty", "", DataFileRead::Nothing, 0, "x|x|x|x"},
+        {"blank lines", "  \r\n\r\n\t\n", DataFileRead::Nothing, 0, "x|x|x|x"},
+        {"numbers without a header", "1 2 3 4\r\n", DataFileRead::Foreign, 0, "x|x|x|x"},
+        {"a note", "Список реактивов\n", DataFileRead::Foreign, 0, "x|x|x|x"},
+        {"a zero byte first",
+         std::string("\0"
+                     "1 2 3 4",
+                     8),
+         DataFileRead::Foreign, 0, "x|x|x|x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("data.dbp", c.bytes);
+        auto g = MainGrid();
+        for (int col = 0; col < 4; ++col) g->PutCell(col, 1, "x");
+        bool loaded = false;
+        const DataFileRead read = ReadDataFile(g.get(), "data.dbp", true, [&] { loaded = true; });
+        EXPECT_EQ(read.kind, c.kind);
+        EXPECT_EQ(read.rows, c.rows);
+        EXPECT_EQ(loaded, c.kind != DataFileRead::Foreign);
+        EXPECT_EQ(Row(*g, 1), c.row1);
     }
 }
 
@@ -125,7 +169,7 @@ TEST(Settings, PathRoundTripsWhole) {
     EXPECT_STREQ(DataFileName, "default.dbp");
     WriteBytes("virdn.ini", "");
     EXPECT_FALSE(ReadSettings());
-    std::string longPath = "/" + std::string(150, 'd') + "/" + Ansi("данные").str() + ".dbp";
+    std::string longPath = "/" + std::string(150, 'd') + "/данные.dbp";
     std::strcpy(DataFileName, longPath.c_str());
     ASSERT_TRUE(WriteSettings());
     EXPECT_EQ(ReadBytes("virdn.ini"), longPath);  // no line end after the path
