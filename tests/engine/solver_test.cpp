@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "fake_grid.h"
 #include "fperror.h"
@@ -364,4 +365,72 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
         ukmas t;
         EXPECT_EQ(ErrorOf([&] { t.LoadCalib(); }), "Floating point overflow");
     }
+}
+
+namespace {
+// The rows with every concentration multiplied by cScale and every height by hScale.
+Rows Scaled(const Rows& rows, double cScale, double hScale) {
+    Rows out;
+    char buf[64];
+    for (const auto& row : rows) {
+        std::vector<std::string> cells;
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::snprintf(buf, sizeof buf, "%.17g", Cell(row[k]) * (k % 2 ? hScale : cScale));
+            cells.push_back(buf);
+        }
+        out.push_back(cells);
+    }
+    return out;
+}
+}  // namespace
+
+// Nothing in the calculation depends on the units the lab writes its numbers in: the same
+// table in milligrams or in tonnes, the heights in volts or microvolts, give the same digits.
+TEST(Solver, ResultsDoNotDependOnTheUnits) {
+    for (int straight : {1, 0}) {
+        FakeGrid g(Scaled(Exact(), 1000, 0.001));
+        ukmas t;
+        Result r = Solve(g, t, straight, 0.026, 0.017);
+        EXPECT_EQ(r.c1, "2000.00") << straight;
+        EXPECT_EQ(r.c2, "3000.00") << straight;
+    }
+    const struct {
+        const char* name;
+        Rows rows;
+        double h1, h2;
+    } cases[] = {{"exact", Exact(), 26, 17},     {"exact, low ratio", Exact(), 40, 9},
+                 {"skewed", Skewed(), 26, 17},   {"skewed, high ratio", Skewed(), 13, 40},
+                 {"ten rows", TenRows(), 20, 8}, {"kinked", Kinked(), 30, 20}};
+    for (const auto& c : cases) {
+        for (int straight : {1, 0}) {
+            FakeGrid g0(c.rows);
+            ukmas t0;
+            Solve(g0, t0, straight, c.h1, c.h2);
+            for (double scale : {1e-6, 1e6}) {
+                SCOPED_TRACE(std::string(c.name) + (straight ? ", straight, " : ", broken, ") +
+                             std::to_string(scale));
+                FakeGrid g(Scaled(c.rows, 1, scale));
+                ukmas t;
+                Result r = Solve(g, t, straight, c.h1 * scale, c.h2 * scale);
+                EXPECT_NEAR(t.Conc1, t0.Conc1, 1e-9 * std::fabs(t0.Conc1));
+                EXPECT_NEAR(t.Conc2, t0.Conc2, 1e-9 * std::fabs(t0.Conc2));
+                EXPECT_EQ(r.status, g0.status);
+            }
+        }
+    }
+}
+
+// Where the rounds of substitution circle and two segments hold their own solutions (the
+// first, extended below the range, at C2 / C1 = -0.24; the last at 1.17), the answer is the
+// one whose ratio lies nearest H2 / H1 = 0.81.
+TEST(Solver, BrokenLineTakesTheConsistentSegmentNearestTheHeightsRatio) {
+    FakeGrid g({{"16", "5", "12", "10"},
+                {"22", "7", "26", "5"},
+                {"23", "9", "15", "15"},
+                {"28", "15", "25", "30"}});
+    ukmas t;
+    Result r = Solve(g, t, 0, 21, 17);
+    EXPECT_EQ(r.c1, "64.01");
+    EXPECT_EQ(r.c2, "74.81");
+    EXPECT_EQ(r.status, "");
 }
