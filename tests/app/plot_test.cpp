@@ -4,6 +4,8 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <algorithm>
+#include <cmath>
 
 #include "app_fixture.h"
 #include "grid.h"
@@ -107,4 +109,43 @@ TEST(Plot, FollowsEditsAndRowCommandsAndClosesWithTheWindow) {
     app.form->close();  // the close question answered "Нет"
     Settle();
     EXPECT_TRUE(!app.form->Plot || !app.form->Plot->isVisible());
+}
+
+namespace {
+// The broken line's value at x, from the points the chart joins.
+double OnBrokenLine(QXYSeries* broken, double x) {
+    const QList<QPointF> p = broken->points();
+    for (qsizetype i = 1; i < p.size(); ++i)
+        if (x <= p[i].x())
+            return p[i - 1].y() +
+                   (x - p[i - 1].x()) * (p[i].y() - p[i - 1].y()) / (p[i].x() - p[i - 1].x());
+    return NAN;
+}
+}  // namespace
+
+// The marks sit where the numbers say, whatever order the rows were typed in and whichever
+// chart they are on.
+TEST(Plot, WorstPointAndSampleWhereTheNumbersSay) {
+    App app;
+    app.Start();
+    auto rows = SkewedRows();
+    std::reverse(rows.begin(), rows.end());
+    app.TypeTable(rows);
+    app.form->N6.Action()->trigger();  // the broken line
+    app.Heights("31", "27");           // C1 = 2, C2 = 5 on the segment between the ratios 2 and 3
+    app.Calculate();
+    EXPECT_EQ(app.L3(), "= 2.00");
+    EXPECT_EQ(app.L4(), "= 5.00");
+    app.form->PlotButton->click();
+    Settle();
+    const auto& first = app.form->Plot->charts[0];
+    const auto& second = app.form->Plot->charts[1];
+    EXPECT_EQ(Points(first.worst), (QList<QPointF>{{2, 14}}));
+    EXPECT_EQ(first.worst->name().toStdString(), "Наибольшее отклонение: 2.8 %");
+    for (const auto* chart : {&first, &second}) {
+        ASSERT_TRUE(chart->sample->isVisible());
+        const QPointF s = Points(chart->sample).front();
+        EXPECT_NEAR(s.y(), OnBrokenLine(chart->broken, s.x()), 1e-12) << s.x();
+    }
+    EXPECT_NEAR(Points(second.sample).front().x(), 0.4, 1e-12);
 }
