@@ -1,6 +1,7 @@
 // One calculation from the command line: the window's digits and texts, the exit codes.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -170,10 +171,26 @@ std::string PdfText(const QString& path) {
 TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
     Dir d;
     Put(d.p(), "skewed.dbp", DataFile(kSkewed));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     Ran r = RunVirdan(d.p(), {"--calc", "26", "17", "--table", "skewed.dbp", "--report", "r.pdf"});
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string text = PdfText(d.p() + "/r.pdf");
+    // The moment of the report, to the second.
+    const QRegularExpressionMatch when =
+        QRegularExpression("Дата и время: (\\S+ \\S+)").match(QString::fromStdString(text));
+    ASSERT_TRUE(when.hasMatch()) << text;
+    const QDateTime stamp = QDateTime::fromString(when.captured(1), "dd.MM.yyyy HH:mm:ss");
+    EXPECT_TRUE(stamp.isValid()) << when.captured(1).toStdString();
+    EXPECT_TRUE(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after)
+        << when.captured(1).toStdString();
+    // Each line with its own largest deviation: the first bends, the second is exact.
+    const std::size_t dev1 = text.find("наибольшее отклонение 2.78 %"),
+                      dev2 = text.find("наибольшее отклонение 0.00 %");
+    EXPECT_NE(dev1, std::string::npos);
+    EXPECT_NE(dev2, std::string::npos);
+    EXPECT_LT(dev1, dev2);
     for (std::string item :
          {std::string("Вирдан ver.1.2"), std::string("Дата и время: "),
           "Файл данных: " + QFileInfo(d.p() + "/skewed.dbp").absoluteFilePath().toStdString(),
