@@ -124,3 +124,46 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
          {"= 3.90|", "= 1.02|", "Отношение концентраций выходит за границы калибровки!"})
         EXPECT_NE(window.find(text), std::string::npos) << text << " in " << window;
 }
+
+// A reader walks the grid by index: the four column headers, then the cells row by row, each
+// index the one indexOfChild gives back; an edit names exactly the cell it changed.
+TEST(Accessibility, ChildrenByIndexAndTheEditedCell) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid1);
+    ASSERT_NE(grid, nullptr);
+    const std::vector<std::string> headers = {"C1", "H1", "C2", "H2"};
+    for (int i = 0; i < grid->childCount(); ++i) {
+        QAccessibleInterface* c = grid->child(i);
+        ASSERT_NE(c, nullptr) << i;
+        EXPECT_EQ(grid->indexOfChild(c), i);
+        const int row = i / 4 - 1, col = i % 4;
+        if (row < 0) {
+            EXPECT_EQ(c->role(), QAccessible::ColumnHeader) << i;
+            EXPECT_EQ(c->text(QAccessible::Name).toStdString(), headers[col]) << i;
+        } else {
+            EXPECT_EQ(c->role(), QAccessible::Cell) << i;
+            EXPECT_EQ(c->tableCellInterface()->rowIndex(), row) << i;
+            EXPECT_EQ(c->tableCellInterface()->columnIndex(), col) << i;
+            EXPECT_EQ(c->text(QAccessible::Name).toStdString(), app.CellText(col, row + 1)) << i;
+        }
+    }
+
+    struct Change {
+        int firstRow, lastRow, firstColumn, lastColumn;
+        bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> changes;
+    struct Unhook {
+        ~Unhook() { AccessibleEventHook = nullptr; }
+    } unhook;  // also when an assertion ends the test early
+    AccessibleEventHook = [&](QAccessibleEvent* e) {
+        if (e->type() != QAccessible::TableModelChanged) return;
+        auto* t = static_cast<QAccessibleTableModelChangeEvent*>(e);
+        changes.push_back({t->firstRow(), t->lastRow(), t->firstColumn(), t->lastColumn()});
+    };
+    app.TypeCell(2, 3, "5");  // grid row 3, the third column
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(), (Change{2, 2, 2, 2}));
+}
