@@ -25,9 +25,19 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+void Step(const char* step) {
+    if (SaveStep) SaveStep(step);
+}
+
+bool Sync(int fd, const char* step) {
+    if (::fsync(fd) != 0) return false;
+    Step(step);
+    return true;
+}
+
 }  // namespace
 
-void (*SaveBeforeRename)() = nullptr;
+void (*SaveStep)(const char*) = nullptr;
 
 bool SaveFileSafely(const char* path, const char* data, std::size_t size) {
     if (!path || !*path) return false;
@@ -57,10 +67,12 @@ bool SaveFileSafely(const char* path, const char* data, std::size_t size) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = WriteAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, data, size) && ::fchmod(fd, mode) == 0 && Sync(fd, "fsync");
     ok = (::close(fd) == 0) && ok;
-    if (ok && SaveBeforeRename) SaveBeforeRename();
-    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (ok) {
+        Step("rename");
+        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    }
     if (!ok) {
         ::unlink(tmp.c_str());
         return false;
@@ -68,7 +80,7 @@ bool SaveFileSafely(const char* path, const char* data, std::size_t size) {
     // The rename itself reaches the disk with the directory.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        Sync(dfd, "fsync directory");
         ::close(dfd);
     }
     return true;

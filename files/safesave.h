@@ -9,6 +9,7 @@
 // directory, a device) is refused; a symbolic link has its target replaced.
 bool SaveFileSafely(const char* path, const char* data, std::size_t size);
 
-// Called after the bytes are on disk and before the rename; lets tests stop the process
-// right there.
-extern void (*SaveBeforeRename)();
+// Told of each step that makes a save durable, as it happens: "fsync" once the new file's
+// bytes are on disk, "rename" just before the new file takes the old one's place, "fsync
+// directory" once the rename is. Lets tests check the order, or stop the process at a step.
+extern void (*SaveStep)(const char* step);

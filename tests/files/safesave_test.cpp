@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "datafile.h"
 #include "file_helpers.h"
@@ -88,10 +90,30 @@ TEST(SafeSave, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
 TEST(SafeSave, AProcessKilledBeforeTheReplaceLeavesTheOldFile) {
     ScopedWorkDir dir;
     WriteBytes("t.dbp", kOld);
-    int rc =
-        InChild([] { SaveBeforeRename = [] { raise(SIGKILL); }; }, [] { return Save("t.dbp"); });
+    int rc = InChild(
+        [] {
+            SaveStep = [](const char* step) {
+                if (std::strcmp(step, "rename") == 0) raise(SIGKILL);
+            };
+        },
+        [] { return Save("t.dbp"); });
     EXPECT_EQ(rc, 128 + SIGKILL);  // killed where it was meant to be, not crashed
     EXPECT_EQ(ReadBytes("t.dbp"), kOld);
+}
+
+// The new bytes reach the disk before they replace the old file, and the replacement itself
+// after: a power cut at any moment leaves one whole file.
+TEST(SafeSave, TheNewFileIsOnDiskBeforeItReplacesTheOld) {
+    ScopedWorkDir dir;
+    WriteBytes("t.dbp", kOld);
+    static std::vector<std::string> steps;
+    steps.clear();
+    struct Unhook {
+        ~Unhook() { SaveStep = nullptr; }
+    } unhook;
+    SaveStep = [](const char* step) { steps.emplace_back(step); };
+    ASSERT_TRUE(Save("t.dbp"));
+    EXPECT_EQ(steps, (std::vector<std::string>{"fsync", "rename", "fsync directory"}));
 }
 
 TEST(SafeSave, PathsThatAreNotRegularFilesAreRefused) {
