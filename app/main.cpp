@@ -28,10 +28,11 @@ void RussianQtTexts(QTranslator& t) {
         QCoreApplication::installTranslator(&t);
 }
 
-bool WriteReport(const CommandLine& cl, const CalcOutcome& r, const std::string& tablePath) {
+bool WriteReport(const CommandLine& cl, const CalibTable& table, const CalcOutcome& r,
+                 const std::string& tablePath) {
     ReportData data;
-    const QString table = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
-    return MakeReport(data, table, cl.h1, cl.h2, cl.straight, r.c1, r.c2,
+    const QString file = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
+    return MakeReport(data, table, file, cl.h1, cl.h2, cl.straight, r.c1, r.c2,
                       QString::fromStdString(Utf8FromAnsi(r.status))) &&
            SaveReportPdf(data, cl.report);
 }
@@ -68,16 +69,17 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         });
         std::unique_ptr<QCoreApplication> core;
+        ReportWriter report;
         if (WantsReport(argc, argv)) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             core = std::make_unique<QApplication>(argc, argv);
-            WriteCalcReport = WriteReport;
+            report = WriteReport;
         } else {
             core = std::make_unique<QCoreApplication>(argc, argv);
         }
         RussianQtTexts(qtTexts);
         const CommandLine cl = ParseCommandLine(core->arguments());
-        if (cl.mode != CommandLine::Window) return RunCommandLine(cl, stdout, stderr);
+        if (cl.mode != CommandLine::Window) return RunCommandLine(cl, stdout, stderr, report);
         file = cl.file;
     } else if (argc == 2) {
         file = QString::fromLocal8Bit(argv[1]);

@@ -17,6 +17,7 @@
 #include "calculate.h"
 #include "datafile.h"
 #include "fperror.h"
+#include "gridfile.h"
 #include "messag.h"
 #include "numbers.h"
 #include "qtext.h"
@@ -124,16 +125,6 @@ TForm1::TForm1(QWidget* owner)
     // not run a calculation nobody asked for.
     Grid1->setFocus(Qt::OtherFocusReason);
 
-    // The engine and the height fields reach the window only through these.
-    Seams.status = [this](const char* text) { StatusBar1->SetPanelText(0, text); };
-    Seams.rowCount = [] { return Grid1 ? Grid1->RowCount() : 0; };
-    Seams.cell = [](int col, int row, char* buf, int size) {
-        if (!Grid1) return;
-        char* text = NewText(512);
-        Grid1->GetCell(col, row, text);
-        CopyN(buf, text, size - 1);
-        std::free(text);
-    };
     ResultsStale = [this] {
         Label3->SetCaption(Stale());
         Label4->SetCaption(Stale());
@@ -148,9 +139,9 @@ TForm1::TForm1(QWidget* owner)
 void TForm1::ShowPlot() {
     if (!Plot) {
         Plot = new PlotWindow(this);
-        if (!Plot->HadGeometry) Plot->move(frameGeometry().topRight() + QPoint(8, 0));
+        Plot->PlaceBy(this);
     }
-    Plot->Show(BuildPlotData(N5.Checked(), LastSample));
+    Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), LastSample));
     Plot->show();
     Plot->raise();
 }
@@ -159,7 +150,8 @@ void TForm1::ShowPlot() {
 
 bool TForm1::CurrentReport(ReportData& r) {
     if (LastSample.valid &&
-        MakeReport(r, QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), LastH1,
+        MakeReport(r, TableOf(Grid1),
+                   QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), LastH1,
                    LastH2, N5.Checked(), LastSample.c1, LastSample.c2, LastStatusText))
         return true;
     StatusBar1->SetPanelText(0, Ansi("  Отчет будет после расчета: нажмите «Расчет»."));
@@ -216,12 +208,11 @@ void TForm1::RefreshPlot() {
     plotPending_ = true;
     QTimer::singleShot(0, this, [this] {
         plotPending_ = false;
-        if (Plot && Grid1) Plot->Show(BuildPlotData(N5.Checked(), LastSample));
+        if (Plot && Grid1) Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), LastSample));
     });
 }
 
 TForm1::~TForm1() {
-    Seams = {};
     ResultsStale = nullptr;
     // Controls still standing go with the window.
     Grid1 = nullptr;
@@ -332,8 +323,10 @@ void TForm1::SetTitle() {
 // ---- calculation and method ----
 
 void TForm1::Button1Click() {
-    const CalcOutcome r = Calculate(SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
-    if (!r.ok) return StatusBar1->SetPanelText(0, AnsiString(r.refusal));
+    const CalcOutcome r =
+        Calculate(TableOf(Grid1), SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
+    StatusBar1->SetPanelText(0, AnsiString(r.ok ? r.status : r.refusal));
+    if (!r.ok) return;
     Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
     Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
     LastSample = {true, r.c1, r.c2};
@@ -363,7 +356,7 @@ void TForm1::N6Click() {
 }
 
 void TForm1::N8Click() {
-    Calib->LoadCalib();
+    Calib->LoadCalib(TableOf(Grid1));
     if (!Calib->FitLine(0) || !Calib->FitLine(1)) {
         MessQuery(Ansi("Ошибка калибровки !"), "", "Ok");
         return;
@@ -391,7 +384,7 @@ void TForm1::SpeedButton1Click() {
 
 void TForm1::SpeedButton2Click() {
     if (Grid1->HasFocus == 0) return;
-    if (RowComplete(10)) return;
+    if (RowComplete(TableOf(Grid1).rows[kDataRows - 1])) return;
     Grid1->Closed = 1;
     Grid1->DelLine(10);
     Grid1->InsLine(Grid1->Row());
@@ -468,7 +461,6 @@ void TForm1::FormClose(TCloseAction& action) {
     }
     WriteSettings();
     if (Plot) Plot->close();
-    Seams = {};
     delete Grid1;
     Grid1 = nullptr;
     delete Calib;

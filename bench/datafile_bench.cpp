@@ -11,6 +11,7 @@
 #include "ansistring.h"
 #include "datafile.h"
 #include "grid.h"
+#include "gridfile.h"
 
 namespace {
 std::string MakeFile(long lines) {

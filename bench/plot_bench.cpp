@@ -5,31 +5,28 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "plotwindow.h"
-#include "strutil.h"
-#include "ukmas.h"
-
-namespace {
-char g_cells[11][4][16];
-}
 
 static void BM_RedrawAfterACommittedCell(benchmark::State& state) {
-    for (int r = 1; r <= 10; ++r) {
-        std::snprintf(g_cells[r][0], 16, "%d", 1 + r % 3);
-        std::snprintf(g_cells[r][1], 16, "%g", 10.0 * (1 + r % 3) + 2 * r + 0.1 * (r % 4));
-        std::snprintf(g_cells[r][2], 16, "%d", r);
-        std::snprintf(g_cells[r][3], 16, "%g", 5.0 * r + 1 + r % 3);
-    }
-    Seams.rowCount = [] { return 11; };
-    Seams.cell = [](int c, int r, char* buf, int size) { CopyN(buf, g_cells[r][c], size - 1); };
+    CalibTable table;
+    char cell[32];
+    auto text = [&](const char* format, double v) {
+        std::snprintf(cell, sizeof cell, format, v);
+        return std::string(cell);
+    };
+    for (int r = 1; r <= 10; ++r)
+        table.rows.push_back({text("%g", 1 + r % 3),
+                              text("%g", 10.0 * (1 + r % 3) + 2 * r + 0.1 * (r % 4)), text("%g", r),
+                              text("%g", 5.0 * r + 1 + r % 3)});
     PlotWindow w(nullptr);
     w.show();
     QApplication::processEvents();
     int k = 0;
     for (auto _ : state) {
-        std::snprintf(g_cells[5][1], 16, "%d", 20 + (++k % 7));  // the cell just committed
-        w.Show(BuildPlotData(true, {true, 2, 3}));
+        table.rows[4][1] = text("%g", 20 + (++k % 7));  // the cell just committed
+        w.Show(BuildPlotData(table, true, {true, 2, 3}));
         QApplication::processEvents();
         w.repaint();
     }

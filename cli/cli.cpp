@@ -17,7 +17,6 @@
 #include "numbers.h"
 #include "safesave.h"
 #include "strutil.h"
-#include "ukmas.h"
 
 namespace {
 std::string Utf8(const char* ansi) {
@@ -35,44 +34,39 @@ void Say(std::FILE* f, const std::string& line) {
 }
 
 // The table the window would load: the settings file's data file, or "default.dbp".
-DataTable g_table;
-std::string g_tablePath;
-
-bool LoadTable(const CommandLine& cl, std::FILE* err) {
+struct Table {
+    CalibTable rows;
     std::string path;
+};
+
+bool LoadTable(const CommandLine& cl, std::FILE* err, Table& t) {
     if (cl.table.isEmpty()) {
         std::string note;
         ReadSettings(&note);
         if (!note.empty()) Say(err, note);
-        path = DataFileName;
+        t.path = DataFileName;
     } else {
-        path = Local(cl.table);
+        t.path = Local(cl.table);
     }
-    g_tablePath = path;
-    DataFileRead read;
-    if (!ReadDataTable(path.c_str(), g_table, &read)) {
-        Say(err, "Не удалось прочитать файл данных: " + path);
+    const DataFileRead read = ReadDataTable(t.path.c_str(), t.rows);
+    if (read.kind == DataFileRead::Missing) {
+        Say(err, "Не удалось прочитать файл данных: " + t.path);
         return false;
     }
     if (read.kind == DataFileRead::Foreign) {
-        Say(err, ForeignFileNote(path.c_str()));
+        Say(err, ForeignFileNote(t.path.c_str()));
         return false;
     }
     if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) Say(err, skipped);
-    Seams.rowCount = [] { return kDataRows + 1; };
-    Seams.cell = [](int col, int row, char* buf, int size) {
-        CopyN(buf, g_table[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].c_str(),
-              size - 1);
-    };
-    Seams.status = nullptr;
     return true;
 }
 
-int Calc(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+int Calc(const CommandLine& cl, const Table& table, const ReportWriter& report, std::FILE* out,
+         std::FILE* err) {
     const std::string h1 = Local(cl.h1), h2 = Local(cl.h2);
     CalcOutcome r;
     try {
-        r = Calculate(h1.c_str(), h2.c_str(), cl.straight);
+        r = Calculate(table.rows, h1.c_str(), h2.c_str(), cl.straight);
     } catch (const EMathError& e) {
         Say(err, e.Message.str());
         return 1;
@@ -84,7 +78,7 @@ int Calc(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     Say(out, "C1 = " + FormatFixed(r.c1, 4, 2));
     Say(out, "C2 = " + FormatFixed(r.c2, 4, 2));
     if (!r.status.empty()) Say(err, Utf8(r.status.c_str()));
-    if (!cl.report.isEmpty() && !(WriteCalcReport && WriteCalcReport(cl, r, g_tablePath))) {
+    if (!cl.report.isEmpty() && !(report && report(cl, table.rows, r, table.path))) {
         Say(err, "Не удалось записать отчет: " + Local(cl.report));
         return 2;
     }
@@ -124,7 +118,7 @@ bool Binary(std::string_view text) {
            text.find('\0') != std::string_view::npos;
 }
 
-int Batch(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
     Samples input;
     if (!ReadSamples(cl.samples, input)) {
         Say(err, "Не удалось прочитать файл образцов: " + Local(cl.samples));
@@ -137,7 +131,7 @@ int Batch(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
     std::string refusal;
     try {
-        if (!PrepareCalibration(refusal)) {
+        if (!PrepareCalibration(table.rows, refusal)) {
             Say(err, Utf8(refusal.c_str()));
             return 1;
         }
@@ -177,8 +171,6 @@ int Batch(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     return r.errors > 0 ? 1 : 0;
 }
 }  // namespace
-
-bool (*WriteCalcReport)(const CommandLine&, const CalcOutcome&, const std::string&) = nullptr;
 
 bool WantsCommandLine(int argc, char** argv) {
     int positional = 0;
@@ -265,7 +257,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return cl;
 }
 
-int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err,
+                   const ReportWriter& report) {
     switch (cl.mode) {
         case CommandLine::Help:
         case CommandLine::Version:
@@ -276,11 +269,10 @@ int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err) {
             return 2;
         case CommandLine::Calc:
         case CommandLine::Batch: {
-            if (!LoadTable(cl, err)) return 2;
-            const int code =
-                cl.mode == CommandLine::Calc ? Calc(cl, out, err) : Batch(cl, out, err);
-            Seams = {};
-            return code;
+            Table table;
+            if (!LoadTable(cl, err, table)) return 2;
+            return cl.mode == CommandLine::Calc ? Calc(cl, table, report, out, err)
+                                                : Batch(cl, table, out, err);
         }
         case CommandLine::Window:
             break;

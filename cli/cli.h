@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 #include <string>
+
+#include "calibtable.h"
 
 struct CommandLine {
     enum Mode { Window, Calc, Batch, Help, Version, Usage } mode = Window;
@@ -26,11 +29,13 @@ bool WantsCommandLine(int argc, char** argv);
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 struct CalcOutcome;
-// Writes the report of a --calc (set by the program, which has the report's painting); false
-// when the file could not be written.
-extern bool (*WriteCalcReport)(const CommandLine& cl, const CalcOutcome& result,
-                               const std::string& tablePath);
+// Writes the report of a --calc from the calculation's table, result and data file; false
+// when the file could not be written. The program passes one in, as it has the report's
+// painting; the command line itself draws nothing.
+using ReportWriter = std::function<bool(const CommandLine& cl, const CalibTable& table,
+                                        const CalcOutcome& result, const std::string& tablePath)>;
 
 // Runs a command-line mode and returns the exit code: 0 done, 1 refused or rows with errors,
 // 2 a usage error or a file that cannot be read or written.
-int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err);
+int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err,
+                   const ReportWriter& report = {});

@@ -27,8 +27,8 @@ CalcOutcome Refused(const char* utf8) {
 }
 }  // namespace
 
-bool PrepareCalibration(std::string& refusal) {
-    Calib->LoadCalib();
+bool PrepareCalibration(const CalibTable& table, std::string& refusal) {
+    Calib->LoadCalib(table);
     if (Calib->Count < 2) {
         refusal = Ansi("  Слишком мало данных для калибровки!").str();
         return false;
@@ -54,12 +54,13 @@ CalcOutcome SolveHeights(double h1, double h2, bool straight) {
     out.ok = true;
     out.c1 = Calib->Conc1;
     out.c2 = Calib->Conc2;
-    out.status = LastStatus;
+    out.status = Calib->Status;
     return out;
 }
 
-CalcOutcome Calculate(const char* h1Text, const char* h2Text, bool straight) {
+CalcOutcome Calculate(const CalibTable& table, const char* h1Text, const char* h2Text,
+                      bool straight) {
     CalcOutcome out;
-    if (!PrepareCalibration(out.refusal)) return out;
+    if (!PrepareCalibration(table, out.refusal)) return out;
     return Solve(h1Text, h2Text, straight);
 }

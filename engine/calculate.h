@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "calibtable.h"
+
 struct CalcOutcome {
     bool ok = false;
     std::string refusal;  // Windows-1251, with its two leading blanks, when not ok
@@ -11,13 +13,14 @@ struct CalcOutcome {
     std::string status;  // the status text the solver left (out of range, or empty)
 };
 
-// Reads the table through the engine's seam, fits both lines and solves for the heights
-// given as typed (at most 20 characters count, a decimal comma read as a point). A
-// floating-point error ends it with the platform's exception, as in the window.
-CalcOutcome Calculate(const char* h1Text, const char* h2Text, bool straight);
+// Reads the table into Calib, fits both lines and solves for the heights given as typed (at
+// most 20 characters count, a decimal comma read as a point). A floating-point error ends it
+// with the platform's exception, as in the window.
+CalcOutcome Calculate(const CalibTable& table, const char* h1Text, const char* h2Text,
+                      bool straight);
 
-// The calibration alone: false with the refusal text when it cannot be used.
-bool PrepareCalibration(std::string& refusal);
+// The calibration alone, into Calib: false with the refusal text when it cannot be used.
+bool PrepareCalibration(const CalibTable& table, std::string& refusal);
 // One sample against a prepared calibration.
 CalcOutcome Solve(const char* h1Text, const char* h2Text, bool straight);
 // The same for heights already read; a zero or infinite height is refused as a wrong one.

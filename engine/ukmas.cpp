@@ -11,13 +11,6 @@
 #include "strutil.h"
 
 ukmas* Calib = new ukmas;
-EngineSeams Seams;
-char LastStatus[256];
-
-void SetStatusText(const char* text) {
-    CopyN(LastStatus, text, sizeof LastStatus - 1);
-    if (Seams.status) Seams.status(text);
-}
 
 void ukmas::Empty() {
     Clear();
@@ -75,10 +68,15 @@ bool ukmas::FitLine(int component) {
     Rewind();
     while (Next()) {
         Take(*Current, component, x, y);
-        double d = Mul(std::fabs(Div(Sub(y, Add(Mul(x, slope), intercept)), y)), 100);
+        double d = Deviation(x, y, slope, intercept);
         if (d > dev) dev = d;
     }
     return true;
+}
+
+double Deviation(double x, double y, double slope, double intercept) {
+    using namespace fp;
+    return Mul(std::fabs(Div(Sub(y, Add(Mul(x, slope), intercept)), y)), 100);
 }
 
 namespace {
@@ -212,7 +210,7 @@ bool ukmas::SolveConc(double h1, double h2) {
     double r = RatioOf(c1, c2);
     static const AnsiString outside =
         Ansi("  Отношение концентраций выходит за границы калибровки!");
-    SetStatusText(Outside(r) ? outside.c_str() : "");
+    Status = Outside(r) ? outside.str() : std::string();
     return true;
 }
 
@@ -274,36 +272,19 @@ bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
     return true;
 }
 
-namespace {
-// A calibration cell is read whole: the store keeps up to 62 characters, and cutting a
-// long number would silently change its value.
-constexpr int kCellBuf = 512;
-
-void ReadCell(int col, int row, char* buf) {
-    buf[0] = 0;
-    if (Seams.cell) Seams.cell(col, row, buf, kCellBuf);
-}
-}  // namespace
-
-bool RowComplete(int row) {
-    char buf[kCellBuf + 6];
-    int counted = 0;
-    for (int col = 0; col < 4; ++col) {
-        ReadCell(col, row, buf);
-        DelSpaces(buf);
-        if (buf[0]) ++counted;
-    }
-    return counted == 4;
+bool RowComplete(const CalibTable::Row& row) {
+    for (const std::string& cell : row)
+        if (cell.find_first_not_of(' ') == std::string::npos) return false;
+    return true;
 }
 
-bool ReadCalibRow(int row, double v[4]) {
+bool ReadCalibRow(const CalibTable::Row& row, double v[4]) {
     if (!RowComplete(row)) return false;
-    char buf[kCellBuf + 6];
-    for (int col = 0; col < 4; ++col) {
-        ReadCell(col, row, buf);
-        DelSpaces(buf);
-        ReplChar(buf, ',', '.');
-        v[col] = ReadNumber(buf);
+    for (std::size_t col = 0; col < 4; ++col) {
+        std::string cell = row[col];
+        DelSpaces(cell.data());
+        ReplChar(cell.data(), ',', '.');
+        v[col] = ReadNumber(cell.c_str());
     }
     return true;
 }
@@ -312,11 +293,10 @@ bool ukmas::Usable(double c1, double c2) {
     return std::fabs(c1) > kZero && std::fabs(c2) > kZero;
 }
 
-void ukmas::LoadCalib() {
+void ukmas::LoadCalib(const CalibTable& table) {
     Empty();
-    int rows = Seams.rowCount ? Seams.rowCount() : 0;
     double v[4];
-    for (int r = 1; r < rows; ++r)
-        if (ReadCalibRow(r, v)) AddRow(v[0], v[1], v[2], v[3]);
+    for (const CalibTable::Row& row : table.rows)
+        if (ReadCalibRow(row, v)) AddRow(v[0], v[1], v[2], v[3]);
     Close();
 }

@@ -3,8 +3,9 @@
 // concentrations.
 #pragma once
 
-#include <functional>
+#include <string>
 
+#include "calibtable.h"
 #include "ukfix.h"
 
 // Records follow their one-byte status in the table's block, so a point is not aligned for
@@ -36,18 +37,23 @@ class ukmas final : public typedtable<CalibPoint> {
 
     bool FitLine(int component);
     bool SegmentLine(double r, double& slope, double& intercept, double component);
+    // Writes Conc1, Conc2 and Status, or nothing when it fails.
     bool SolveConc(double h1, double h2);
     // A ratio beyond the calibrated range by more than the tolerance.
     bool Outside(double r) const;
     static bool Below(double r, double bound);
     static bool Above(double r, double bound);
-    void LoadCalib();
+    // The complete rows of the table become the points.
+    void LoadCalib(const CalibTable& table);
 
     double Slope1 = 0, Intercept1 = 0, Slope2 = 0, Intercept2 = 0;
     double Conc1 = 0, Conc2 = 0;
     unsigned char StraightMode = 1;
     double RatioMin = 0, RatioMax = 0;
     double MaxDev1 = 0, MaxDev2 = 0;
+    // The status text the last solution leaves for the window (Windows-1251): the
+    // out-of-range message, or empty.
+    std::string Status;
 
   private:
     bool SolveBroken(double h1, double h2, double& c1, double& c2);
@@ -55,21 +61,11 @@ class ukmas final : public typedtable<CalibPoint> {
 
 extern ukmas* Calib;
 
-// The engine's ties to the window, connected by the main window. The core itself needs no
-// window: without a connection the status text is kept in LastStatus and the table reads
-// as empty.
-struct EngineSeams {
-    std::function<void(const char*)> status;         // panel 0 of the status bar
-    std::function<int()> rowCount;                   // rows of the calibration grid
-    std::function<void(int, int, char*, int)> cell;  // column, row, buffer, buffer size
-};
-extern EngineSeams Seams;
-
-void SetStatusText(const char* text);
-extern char LastStatus[256];
-
-// True when all four cells of the grid row hold something other than blanks.
-bool RowComplete(int row);
-// The four numbers of a complete grid row, read as the calculation reads them; false when
-// the row is not complete.
-bool ReadCalibRow(int row, double v[4]);
+// True when all four cells of the row hold something other than blanks.
+bool RowComplete(const CalibTable::Row& row);
+// The four numbers of a complete row, read as the calculation reads them; false when the row
+// is not complete.
+bool ReadCalibRow(const CalibTable::Row& row, double v[4]);
+// The deviation of a point from a line, relative to its own ordinate, in percent: what
+// «Совет», the plot and the report call the worst deviation.
+double Deviation(double x, double y, double slope, double intercept);

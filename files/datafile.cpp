@@ -8,15 +8,15 @@
 
 #include "ansistring.h"
 #include "fperror.h"
-#include "grid.h"
 #include "safesave.h"
 #include "sfile.h"
 #include "strutil.h"
 
 char DataFileName[kMaxPath];
 
+const char* const kDataHeader = "[\xC4\xE0\xED\xED\xFB\xE5 virdn]";
+
 namespace {
-const AnsiString kHeader = Ansi("[Данные virdn]");
 constexpr const char* kHeaderUtf8 = "[Данные virdn]";
 
 // A path written on Windows: a drive letter, or backslashes between folders.
@@ -98,7 +98,7 @@ DataFileRead ReadRows(const char* path, const std::function<void()>& loaded,
     const long size = buf.Load(path);
     if (size == sfile::kNoMemory)
         throw Exception(Ansi("Недостаточно памяти для чтения файла данных"));
-    bool header = buf.FindLine(kHeader.c_str(), "\r\n");
+    bool header = buf.FindLine(kDataHeader, "\r\n");
     if (!header) {
         buf.Rewind();
         header = buf.FindLine(kHeaderUtf8, "\r\n");
@@ -134,43 +134,36 @@ DataFileRead ReadRows(const char* path, const std::function<void()>& loaded,
 }
 }  // namespace
 
-DataFileRead ReadDataFile(TGrid* grid, const char* path, bool forLoad,
-                          const std::function<void()>& loaded) {
-    const DataFileRead read = ReadRows(path, loaded, [&](int row, const AnsiString* fields) {
-        if (forLoad) grid->Closed = 1;
-        for (int col = 0; col < 4; ++col) grid->PutCell(col, row, fields[col].c_str());
-    });
-    if (forLoad) {
-        grid->Closed = 0;
-        grid->AutoPut();
+DataFileRead ReadDataTable(const char* path, CalibTable& table,
+                           const std::function<void()>& loaded) {
+    if (!Exists(path)) {
+        if (loaded) loaded();
+        table.rows.assign(kDataRows, {});
+        return {DataFileRead::Missing, 0};
     }
-    return read;
+    return ReadRows(
+        path,
+        [&] {
+            if (loaded) loaded();
+            table.rows.assign(kDataRows, {});
+        },
+        [&](int row, const AnsiString* fields) {
+            auto& cells = table.rows[static_cast<std::size_t>(row - 1)];
+            for (std::size_t col = 0; col < 4; ++col)
+                cells[col] = fields[col].str().substr(0, kCellChars);
+        });
 }
 
-bool ReadDataTable(const char* path, DataTable& table, DataFileRead* read) {
-    for (auto& row : table) row = {"", "", "", ""};
-    if (!Exists(path)) return false;
-    const DataFileRead r = ReadRows(path, {}, [&](int row, const AnsiString* fields) {
-        // As in the window's grid: a cell keeps as many characters as its slot holds.
-        auto& cells = table[static_cast<std::size_t>(row)];
-        for (int col = 0; col < 4; ++col) cells[col] = fields[col].str().substr(0, kCellChars);
-    });
-    if (read) *read = r;
-    return true;
-}
-
-bool WriteDataFile(TGrid* grid, const char* path) {
+bool WriteDataTable(const CalibTable& table, const char* path) {
     // The buffer starts empty: the old file is replaced as a whole, so reading it first
     // would change nothing that is written.
     sfile buf(6000, 80);
-    buf.PutToken(kHeader.c_str(), "\r\n");
-    char* cell = NewText(512);
-    for (int row = 1; row <= 10; ++row) {
-        for (int col = 0; col < 4; ++col) {
-            grid->GetCell(col, row, cell);
-            buf.PutToken(cell, col < 3 ? " " : "\r\n");
+    buf.PutToken(kDataHeader, "\r\n");
+    for (std::size_t row = 0; row < kDataRows; ++row) {
+        for (std::size_t col = 0; col < 4; ++col) {
+            const std::string& cell = row < table.rows.size() ? table.rows[row][col] : "";
+            buf.PutToken(cell.c_str(), col < 3 ? " " : "\r\n");
         }
     }
-    std::free(cell);
     return buf.Save(path) != -1;
 }

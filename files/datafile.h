@@ -2,12 +2,11 @@
 // Windows-1251, CR LF) and the settings file "virdn.ini" (the path of the current data file).
 #pragma once
 
-#include <array>
 #include <climits>
 #include <functional>
 #include <string>
 
-class TGrid;
+#include "calibtable.h"
 
 // Room for the platform's longest path. File names are the file system's own bytes.
 constexpr int kMaxPath = PATH_MAX;
@@ -24,14 +23,16 @@ bool ReadSettings(std::string* note = nullptr);
 // False when the settings file could not be written; the old one is then untouched.
 bool WriteSettings();
 
-constexpr int kDataRows = 10;
 constexpr int kCellChars = 62;  // what a cell of the window's grid keeps
+// The data file's header line, as it stands in the file (Windows-1251).
+extern const char* const kDataHeader;
 
 // What reading a data file found. The header may be in Windows-1251, as we write it, or in
 // UTF-8, as a Linux text editor saves the file; the numbers are the same.
 struct DataFileRead {
     enum Kind {
-        Nothing,  // missing, empty or blank: an empty table
+        Missing,  // no file that can be opened: an empty table
+        Nothing,  // empty or blank: an empty table
         Table,    // the header and the rows after it
         Foreign,  // something else: no table of ours, and nothing was changed
     } kind = Nothing;
@@ -42,18 +43,15 @@ std::string SkippedRowsNote(const DataFileRead& read);
 // A file that is not a table of this program, named for the user (UTF-8).
 std::string ForeignFileNote(const char* path);
 
-// Puts the file's rows into the grid from row 1 on, at most kDataRows; nothing when the file
-// is missing or is not a data file. forLoad: the load command's variant, with repaints held
-// back until the end. loaded runs once the file's text is in memory and known to be a table
-// (or nothing at all), before the first cell is written. A file too big for memory throws an
-// Exception with a message for the user before loaded runs, so the table and everything the
-// caller would change stay as they were; so does a foreign file, without the exception.
-DataFileRead ReadDataFile(TGrid* grid, const char* path, bool forLoad,
-                          const std::function<void()>& loaded = {});
-// The same reader without a grid, for the command line: the ten rows (index 1 to 10) as the
-// window's grid would hold them. False when the file cannot be read at all.
-using DataTable = std::array<std::array<std::string, 4>, kDataRows + 1>;
-bool ReadDataTable(const char* path, DataTable& table, DataFileRead* read = nullptr);
+// Reads the file's rows into a table of kDataRows rows, as the window's grid would hold
+// them (a cell keeps kCellChars characters); rows past the tenth are only counted. loaded
+// runs once the file's text is in memory and known to be a table, or nothing at all, before
+// the table is touched. A file too big for memory throws an Exception with a message for the
+// user before loaded runs, so the table and everything the caller would change stay as they
+// were; a foreign file leaves them so too, without the exception.
+DataFileRead ReadDataTable(const char* path, CalibTable& table,
+                           const std::function<void()>& loaded = {});
 
-// Writes rows 1 to 10; false when the file could not be written, the old one untouched.
-bool WriteDataFile(TGrid* grid, const char* path);
+// Writes the table's first kDataRows rows as the header and one line of four cells each;
+// false when the file could not be written, the old one untouched.
+bool WriteDataTable(const CalibTable& table, const char* path);

@@ -17,15 +17,11 @@
 #include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
-#include "strutil.h"
 #include "ukmas.h"
 
 namespace {
-const char* const kTable[5][4] = {{},
-                                  {"2", "22", "1", "7"},
-                                  {"1", "12", "1", "6"},
-                                  {"1", "14", "2", "11"},
-                                  {"1", "17", "3", "16"}};
+const CalibTable kTable{
+    {{"2", "22", "1", "7"}, {"1", "12", "1", "6"}, {"1", "14", "2", "11"}, {"1", "17", "3", "16"}}};
 
 void Require(bool ok, const char* what) {
     if (!ok) {
@@ -86,8 +82,8 @@ void CheckRow(std::string_view inLine, std::string_view added, const BatchStyle&
             SolveHeights(Height(fields, style.h1), Height(fields, style.h2), straight);
         if (r.ok) c1 = Expected(r.c1, style), c2 = Expected(r.c2, style);
         std::string m = r.ok ? r.status : r.refusal;
-        m.erase(0, m.find_first_not_of(' ') == std::string::npos ? m.size()
-                                                                  : m.find_first_not_of(' '));
+        m.erase(
+            0, m.find_first_not_of(' ') == std::string::npos ? m.size() : m.find_first_not_of(' '));
         message = utf8 ? Utf8FromAnsi(m) : m;
     } catch (const EMathError& e) {
         message = e.Message.str();
@@ -99,12 +95,8 @@ void CheckRow(std::string_view inLine, std::string_view added, const BatchStyle&
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Seams.rowCount = [] { return 5; };
-    Seams.cell = [](int col, int row, char* buf, int size) {
-        CopyN(buf, kTable[row][col], size - 1);
-    };
     std::string refusal;
-    Require(PrepareCalibration(refusal), "the calibration");
+    Require(PrepareCalibration(kTable, refusal), "the calibration");
     return 0;
 }
 
@@ -128,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::size_t ia = 0, oa = 0;
         for (;;) {
             const std::size_t ie = text.find('\n', ia), oe = out.find('\n', oa);
-            Require((ie == std::string_view::npos) == (oe == std::string_view::npos),
-                    "line count");
+            Require((ie == std::string_view::npos) == (oe == std::string_view::npos), "line count");
             std::string_view inLine = text.substr(ia, ie == std::string_view::npos ? ie : ie - ia);
             std::string_view outLine = out.substr(oa, oe == std::string_view::npos ? oe : oe - oa);
             if (!inLine.empty() && inLine.back() == '\r') inLine.remove_suffix(1);

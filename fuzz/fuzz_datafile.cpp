@@ -20,29 +20,14 @@
 #include <vector>
 
 #include "datafile.h"
-#include "fuzz_qt.h"
-#include "grid.h"
 
 namespace {
 using Table = std::vector<std::array<std::string, 4>>;  // rows 1 to 10
 
-std::unique_ptr<TGrid> Fresh() {
-    auto g = std::make_unique<TGrid>(nullptr);
-    g->SetColCount(4);
-    g->SetOptions(g->Options() & ~goRowSelect);
-    g->InitCell(11);
-    g->SetRowCount(11);
-    return g;
-}
-
-Table Cells(TGrid* g) {
+// The table's ten rows; a table never filled reads as empty.
+Table Cells(const CalibTable& c) {
     Table t(10);
-    char buf[600];
-    for (int row = 1; row <= 10; ++row)
-        for (int col = 0; col < 4; ++col) {
-            g->GetCell(col, row, buf);
-            t[row - 1][col] = buf;
-        }
+    for (std::size_t row = 0; row < 10 && row < c.rows.size(); ++row) t[row] = c.rows[row];
     return t;
 }
 
@@ -132,7 +117,6 @@ std::string dir;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    StartQt();
     char tmpl[] = "/tmp/virdan-fuzz-XXXXXX";
     dir = mkdtemp(tmpl);
     return 0;
@@ -143,12 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(in.c_str(), "wb");
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    auto first = Fresh();
-    const DataFileRead got = ReadDataFile(first.get(), in.c_str(), size % 2 == 0);
-    if (!WriteDataFile(first.get(), saved.c_str())) std::abort();
-    auto again = Fresh();
-    ReadDataFile(again.get(), saved.c_str(), false);
-    const Table read = Cells(first.get());
+    CalibTable first, again;
+    bool loaded = false;
+    const DataFileRead got = ReadDataTable(in.c_str(), first, [&] { loaded = true; });
+    if (loaded != (got.kind != DataFileRead::Foreign)) {
+        std::fprintf(stderr, "loaded %d for kind %d\n", loaded, got.kind);
+        std::abort();
+    }
+    if (!WriteDataTable(first, saved.c_str())) std::abort();
+    ReadDataTable(saved.c_str(), again);
+    const Table read = Cells(first);
     DataFileRead expected;
     Expect(read, FromBytes(std::string(reinterpret_cast<const char*>(data), size), expected),
            "first read");
@@ -157,6 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      got.rows, expected.kind, expected.rows);
         std::abort();
     }
-    Expect(Cells(again.get()), Normalised(read), "read back");
+    Expect(Cells(again), Normalised(read), "read back");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "strutil.h"
 
@@ -37,11 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(joined == text || joined + "|" == text);
     }
 
+    // CutField against a plain model: the fields between commas, in order; a comma at the
+    // very end gives no further field.
+    std::vector<std::string> expectedFields;
+    if (!text.empty()) {
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t comma = text.find(',', at);
+            expectedFields.push_back(
+                text.substr(at, comma == std::string::npos ? comma : comma - at));
+            if (comma == std::string::npos || comma + 1 == text.size()) break;
+            at = comma + 1;
+        }
+    }
     std::string cut = text, field(text.size() + 1, '\0');
-    std::string rebuilt;
-    int guard = 0;
-    while (CutField(cut.data(), field.data(), ",") && ++guard < 10000)
-        rebuilt += std::string(field.c_str()) + ",";
+    std::vector<std::string> gotFields;
+    while (gotFields.size() <= expectedFields.size() && CutField(cut.data(), field.data(), ","))
+        gotFields.emplace_back(field.c_str());
+    Require(gotFields == expectedFields);
     Require(cut.c_str()[0] == 0);
 
     char dst[64];
@@ -49,12 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(std::strlen(dst) == std::min<std::size_t>(text.size(), 40));
     Require(std::strncmp(dst, text.c_str(), 40) == 0);
 
-    std::string up = text;
+    // UpStr against a plain model: Latin a to z and Windows-1251 а to я raised by 32, every
+    // other byte (ё among them) unchanged.
+    std::string up = text, model = text;
     UpStr(up.data());
-    Require(up.size() == text.size());
-    std::string twice = up;
-    UpStr(twice.data());
-    Require(twice == up);
+    for (char& ch : model) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b >= 'a' && b <= 'z') || b >= 0xE0) ch = static_cast<char>(b - 32);
+    }
+    Require(up == model);
 
     FileOut parts = SplitPath(text);
     for (const AnsiString* p : {&parts.drive, &parts.dir, &parts.name, &parts.ext})

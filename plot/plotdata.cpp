@@ -9,29 +9,40 @@
 
 namespace {
 // The rows the calculation turns into points, with their row numbers and cell texts.
-void CollectRows(PlotData& d) {
-    const int rows = Seams.rowCount ? Seams.rowCount() : 0;
-    char buf[520];
+void CollectRows(const CalibTable& table, PlotData& d) {
     double v[4];
-    for (int r = 1; r < rows; ++r) {
-        if (!ReadCalibRow(r, v) || !ukmas::Usable(v[0], v[2])) continue;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const CalibTable::Row& row = table.rows[r];
+        if (!ReadCalibRow(row, v) || !ukmas::Usable(v[0], v[2])) continue;
         std::array<std::string, 4> cells;
-        for (int c = 0; c < 4; ++c) {
-            Seams.cell(c, r, buf, sizeof buf);
-            cells[static_cast<std::size_t>(c)] = Utf8FromAnsi(buf);
-        }
-        d.component[0].points.push_back({v[2] / v[0], v[1] / v[0], r, cells});
-        d.component[1].points.push_back({v[0] / v[2], v[3] / v[2], r, cells});
+        for (std::size_t c = 0; c < 4; ++c) cells[c] = Utf8FromAnsi(row[c]);
+        const int number = static_cast<int>(r) + 1;
+        d.component[0].points.push_back({v[2] / v[0], v[1] / v[0], number, cells});
+        d.component[1].points.push_back({v[0] / v[2], v[3] / v[2], number, cells});
     }
+}
+
+// Where a calibration fails on arithmetic: the first point with a zero height, named by its
+// row and column, or numbers too large.
+std::string ArithmeticFault(const CalibTable& table) {
+    double v[4];
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if (!ReadCalibRow(table.rows[r], v) || !ukmas::Usable(v[0], v[2])) continue;
+        for (int h : {1, 3})
+            if (std::fabs(v[h]) <= kZero)
+                return "Калибровка невозможна: нулевая высота пика в строке " +
+                       std::to_string(r + 1) + ", столбец " + (h == 1 ? "H1" : "H2") + ".";
+    }
+    return "Калибровка невозможна: в таблице слишком большие числа.";
 }
 }  // namespace
 
-PlotData BuildPlotData(bool straight, const PlotSample& sample) {
+PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample& sample) {
     PlotData d;
     d.straight = straight;
     ukmas t;
     try {
-        t.LoadCalib();
+        t.LoadCalib(table);
         if (t.Count < 2) {
             d.message = "Мало данных: нужны хотя бы две полные строки таблицы.";
             return d;
@@ -41,11 +52,10 @@ PlotData BuildPlotData(bool straight, const PlotSample& sample) {
             return d;
         }
     } catch (const EMathError&) {
-        d.message =
-            "Калибровка невозможна: в таблице нулевая высота пика или слишком большие числа.";
+        d.message = ArithmeticFault(table);
         return d;
     }
-    CollectRows(d);
+    CollectRows(table, d);
     const double slopes[2] = {t.Slope1, t.Slope2}, intercepts[2] = {t.Intercept1, t.Intercept2};
     for (int k = 0; k < 2; ++k) {
         ComponentPlot& c = d.component[static_cast<std::size_t>(k)];
@@ -54,8 +64,7 @@ PlotData BuildPlotData(bool straight, const PlotSample& sample) {
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             const PlotPoint& p = c.points[i];
             c.broken.emplace_back(p.x, p.y);
-            // The deviation as the fit measures it, relative to the point's own ordinate.
-            const double dev = std::fabs((p.y - (p.x * c.slope + c.intercept)) / p.y) * 100;
+            const double dev = Deviation(p.x, p.y, c.slope, c.intercept);
             if (c.worst < 0 || dev > c.worstDeviation)
                 c.worst = static_cast<int>(i), c.worstDeviation = dev;
         }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "calibtable.h"
+
 struct PlotPoint {
     double x, y;
     int row;                           // the table row it comes from
@@ -36,6 +38,6 @@ struct PlotSample {
     double c1 = 0, c2 = 0;
 };
 
-// Reads the table through the engine's seam into a table of its own, so the calculation's
-// state is never touched; a table the engine refuses gives a message instead of curves.
-PlotData BuildPlotData(bool straight, const PlotSample& sample);
+// Reads the table into a calibration of its own, so the calculation's state is never touched;
+// a table the engine refuses gives a message instead of curves.
+PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample& sample);

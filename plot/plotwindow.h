@@ -5,14 +5,10 @@
 #include <QWidget>
 #include <array>
 
+#include "charts.h"
 #include "plotdata.h"
 
-class QChart;
 class QChartView;
-class QScatterSeries;
-class QLineSeries;
-class QAreaSeries;
-class QValueAxis;
 
 class PlotWindow : public QWidget {
   public:
@@ -29,17 +25,14 @@ class PlotWindow : public QWidget {
     bool SaveSvg(const QString& path) const;
     void CopyToClipboard() const;
 
-    struct Chart {
-        QChart* chart;
+    struct Chart : CalibrationChart {
         QChartView* view;
-        QValueAxis *x, *y;
-        QScatterSeries *points, *worst, *sample;
-        QLineSeries *straight, *broken, *rangeLow, *rangeHigh;
-        QAreaSeries* range;
     };
     std::array<Chart, 2> charts;
     PlotData shown;
     bool HadGeometry = false;  // a size and place from an earlier run
+    // Beside the main window's frame, inside its screen's available area.
+    void PlaceBy(QWidget* main);
 
   protected:
     void contextMenuEvent(QContextMenuEvent* e) override;

@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "charts.h"
 #include "numbers.h"
-#include "plotwindow.h"
 #include "safesave.h"
 
 namespace {
@@ -23,10 +23,10 @@ QString Method(bool straight) {
 }
 }  // namespace
 
-bool MakeReport(ReportData& r, const QString& dataFile, const QString& h1, const QString& h2,
-                bool straight, double c1, double c2, const QString& status) {
+bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile, const QString& h1,
+                const QString& h2, bool straight, double c1, double c2, const QString& status) {
     // The plot's reading of the table: the rows the calculation used, and both fits.
-    const PlotData plot = BuildPlotData(straight, {});
+    const PlotData plot = BuildPlotData(table, straight, {});
     if (!plot.message.empty()) return false;
     r = ReportData{};
     r.dataFile = dataFile;
@@ -41,11 +41,11 @@ bool MakeReport(ReportData& r, const QString& dataFile, const QString& h1, const
     r.slope2 = second.slope, r.intercept2 = second.intercept, r.maxDev2 = second.worstDeviation;
     r.ratioMin = first.rangeMin, r.ratioMax = first.rangeMax;
     r.h1 = h1, r.h2 = h2;
-    r.c1Value = c1, r.c2Value = c2;
     r.c1 = "= " + QString::fromStdString(FormatFixed(c1, 4, 2));
     r.c2 = "= " + QString::fromStdString(FormatFixed(c2, 4, 2));
     r.status = status.trimmed();
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
+    r.plot = BuildPlotData(table, straight, {true, c1, c2});
     return true;
 }
 
@@ -109,19 +109,17 @@ void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
     if (!r.status.isEmpty()) line(body, r.status);
     y += 4 * mm;
 
-    // Both charts, drawn afresh as vectors from the plot's own builder.
-    PlotWindow plot(nullptr);
-    PlotSample sample;
-    sample.valid = true;
-    sample.c1 = r.c1Value;
-    sample.c2 = r.c2Value;
-    plot.Show(BuildPlotData(r.straight, sample));
+    // Both charts, drawn afresh as vectors by the plot's own builder, in a scene of their own:
+    // no window is made for them.
     const double h = std::min((area.bottom() - y - 4 * mm) / 2, area.width() * 0.5);
     for (int k = 0; k < 2; ++k) {
-        QChart* chart = plot.charts[static_cast<std::size_t>(k)].chart;
-        chart->resize(QSizeF(760, 380));
+        QGraphicsScene scene;
+        CalibrationChart chart = MakeChart(k);
+        scene.addItem(chart.chart);  // the scene owns it from here
+        ShowChart(chart, r.plot, k);
+        chart.chart->resize(QSizeF(760, 380));
         const QRectF target(area.left(), y + k * (h + 4 * mm), area.width(), h);
-        chart->scene()->render(&p, target, chart->geometry(), Qt::KeepAspectRatio);
+        scene.render(&p, target, chart.chart->geometry(), Qt::KeepAspectRatio);
     }
 }
 

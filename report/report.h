@@ -8,6 +8,9 @@
 #include <array>
 #include <vector>
 
+#include "calibtable.h"
+#include "plotdata.h"
+
 class QPainter;
 class QRectF;
 
@@ -20,15 +23,15 @@ struct ReportData {
     double ratioMin = 0, ratioMax = 0;
     QString h1, h2;  // the heights as typed
     QString c1, c2;  // the results as the window shows them
-    double c1Value = 0, c2Value = 0;
     QString status;  // the status text, when there is one
     QString when;    // date and time of the report
+    PlotData plot;   // both charts, with the sample
 };
 
-// Fills a report from the current table (through the engine's seam) and a calculation's
-// inputs and results; false when the table gives no calibration.
-bool MakeReport(ReportData& r, const QString& dataFile, const QString& h1, const QString& h2,
-                bool straight, double c1, double c2, const QString& status);
+// Fills a report from the calculation's table, inputs and results; false when the table
+// gives no calibration.
+bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile, const QString& h1,
+                const QString& h2, bool straight, double c1, double c2, const QString& status);
 
 // Draws the page into the painter's device; page is the device's own rectangle.
 void PaintReport(QPainter& p, const QRectF& page, const ReportData& r);

@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "app_fixture.h"
+#include "gridfile.h"
 
 TEST(CommandLine, AFileGivenToTheWindowIsTheCurrentDataFile) {
     for (bool exists : {true, false}) {

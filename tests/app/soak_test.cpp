@@ -17,6 +17,7 @@
 #include "app_fixture.h"
 #include "file_helpers.h"
 #include "grid.h"
+#include "gridfile.h"
 
 namespace {
 // The table a data file holds as the reader sees it: its non-empty lines, blanks squeezed.

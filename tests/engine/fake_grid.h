@@ -1,24 +1,24 @@
-// A calibration table for the engine's tests: rows of four cell texts behind the seam the
-// main window connects to its grid.
+// A calibration table for the engine's tests, written as rows of cell texts; a row may give
+// fewer than four cells, the rest being empty.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "strutil.h"
+#include "calibtable.h"
 #include "ukmas.h"
 
 struct FakeGrid {
-    std::vector<std::vector<std::string>> rows;  // data rows; grid row r is rows[r - 1]
-    std::string status = "<untouched>";
+    std::vector<std::vector<std::string>> rows;  // table row r is rows[r - 1]
 
-    explicit FakeGrid(std::vector<std::vector<std::string>> r) : rows(std::move(r)) {
-        Seams.rowCount = [this] { return static_cast<int>(rows.size()) + 1; };
-        Seams.cell = [this](int c, int r, char* buf, int size) {
-            const auto& row = rows.at(r - 1);
-            CopyN(buf, c < static_cast<int>(row.size()) ? row[c].c_str() : "", size - 1);
-        };
-        Seams.status = [this](const char* t) { status = t; };
+    explicit FakeGrid(std::vector<std::vector<std::string>> r) : rows(std::move(r)) {}
+    CalibTable Table() const {
+        CalibTable t;
+        for (const auto& row : rows) {
+            CalibTable::Row cells;
+            for (std::size_t c = 0; c < 4 && c < row.size(); ++c) cells[c] = row[c];
+            t.rows.push_back(cells);
+        }
+        return t;
     }
-    ~FakeGrid() { Seams = {}; }
 };

@@ -29,13 +29,13 @@ struct Result {
 };
 
 Result Solve(FakeGrid& g, ukmas& t, int straight, double h1, double h2) {
-    t.LoadCalib();
+    t.LoadCalib(g.Table());
     EXPECT_TRUE(t.FitLine(0));
     EXPECT_TRUE(t.FitLine(1));
     t.StraightMode = static_cast<unsigned char>(straight);
-    g.status = "<untouched>";
+    t.Status = "<untouched>";
     EXPECT_TRUE(t.SolveConc(h1, h2));
-    return {FormatFixed(t.Conc1, 4, 2), FormatFixed(t.Conc2, 4, 2), g.status};
+    return {FormatFixed(t.Conc1, 4, 2), FormatFixed(t.Conc2, 4, 2), t.Status};
 }
 
 std::string ErrorOf(const std::function<void()>& f) {
@@ -51,7 +51,7 @@ std::string ErrorOf(const std::function<void()>& f) {
 TEST(Solver, ExactTableFitsItsLinesExactly) {
     FakeGrid g(Exact());
     ukmas t;
-    t.LoadCalib();
+    t.LoadCalib(g.Table());
     ASSERT_TRUE(t.FitLine(0));
     ASSERT_TRUE(t.FitLine(1));
     EXPECT_NEAR(t.Slope1, 2, 1e-12);
@@ -89,7 +89,7 @@ TEST(Solver, WorkedExamplesInBothModels) {
 TEST(Solver, SkewedTableCoefficientsAndWorstDeviation) {
     FakeGrid g(Skewed());
     ukmas t;
-    t.LoadCalib();
+    t.LoadCalib(g.Table());
     ASSERT_TRUE(t.FitLine(0));
     EXPECT_NEAR(t.Slope1, 2.3729, 1e-4);
     EXPECT_NEAR(t.Intercept1, 9.6441, 1e-4);
@@ -99,7 +99,7 @@ TEST(Solver, SkewedTableCoefficientsAndWorstDeviation) {
 TEST(Solver, EqualRatiosGiveNoLineAndChangeNothing) {
     FakeGrid g({{"1", "10", "2", "5"}, {"1", "12", "2", "7"}});
     ukmas t;
-    t.LoadCalib();
+    t.LoadCalib(g.Table());
     t.Slope1 = 42;
     EXPECT_FALSE(t.FitLine(0));
     EXPECT_FALSE(t.FitLine(1));
@@ -109,7 +109,7 @@ TEST(Solver, EqualRatiosGiveNoLineAndChangeNothing) {
 TEST(Solver, BrokenLineOutsideTheRangeExtrapolatesWithTheNearestEndSegment) {
     FakeGrid g(Skewed());  // H1 / C1: 11, 12, 14, 17 at C2 / C1 0.5, 1, 2, 3
     ukmas t;
-    t.LoadCalib();
+    t.LoadCalib(g.Table());
     double s, i;
     EXPECT_FALSE(t.SegmentLine(5, s, i, 0.0));  // above RatioMax: the last two points
     EXPECT_DOUBLE_EQ(s, 3);
@@ -166,13 +166,13 @@ TEST(Solver, BrokenLineGivesEveryCalibrationRowItsOwnConcentrations) {
                          " " + row[3]);
             FakeGrid g(table.rows);
             ukmas t;
-            t.LoadCalib();
+            t.LoadCalib(g.Table());
             ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
             t.StraightMode = 0;
             ASSERT_TRUE(t.SolveConc(h1, h2));
             EXPECT_NEAR(t.Conc1, c1, 1e-9 * c1);
             EXPECT_NEAR(t.Conc2, c2, 1e-9 * c2);
-            EXPECT_EQ(g.status, "");
+            EXPECT_EQ(t.Status, "");
         }
     }
 }
@@ -190,7 +190,7 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
     for (const auto& c : cases) {
         FakeGrid g(Skewed());
         ukmas t;
-        t.LoadCalib();
+        t.LoadCalib(g.Table());
         ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
         double s1, i1, s2, i2;
         t.SegmentLine(c.c2 / c.c1, s1, i1, 0.0);
@@ -201,7 +201,7 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
         ASSERT_TRUE(t.SolveConc(h1, h2));
         EXPECT_EQ(FormatFixed(t.Conc1, 4, 2), FormatFixed(c.c1, 4, 2));
         EXPECT_EQ(FormatFixed(t.Conc2, 4, 2), FormatFixed(c.c2, 4, 2));
-        EXPECT_EQ(g.status, c.outside ? kOutOfRange.str() : "");
+        EXPECT_EQ(t.Status, c.outside ? kOutOfRange.str() : "");
     }
     // Above the range the last segment, H1 = 8 C1 + 3 C2 and H2 = 5 C2 + C1, gives the
     // sample at C2 / C1 = 4.4 back; the first segment would give 1.17 / 3.96.
@@ -217,7 +217,7 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
 TEST(Solver, RangeEndsAreJudgedWithinTheTolerance) {
     FakeGrid g(Exact());
     ukmas t;
-    t.LoadCalib();
+    t.LoadCalib(g.Table());
     const struct {
         double r;
         bool outside;
@@ -292,16 +292,16 @@ TEST(Solver, ASingularSystemIsRefusedAndChangesNothing) {
     FakeGrid g({{"1", "5", "0.5", "5"}, {"1", "6", "1", "6"}, {"1", "8", "2", "8"}});
     for (int straight : {1, 0}) {
         ukmas t;
-        t.LoadCalib();
+        t.LoadCalib(g.Table());
         ASSERT_TRUE(t.FitLine(0));
         ASSERT_TRUE(t.FitLine(1));
         t.StraightMode = static_cast<unsigned char>(straight);
         t.Conc1 = 7, t.Conc2 = 8;
-        g.status = "<untouched>";
+        t.Status = "<untouched>";
         EXPECT_FALSE(t.SolveConc(7, 6.9)) << straight;
         EXPECT_EQ(t.Conc1, 7);
         EXPECT_EQ(t.Conc2, 8);
-        EXPECT_EQ(g.status, "<untouched>");
+        EXPECT_EQ(t.Status, "<untouched>");
     }
 }
 
@@ -310,13 +310,14 @@ TEST(Solver, BrokenLineWithoutAConsistentSegmentIsRefused) {
     // lower one, which ends at 2, and 1.77 for the upper one, which starts there.
     FakeGrid g({{"1", "7", "1", "21"}, {"1", "5", "2", "11"}, {"1", "6", "3", "18"}});
     ukmas t;
-    t.LoadCalib();
+    t.LoadCalib(g.Table());
     ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
     t.StraightMode = 0;
     t.Conc1 = 7;
+    t.Status = "<untouched>";
     EXPECT_FALSE(t.SolveConc(33, 65));
     EXPECT_EQ(t.Conc1, 7);
-    EXPECT_EQ(g.status, "<untouched>");
+    EXPECT_EQ(t.Status, "<untouched>");
     t.StraightMode = 1;  // the straight line has its solution
     EXPECT_TRUE(t.SolveConc(33, 65));
 }
@@ -324,13 +325,14 @@ TEST(Solver, BrokenLineWithoutAConsistentSegmentIsRefused) {
 TEST(Solver, ZeroSlopeRefusesAndKeepsResultsAndStatus) {
     FakeGrid g(Exact());
     ukmas t;
-    t.LoadCalib();
+    t.LoadCalib(g.Table());
     t.Slope1 = 1e-39, t.Intercept1 = 10, t.Slope2 = 1, t.Intercept2 = 5;
     t.StraightMode = 1;
     t.Conc1 = 7;
+    t.Status = "<untouched>";
     EXPECT_FALSE(t.SolveConc(26, 17));
     EXPECT_EQ(t.Conc1, 7);
-    EXPECT_EQ(g.status, "<untouched>");
+    EXPECT_EQ(t.Status, "<untouched>");
 }
 
 TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
@@ -339,13 +341,13 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
         rows.push_back({"1", "0", "4", "20"});
         FakeGrid g(rows);
         ukmas t;
-        t.LoadCalib();
+        t.LoadCalib(g.Table());
         EXPECT_EQ(ErrorOf([&] { t.FitLine(0); }), "Floating point division by zero");
     }
     {  // the two smallest ratios are equal and the broken line needs the first segment
         FakeGrid g({{"1", "12", "1", "6"}, {"2", "26", "2", "12"}, {"1", "14", "2", "11"}});
         ukmas t;
-        t.LoadCalib();
+        t.LoadCalib(g.Table());
         t.StraightMode = 0;
         t.Conc1 = 7;
         EXPECT_EQ(ErrorOf([&] { t.SolveConc(40, 9); }), "Floating point division by zero");
@@ -354,16 +356,17 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
     {  // a height so large that the solution overflows
         FakeGrid g(Exact());
         ukmas t;
-        t.LoadCalib();
+        t.LoadCalib(g.Table());
         t.Slope1 = 2, t.Intercept1 = 10, t.Slope2 = 1, t.Intercept2 = 5;
         t.StraightMode = 1;
+        t.Status = "<untouched>";
         EXPECT_EQ(ErrorOf([&] { t.SolveConc(1e308, 1); }), "Floating point overflow");
-        EXPECT_EQ(g.status, "<untouched>");
+        EXPECT_EQ(t.Status, "<untouched>");
     }
     {  // an overflowing quotient
         FakeGrid g({{"1e-30", "1e300", "1", "1"}, {"1", "1", "2", "1"}});
         ukmas t;
-        EXPECT_EQ(ErrorOf([&] { t.LoadCalib(); }), "Floating point overflow");
+        EXPECT_EQ(ErrorOf([&] { t.LoadCalib(g.Table()); }), "Floating point overflow");
     }
 }
 
@@ -414,7 +417,7 @@ TEST(Solver, ResultsDoNotDependOnTheUnits) {
                 Result r = Solve(g, t, straight, c.h1 * scale, c.h2 * scale);
                 EXPECT_NEAR(t.Conc1, t0.Conc1, 1e-9 * std::fabs(t0.Conc1));
                 EXPECT_NEAR(t.Conc2, t0.Conc2, 1e-9 * std::fabs(t0.Conc2));
-                EXPECT_EQ(r.status, g0.status);
+                EXPECT_EQ(r.status, t0.Status);
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "file_helpers.h"
 #include "grid.h"
+#include "gridfile.h"
 #include "gui_helpers.h"
 
 namespace {
@@ -198,12 +199,14 @@ TEST(DataFile, TheTableWithoutAGridHoldsWhatTheGridHolds) {
     };
     for (const std::string& bytes : cases) {
         auto g = Loaded(bytes);
-        DataTable t;
-        ASSERT_TRUE(ReadDataTable("data.dbp", t));
-        for (int r = 1; r <= 10; ++r)
-            EXPECT_EQ(Row(*g, r), t[r][0] + "|" + t[r][1] + "|" + t[r][2] + "|" + t[r][3])
+        CalibTable t;
+        ASSERT_NE(ReadDataTable("data.dbp", t).kind, DataFileRead::Missing);
+        for (std::size_t r = 1; r <= 10; ++r) {
+            const CalibTable::Row c = r <= t.rows.size() ? t.rows[r - 1] : CalibTable::Row{};
+            EXPECT_EQ(Row(*g, static_cast<int>(r)), c[0] + "|" + c[1] + "|" + c[2] + "|" + c[3])
                 << "row " << r << " of " << bytes.substr(0, 40);
+        }
     }
-    DataTable t;
-    EXPECT_FALSE(ReadDataTable("missing.dbp", t));
+    CalibTable t;
+    EXPECT_EQ(ReadDataTable("missing.dbp", t).kind, DataFileRead::Missing);
 }

@@ -20,6 +20,7 @@
 #include "file_helpers.h"
 #include "fperror.h"
 #include "grid.h"
+#include "gridfile.h"
 #include "gui_helpers.h"
 #include "sfile.h"
 

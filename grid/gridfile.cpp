@@ -1,0 +1,47 @@
+#include "gridfile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "grid.h"
+#include "strutil.h"
+
+CalibTable TableOf(TGrid* grid) {
+    CalibTable t;
+    char* cell = NewText(512);
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        CalibTable::Row cells;
+        for (int col = 0; col < 4; ++col) {
+            grid->GetCell(col, row, cell);
+            cells[static_cast<std::size_t>(col)] = cell;
+        }
+        t.rows.push_back(cells);
+    }
+    std::free(cell);
+    return t;
+}
+
+DataFileRead ReadDataFile(TGrid* grid, const char* path, bool forLoad,
+                          const std::function<void()>& loaded) {
+    CalibTable table;
+    const DataFileRead read = ReadDataTable(path, table, loaded);
+    if (read.kind == DataFileRead::Foreign) return read;
+    // Only the rows the file gave: the others keep what the grid holds.
+    const int rows = std::min(read.rows, kDataRows);
+    if (forLoad && rows > 0) grid->Closed = 1;
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 0; col < 4; ++col)
+            grid->PutCell(
+                col, row,
+                table.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)]
+                    .c_str());
+    if (forLoad) {
+        grid->Closed = 0;
+        grid->AutoPut();
+    }
+    return read;
+}
+
+bool WriteDataFile(TGrid* grid, const char* path) {
+    return WriteDataTable(TableOf(grid), path);
+}

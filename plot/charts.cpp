@@ -1,0 +1,158 @@
+#include "charts.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const char* const kXTitle[2] = {"C2/C1", "C1/C2"};
+const char* const kYTitle[2] = {"H1/C1", "H2/C2"};
+const char* const kTitle[2] = {"Первый компонент", "Второй компонент"};
+
+QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// Padded bounds, so that markers at the edge are drawn whole, with ticks at round values. A
+// quantity that cannot be negative (every value at or above zero) is never padded below it.
+void Fit(QValueAxis* axis, double lo, double hi) {
+    if (!(hi > lo)) lo -= 1, hi += 1;
+    const double pad = (hi - lo) * 0.08;
+    const double from = lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, to = hi + pad;
+    axis->setRange(from, to);
+    const double step = RoundStep(to - from);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+    axis->setLabelFormat(QString("%.%1f").arg(decimals));
+}
+
+void Restyle(QLineSeries* s, bool inUse, QColor colour) {
+    QPen pen(inUse ? colour : colour.lighter(160));
+    pen.setWidthF(inUse ? 2.5 : 1.0);
+    pen.setStyle(inUse ? Qt::SolidLine : Qt::DashLine);
+    s->setPen(pen);
+}
+}  // namespace
+
+double RoundStep(double span, int ticks) {
+    if (!(span > 0) || !std::isfinite(span)) return 1;
+    const double raw = span / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= raw * (1 - 1e-9)) return m * power;
+    return 10 * power;
+}
+
+QRect PlaceBeside(const QRect& main, const QSize& size, const QRect& available) {
+    constexpr int kGap = 8;
+    QRect r(QPoint(main.right() + 1 + kGap, main.top()), size);
+    if (!available.contains(r)) {
+        QRect left(QPoint(main.left() - kGap - size.width(), main.top()), size);
+        r = available.contains(left) ? left : QRect(main.topLeft(), size);
+    }
+    // Inside the screen whatever happened: a window too big for it starts at its corner.
+    r.moveLeft(std::max(available.left(), std::min(r.left(), available.right() + 1 - r.width())));
+    r.moveTop(std::max(available.top(), std::min(r.top(), available.bottom() + 1 - r.height())));
+    return r;
+}
+
+CalibrationChart MakeChart(int k) {
+    CalibrationChart c;
+    c.chart = new QChart;
+    c.chart->setTitle(kTitle[k]);
+    c.chart->setAnimationOptions(QChart::NoAnimation);
+    c.chart->legend()->setAlignment(Qt::AlignRight);
+    c.x = new QValueAxis;
+    c.y = new QValueAxis;
+    c.x->setTitleText(kXTitle[k]);
+    c.y->setTitleText(kYTitle[k]);
+    c.chart->addAxis(c.x, Qt::AlignBottom);
+    c.chart->addAxis(c.y, Qt::AlignLeft);
+
+    c.rangeLow = new QLineSeries;
+    c.rangeHigh = new QLineSeries;
+    c.range = new QAreaSeries(c.rangeHigh, c.rangeLow);
+    c.range->setName("Диапазон калибровки");
+    c.range->setColor(QColor(0xFF, 0xE8, 0xA0, 0x90));
+    c.range->setBorderColor(QColor(0xE0, 0xC0, 0x60));
+    c.straight = new QLineSeries;
+    c.straight->setName("Прямая линия");
+    c.broken = new QLineSeries;
+    c.broken->setName("Ломаная линия");
+    c.points = new QScatterSeries;
+    c.points->setName("Точки калибровки");
+    c.points->setMarkerSize(9);
+    c.points->setColor(QColor(0x20, 0x50, 0xA0));
+    c.worst = new QScatterSeries;
+    c.worst->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    c.worst->setMarkerSize(15);
+    c.worst->setColor(Qt::transparent);
+    c.worst->setBorderColor(QColor(0xC0, 0x30, 0x30));
+    c.sample = new QScatterSeries;
+    c.sample->setMarkerSize(12);
+    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{
+             c.range, c.straight, c.broken, c.points, c.worst, c.sample}) {
+        c.chart->addSeries(s);
+        s->attachAxis(c.x);
+        s->attachAxis(c.y);
+    }
+    return c;
+}
+
+void ShowChart(CalibrationChart& c, const PlotData& d, int k) {
+    const ComponentPlot& p = d.component[static_cast<std::size_t>(k)];
+    const bool drawable = d.message.empty();
+    c.chart->setTitle(drawable ? kTitle[k] : Q(d.message));
+    for (QAbstractSeries* s : c.chart->series()) s->setVisible(drawable);
+    c.x->setVisible(drawable);
+    c.y->setVisible(drawable);
+    c.chart->legend()->setVisible(drawable);
+    if (!drawable) return;
+
+    QList<QPointF> pts;
+    double xlo = p.rangeMin, xhi = p.rangeMax, ylo = HUGE_VAL, yhi = -HUGE_VAL;
+    for (const PlotPoint& q : p.points) {
+        pts.append({q.x, q.y});
+        ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
+    }
+    if (p.hasSample) {
+        xlo = std::min(xlo, p.sampleX), xhi = std::max(xhi, p.sampleX);
+        ylo = std::min(ylo, p.sampleY), yhi = std::max(yhi, p.sampleY);
+    }
+    c.points->replace(pts);
+    QList<QPointF> broken;
+    for (auto [x, y] : p.broken) broken.append({x, y});
+    c.broken->replace(broken);
+    const double l1 = xlo * p.slope + p.intercept, l2 = xhi * p.slope + p.intercept;
+    ylo = std::min({ylo, l1, l2}), yhi = std::max({yhi, l1, l2});
+    c.straight->replace({{xlo, l1}, {xhi, l2}});
+    Fit(c.x, xlo, xhi);
+    Fit(c.y, ylo, yhi);
+    c.rangeLow->replace({{p.rangeMin, c.y->min()}, {p.rangeMax, c.y->min()}});
+    c.rangeHigh->replace({{p.rangeMin, c.y->max()}, {p.rangeMax, c.y->max()}});
+    if (p.worst >= 0) {
+        const PlotPoint& w = p.points[static_cast<std::size_t>(p.worst)];
+        c.worst->replace({{w.x, w.y}});
+        c.worst->setName(QString("Наибольшее отклонение: %1 %").arg(p.worstDeviation, 0, 'f', 1));
+    }
+    c.sample->setVisible(p.hasSample);
+    if (p.hasSample) {
+        c.sample->replace({{p.sampleX, p.sampleY}});
+        c.sample->setName(p.sampleOutside ? "Образец вне диапазона" : "Образец");
+        c.sample->setColor(p.sampleOutside ? QColor(0xD0, 0x20, 0x20) : QColor(0x20, 0xA0, 0x40));
+    } else {
+        c.sample->clear();
+    }
+    Restyle(c.straight, d.straight, QColor(0x20, 0x60, 0xC0));
+    Restyle(c.broken, !d.straight, QColor(0xC0, 0x60, 0x20));
+    // Only the series a reader needs in the legend: the range's edges are helpers.
+    for (QLegendMarker* m : c.chart->legend()->markers(c.sample)) m->setVisible(p.hasSample);
+}

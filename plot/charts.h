@@ -1,0 +1,36 @@
+// The two charts of the calibration plot, made and filled from the plot's data without any
+// window: the plot window shows them, the report draws them on its page.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include "plotdata.h"
+
+class QChart;
+class QScatterSeries;
+class QLineSeries;
+class QAreaSeries;
+class QValueAxis;
+
+struct CalibrationChart {
+    QChart* chart;
+    QValueAxis *x, *y;
+    QScatterSeries *points, *worst, *sample;
+    QLineSeries *straight, *broken, *rangeLow, *rangeHigh;
+    QAreaSeries* range;
+};
+
+// One component's chart (0 the first, 1 the second) with its series and axes, empty. The
+// caller owns the chart.
+CalibrationChart MakeChart(int component);
+// Draws what the data says for that component, or the data's message as the title.
+void ShowChart(CalibrationChart& c, const PlotData& d, int component);
+
+// An axis step of 1, 2 or 5 times a power of ten that cuts the span into about `ticks` parts.
+double RoundStep(double span, int ticks = 5);
+
+// Where a window of the given size goes beside the main window's frame: to its right when
+// there is room on the screen, else to its left, else over it, and always inside the screen's
+// available area.
+QRect PlaceBeside(const QRect& main, const QSize& size, const QRect& available);
