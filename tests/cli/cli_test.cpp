@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -132,6 +133,24 @@ TEST(Calc, TablesFromOtherPrograms) {
               "Путь C:\\Lab\\Virdan\\Смесь.dbp из virdn.ini здесь не найден: взят файл Смесь.dbp в "
               "текущей папке.\n");
     EXPECT_EQ(Get(d.p(), "virdn.ini"), Ansi("C:\\Lab\\Virdan\\Смесь.dbp").str());
+}
+
+// The command line writes only what it is asked to: no settings of the window's, no plot's
+// place, nothing in the user's configuration.
+TEST(Calc, WritesNoSettingsOfAnyKind) {
+    Dir d, home;
+    Put(d.p(), "t.dbp", DataFile(kSkewed));
+    Put(d.p(), "s.csv", "A;26;17\n");
+    const QStringList env = {"HOME=" + home.p(), "XDG_CONFIG_HOME=" + home.p() + "/config"};
+    Ran r =
+        RunVirdan(d.p(), {"--calc", "26", "17", "--table", "t.dbp", "--report", "r.pdf"}, {}, env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = RunVirdan(d.p(), {"--batch", "s.csv", "--table", "t.dbp", "--output", "o.csv"}, {}, env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(
+        QDir(home.p()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(d.p()).entryList(QDir::Files).join(' ').toStdString(),
+              "o.csv r.pdf s.csv t.dbp");
 }
 
 // Without a display the window says so in the user's language, and no core is dumped.

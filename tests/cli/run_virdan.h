@@ -15,10 +15,12 @@ struct Ran {
     std::string out, err;
 };
 
-inline Ran RunVirdan(const QString& dir, const QStringList& args, const std::string& input = {}) {
+inline Ran RunVirdan(const QString& dir, const QStringList& args, const std::string& input = {},
+                     const QStringList& setEnv = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+    for (const QString& v : setEnv) env.insert(v.section('=', 0, 0), v.section('=', 1));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
     p.start(VIRDAN_EXE, args);
