@@ -4,6 +4,8 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QScreen>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -75,9 +77,10 @@ TEST(Plot, ARefusedTableGivesAMessageAndNoErrorBox) {
     Settle();
     EXPECT_EQ(chart.chart->title().toStdString(),
               "Калибровка невозможна: у всех строк одно отношение C2/C1.");
-    app.TypeTable({{"1", "0", "2", "5"}, {"1", "12", "3", "7"}});
+    app.TypeTable({{"1", "12", "2", "5"}, {"1", "12", "3", "0"}});
     Settle();
-    EXPECT_NE(chart.chart->title().toStdString().find("нулевая высота"), std::string::npos);
+    EXPECT_EQ(chart.chart->title().toStdString(),
+              "Калибровка невозможна: нулевая высота пика в строке 2, столбец H2.");
     EXPECT_TRUE(app.errors.empty());
 }
 
@@ -148,4 +151,64 @@ TEST(Plot, WorstPointAndSampleWhereTheNumbersSay) {
         EXPECT_NEAR(s.y(), OnBrokenLine(chart->broken, s.x()), 1e-12) << s.x();
     }
     EXPECT_NEAR(Points(second.sample).front().x(), 0.4, 1e-12);
+}
+
+// Ticks a reader of a calibration plot expects: steps of 1, 2 or 5 times a power of ten.
+TEST(Plot, AxesTickAtRoundValues) {
+    const struct {
+        double span, step;
+    } cases[] = {{3.65, 1}, {2.5, 0.5}, {0.9, 0.2}, {1, 0.2}, {47, 10}, {0.0123, 0.005}, {1e6, 2e5}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundStep(c.span), c.step) << c.span;
+
+    App app;
+    app.Start();
+    app.TypeTable(SkewedRows());
+    app.form->PlotButton->click();
+    Settle();
+    for (const auto& chart : app.form->Plot->charts) {
+        for (QValueAxis* axis : {chart.x, chart.y}) {
+            ASSERT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+            EXPECT_EQ(axis->tickAnchor(), 0);
+            const double step = axis->tickInterval(), power = std::pow(10, std::floor(std::log10(step)));
+            const double mantissa = step / power;
+            EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+                        std::fabs(mantissa - 5) < 1e-9)
+                << step;
+            EXPECT_GE(axis->min(), 0);  // ratios and sensitivities are positive here
+        }
+    }
+}
+
+// Beside the main window when the screen has room, else on its other side, else over it;
+// always on the screen.
+TEST(Plot, PlacedInsideTheScreen) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize plot(760, 680);
+    const struct {
+        const char* name;
+        QRect main;
+        QPoint at;
+    } cases[] = {
+        {"room on the right", QRect(10, 100, 340, 330), QPoint(358, 100)},
+        {"centred on a 1280 screen: over it, inside the screen", QRect(470, 347, 340, 330),
+         QPoint(470, 1024 - 680)},
+        {"near the right edge: on the left", QRect(930, 100, 340, 330), QPoint(162, 100)},
+        {"no room either side, low on the screen: over it, moved in", QRect(600, 500, 340, 330),
+         QPoint(1280 - 760, 1024 - 680)},
+    };
+    for (const auto& c : cases) {
+        const QRect r = PlaceBeside(c.main, plot, screen);
+        EXPECT_EQ(r.topLeft(), c.at) << c.name;
+        EXPECT_TRUE(screen.contains(r)) << c.name;
+    }
+
+    App app;
+    app.Start();
+    const QRect available = app.form->screen()->availableGeometry();
+    app.form->move(available.right() - app.form->frameGeometry().width(), available.top() + 50);
+    Settle();
+    app.form->PlotButton->click();
+    Settle();
+    EXPECT_TRUE(available.contains(app.form->Plot->frameGeometry()))
+        << app.form->Plot->frameGeometry().x() << " " << app.form->Plot->frameGeometry().width();
 }
