@@ -17,6 +17,7 @@
 #include "numbers.h"
 #include "safesave.h"
 #include "strutil.h"
+#include "version.h"
 
 namespace {
 std::string Utf8(const char* ansi) {
@@ -220,7 +221,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (p.isSet(version)) {
         cl.mode = CommandLine::Version;
-        cl.text = "Вирдан ver.1.2";
+        cl.text = QString("Вирдан ver.") + kVersion;
         return cl;
     }
     const QStringList args = p.positionalArguments();

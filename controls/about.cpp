@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <string>
+
+#include "version.h"
 
 TForm2* Form2 = nullptr;
 
@@ -62,7 +65,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     Label3 = label(104, 24, "взаимного влияния");
     Label2 = label(72, 40, "хроматографических пиков");
     Shape1 = new TShape(Panel1, 72, 64, 113, 1);
-    Label6 = label(24, 72, "ver.1.2");
+    Label6 = label(24, 72, (std::string("ver.") + kVersion).c_str());
     Label4 = label(72, 72, "сопровождающие");
     Label5 = label(64, 88, "вопросы: в лабораторию");
     // The constructor gives the panel its colour: red 211, green 219, blue 199.

@@ -14,10 +14,9 @@
 
 char DataFileName[kMaxPath];
 
-const char* const kDataHeader = "[\xC4\xE0\xED\xED\xFB\xE5 virdn]";
+const std::string kDataHeader = Ansi(kDataHeaderText).str();
 
 namespace {
-constexpr const char* kHeaderUtf8 = "[Данные virdn]";
 
 // A path written on Windows: a drive letter, or backslashes between folders.
 bool WindowsPath(std::string_view p) {
@@ -98,10 +97,10 @@ DataFileRead ReadRows(const char* path, const std::function<void()>& loaded,
     const long size = buf.Load(path);
     if (size == sfile::kNoMemory)
         throw Exception(Ansi("Недостаточно памяти для чтения файла данных"));
-    bool header = buf.FindLine(kDataHeader, "\r\n");
+    bool header = buf.FindLine(kDataHeader.c_str(), "\r\n");
     if (!header) {
         buf.Rewind();
-        header = buf.FindLine(kHeaderUtf8, "\r\n");
+        header = buf.FindLine(kDataHeaderText, "\r\n");
     }
     if (!header) {
         // Blanks and line ends alone are an empty table; anything else, a zero byte too, is
@@ -158,7 +157,7 @@ bool WriteDataTable(const CalibTable& table, const char* path) {
     // The buffer starts empty: the old file is replaced as a whole, so reading it first
     // would change nothing that is written.
     sfile buf(6000, 80);
-    buf.PutToken(kDataHeader, "\r\n");
+    buf.PutToken(kDataHeader.c_str(), "\r\n");
     for (std::size_t row = 0; row < kDataRows; ++row) {
         for (std::size_t col = 0; col < 4; ++col) {
             const std::string& cell = row < table.rows.size() ? table.rows[row][col] : "";

@@ -80,7 +80,7 @@ Table Rows(const std::vector<std::string>& lines, int* count = nullptr) {
 
 Table FromBytes(const std::string& bytes, DataFileRead& expected) {
     std::vector<std::string> lines = Lines(bytes.substr(0, bytes.find('\0')));
-    for (const char* h : {"[\xC4\xE0\xED\xED\xFB\xE5 virdn]", "[Данные virdn]"}) {
+    for (const std::string& h : {kDataHeader, std::string(kDataHeaderText)}) {
         const std::string header = Upper(h);
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (Upper(lines[i]).find(header) != std::string::npos) {

@@ -13,6 +13,7 @@
 #include "charts.h"
 #include "numbers.h"
 #include "safesave.h"
+#include "version.h"
 
 namespace {
 QString Fixed(double v, int prec) {
@@ -68,7 +69,7 @@ void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
         y += fm.height() * 1.25;
     };
     p.setPen(Qt::black);
-    line(title, "Вирдан ver.1.2 — отчет о расчете");
+    line(title, QString("Вирдан ver.") + kVersion + " — отчет о расчете");
     line(body, "Дата и время: " + r.when);
     line(body, "Файл данных: " + r.dataFile);
     y += 2 * mm;
@@ -129,7 +130,7 @@ QByteArray ReportPdf(const ReportData& r) {
     {
         QPdfWriter pdf(&buffer);
         pdf.setTitle("Вирдан: отчет о расчете");
-        pdf.setCreator("Вирдан ver.1.2");
+        pdf.setCreator(QString("Вирдан ver.") + kVersion);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setResolution(300);
         QPainter p(&pdf);
