@@ -54,7 +54,18 @@ TForm1::TForm1(QWidget* owner)
       N8(Ansi("Совет")),
       N9(Ansi("О программе")) {
     BuildLayout();
+    CreateGrid();
+    const std::string note = LoadStartTable();
+    CreateHeightFields();
+    SetTitle();
+    if (!note.empty()) StatusBar1->SetPanelText(0, Ansi("  " + note));
+    // The table has the keyboard from the start: the row buttons act on it, and Space does
+    // not run a calculation nobody asked for.
+    Grid1->setFocus(Qt::OtherFocusReason);
+    Grid1->OnCellsChanged = [this] { TableChanged(); };
+}
 
+void TForm1::CreateGrid() {
     Grid1 = new TGrid1(this);
     Grid1->EditAcross = 1;
     Grid1->setParent(GroupBox1);
@@ -74,7 +85,9 @@ TForm1::TForm1(QWidget* owner)
     const char* titles[] = {"C1", "H1", "C2", "H2"};
     for (int col = 0; col < 4; ++col) Grid1->Title(titles[col], col, "c4", 2);
     Grid1->setAccessibleName(ToQ(Ansi("Калибровка")));
+}
 
+std::string TForm1::LoadStartTable() {
     std::string note;  // what the status bar says of the start, UTF-8
     bool named = ReadSettings(&note);
     if (!StartFile.empty()) {  // a data file given on the command line is the current one
@@ -82,27 +95,29 @@ TForm1::TForm1(QWidget* owner)
         named = true;
         note.clear();
     }
-    if (named) {
-        try {
-            const DataFileRead read = ReadDataFile(Grid1, DataFileName, false);
-            if (read.kind == DataFileRead::Foreign) {
-                // Not ours: the window starts empty under the default name, so that no save
-                // can replace that file unasked.
-                note = ForeignFileNote(ShortName(AnsiString(DataFileName)).c_str());
-                std::strcpy(DataFileName, kDefaultDataFile);
-            } else if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) {
-                note += (note.empty() ? "" : " ") + skipped;
-            }
-        } catch (const Exception& e) {
-            // Too big to hold: the window starts empty under the default name, so that no
-            // save can replace the file that could not be read.
+    if (!named) return note;
+    try {
+        const DataFileRead read = ReadDataFile(Grid1, DataFileName, false);
+        if (read.kind == DataFileRead::Foreign) {
+            // Not ours: the window starts empty under the default name, so that no save can
+            // replace that file unasked.
+            note = ForeignFileNote(ShortName(AnsiString(DataFileName)).c_str());
             std::strcpy(DataFileName, kDefaultDataFile);
-            QTimer::singleShot(0, this, [text = e.Message] {
-                if (Application) Application->ShowException(Exception(text));
-            });
+        } else if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) {
+            note += (note.empty() ? "" : " ") + skipped;
         }
+    } catch (const Exception& e) {
+        // Too big to hold: the window starts empty under the default name, so that no save
+        // can replace the file that could not be read.
+        std::strcpy(DataFileName, kDefaultDataFile);
+        QTimer::singleShot(0, this, [text = e.Message] {
+            if (Application) Application->ShowException(Exception(text));
+        });
     }
+    return note;
+}
 
+void TForm1::CreateHeightFields() {
     // The height fields take the place and size of the hidden design-time fields.
     auto heightField = [this](TEdit* place, const char* name) {
         auto* field = new TSedit(this);
@@ -112,26 +127,24 @@ TForm1::TForm1(QWidget* owner)
         field->SetMaxLength(20);
         field->Init(kAllowedHeight);
         field->setAccessibleName(name);
+        field->OnStale = [this] { MarkResultsStale(); };
         return field;
     };
     SEdit1 = heightField(Edit1, "H1");
     SEdit2 = heightField(Edit2, "H2");
     setTabOrder(Button1, SEdit1);
     setTabOrder(SEdit1, SEdit2);
+}
 
-    SetTitle();
-    if (!note.empty()) StatusBar1->SetPanelText(0, Ansi("  " + note));
-    // The table has the keyboard from the start: the row buttons act on it, and Space does
-    // not run a calculation nobody asked for.
-    Grid1->setFocus(Qt::OtherFocusReason);
+void TForm1::MarkResultsStale() {
+    Label3->SetCaption(Stale());
+    Label4->SetCaption(Stale());
+    ForgetResult();
+}
 
-    ResultsStale = [this] {
-        Label3->SetCaption(Stale());
-        Label4->SetCaption(Stale());
-        LastSample.valid = false;
-        RefreshPlot();
-    };
-    Grid1->OnCellsChanged = [this] { TableChanged(); };
+void TForm1::ForgetResult() {
+    Last.valid = false;
+    RefreshPlot();
 }
 
 // ---- the calibration plot ----
@@ -141,7 +154,7 @@ void TForm1::ShowPlot() {
         Plot = new PlotWindow(this);
         Plot->PlaceBy(this);
     }
-    Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), LastSample));
+    Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), Last.Sample()));
     Plot->show();
     Plot->raise();
 }
@@ -149,10 +162,10 @@ void TForm1::ShowPlot() {
 // ---- the report ----
 
 bool TForm1::CurrentReport(ReportData& r) {
-    if (LastSample.valid &&
+    if (Last.valid &&
         MakeReport(r, TableOf(Grid1),
-                   QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), LastH1,
-                   LastH2, N5.Checked(), LastSample.c1, LastSample.c2, LastStatusText))
+                   QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), Last.h1,
+                   Last.h2, N5.Checked(), Last.c1, Last.c2, Last.status))
         return true;
     StatusBar1->SetPanelText(0, Ansi("  Отчет будет после расчета: нажмите «Расчет»."));
     return false;
@@ -199,8 +212,7 @@ void TForm1::CopyResult() {
 }
 
 void TForm1::TableChanged() {
-    LastSample.valid = false;
-    RefreshPlot();
+    ForgetResult();  // the labels stand, as the table's edits leave them
 }
 
 void TForm1::RefreshPlot() {
@@ -208,12 +220,11 @@ void TForm1::RefreshPlot() {
     plotPending_ = true;
     QTimer::singleShot(0, this, [this] {
         plotPending_ = false;
-        if (Plot && Grid1) Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), LastSample));
+        if (Plot && Grid1) Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), Last.Sample()));
     });
 }
 
 TForm1::~TForm1() {
-    ResultsStale = nullptr;
     // Controls still standing go with the window.
     Grid1 = nullptr;
     SEdit1 = SEdit2 = nullptr;
@@ -329,20 +340,19 @@ void TForm1::Button1Click() {
     if (!r.ok) return;
     Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
     Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
-    LastSample = {true, r.c1, r.c2};
-    LastH1 = ToQ(SEdit1->Text()).trimmed();
-    LastH2 = ToQ(SEdit2->Text()).trimmed();
-    LastStatusText = QString::fromStdString(Utf8FromAnsi(r.status)).trimmed();
+    Last = {true,
+            r.c1,
+            r.c2,
+            ToQ(SEdit1->Text()).trimmed(),
+            ToQ(SEdit2->Text()).trimmed(),
+            QString::fromStdString(Utf8FromAnsi(r.status)).trimmed()};
     RefreshPlot();
 }
 
 void TForm1::SetMethod(bool straight) {
     (straight ? N5 : N6).SetChecked(true);
     (straight ? N6 : N5).SetChecked(false);
-    Label3->SetCaption(Stale());
-    Label4->SetCaption(Stale());
-    LastSample.valid = false;
-    RefreshPlot();
+    MarkResultsStale();
 }
 
 void TForm1::N5Click() {

@@ -47,11 +47,20 @@ class TForm1 : public TForm {
     // Beyond the specified tool bar: the calibration plot.
     TSpeedButton* PlotButton;
     QPointer<PlotWindow> Plot;
-    PlotSample LastSample;  // the last calculation, while its labels stand
     void ShowPlot();
     // Beyond it too: the report of the last calculation, and its result as a spreadsheet row.
     TSpeedButton* ReportButton;
-    QString LastH1, LastH2, LastStatusText;
+    // The last calculation while its labels stand, for the plot, the report and the
+    // clipboard.
+    struct LastResult {
+        bool valid = false;
+        double c1 = 0, c2 = 0;
+        QString h1, h2, status;  // as typed, and the status text without its blanks
+        PlotSample Sample() const { return {valid, c1, c2}; }
+    } Last;
+    // The labels say "= ???" and the last result is forgotten: the heights or the method
+    // changed.
+    void MarkResultsStale();
     bool CurrentReport(ReportData& r);  // false, and says why in the status bar, before a result
     void ReportClick();
     void PrintReport();
@@ -77,6 +86,10 @@ class TForm1 : public TForm {
   private:
     bool plotPending_ = false;
     void BuildLayout();
+    void CreateGrid();
+    std::string LoadStartTable();  // the current data file into the grid; a note for the user
+    void CreateHeightFields();
+    void ForgetResult();
     bool SaveData();  // writes the table; tells the user when the file could not be written
 };
 

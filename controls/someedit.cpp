@@ -4,8 +4,6 @@
 
 #include "strutil.h"
 
-std::function<void()> ResultsStale;
-
 TSomeEdit::TSomeEdit(QWidget* owner) : TEdit(owner) {
     std::strcpy(Allowed, " ");
 }
@@ -21,7 +19,7 @@ void TSomeEdit::KeyPress(char& key) {
 }
 
 void TSedit::Click() {
-    if (ResultsStale) ResultsStale();
+    if (OnStale) OnStale();
 }
 
 namespace Someedit {

@@ -21,10 +21,9 @@ class TSedit : public TSomeEdit {
   public:
     using TSomeEdit::TSomeEdit;
     void Click() override;
+    // What a click does to the results shown: the main window sets it.
+    std::function<void()> OnStale;
 };
-
-// What a click into a height field does to the result labels; the main window connects it.
-extern std::function<void()> ResultsStale;
 
 namespace Someedit {
 // Puts TSomeEdit on the designer's palette page "My". Design time only: the running

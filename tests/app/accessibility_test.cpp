@@ -8,6 +8,7 @@
 #include "app_fixture.h"
 #include "grid.h"
 #include "gridaccess.h"
+#include "scoped_hook.h"
 
 namespace {
 std::string Name(QObject* o) {
@@ -56,7 +57,9 @@ TEST(Accessibility, TheGridIsATableOfItsCellTexts) {
 
     // The current cell is the focus, and its moves and edits are announced.
     std::vector<std::pair<int, int>> events;  // type, child
-    AccessibleEventHook = [&](QAccessibleEvent* e) { events.emplace_back(e->type(), e->child()); };
+    ScopedHook hook(AccessibleEventHook,
+                    std::function<void(QAccessibleEvent*)>(
+                        [&](QAccessibleEvent* e) { events.emplace_back(e->type(), e->child()); }));
     app.form->activateWindow();
     Grid1->setFocus();
     QApplication::processEvents();
@@ -72,7 +75,6 @@ TEST(Accessibility, TheGridIsATableOfItsCellTexts) {
     EXPECT_EQ(events.back(), std::pair(int(QAccessible::Focus), 3 * 4 + 1));
     events.clear();
     app.TypeCell(1, 3, "15");
-    AccessibleEventHook = nullptr;
     EXPECT_NE(
         std::find(events.begin(), events.end(), std::pair(int(QAccessible::TableModelChanged), -1)),
         events.end());
@@ -155,14 +157,12 @@ TEST(Accessibility, ChildrenByIndexAndTheEditedCell) {
         bool operator==(const Change&) const = default;
     };
     std::vector<Change> changes;
-    struct Unhook {
-        ~Unhook() { AccessibleEventHook = nullptr; }
-    } unhook;  // also when an assertion ends the test early
-    AccessibleEventHook = [&](QAccessibleEvent* e) {
-        if (e->type() != QAccessible::TableModelChanged) return;
-        auto* t = static_cast<QAccessibleTableModelChangeEvent*>(e);
-        changes.push_back({t->firstRow(), t->lastRow(), t->firstColumn(), t->lastColumn()});
-    };
+    ScopedHook hook(
+        AccessibleEventHook, std::function<void(QAccessibleEvent*)>([&](QAccessibleEvent* e) {
+            if (e->type() != QAccessible::TableModelChanged) return;
+            auto* t = static_cast<QAccessibleTableModelChangeEvent*>(e);
+            changes.push_back({t->firstRow(), t->lastRow(), t->firstColumn(), t->lastColumn()});
+        }));
     app.TypeCell(2, 3, "5");  // grid row 3, the third column
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.front(), (Change{2, 2, 2, 2}));

@@ -48,7 +48,7 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
     EXPECT_DOUBLE_EQ(Points(second.rangeLow).back().x(), 2);
     ASSERT_TRUE(first.sample->isVisible());
     const QPointF s = Points(first.sample).front();
-    EXPECT_NEAR(s.x(), app.form->LastSample.c2 / app.form->LastSample.c1, 1e-12);
+    EXPECT_NEAR(s.x(), app.form->Last.c2 / app.form->Last.c1, 1e-12);
     EXPECT_EQ(first.sample->name().toStdString(), "Образец");
     EXPECT_GT(first.straight->pen().widthF(), first.broken->pen().widthF());
 
@@ -157,7 +157,8 @@ TEST(Plot, WorstPointAndSampleWhereTheNumbersSay) {
 TEST(Plot, AxesTickAtRoundValues) {
     const struct {
         double span, step;
-    } cases[] = {{3.65, 1}, {2.5, 0.5}, {0.9, 0.2}, {1, 0.2}, {47, 10}, {0.0123, 0.005}, {1e6, 2e5}};
+    } cases[] = {{3.65, 1}, {2.5, 0.5},      {0.9, 0.2}, {1, 0.2},
+                 {47, 10},  {0.0123, 0.005}, {1e6, 2e5}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundStep(c.span), c.step) << c.span;
 
     App app;
@@ -169,7 +170,8 @@ TEST(Plot, AxesTickAtRoundValues) {
         for (QValueAxis* axis : {chart.x, chart.y}) {
             ASSERT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
             EXPECT_EQ(axis->tickAnchor(), 0);
-            const double step = axis->tickInterval(), power = std::pow(10, std::floor(std::log10(step)));
+            const double step = axis->tickInterval(),
+                         power = std::pow(10, std::floor(std::log10(step)));
             const double mantissa = step / power;
             EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
                         std::fabs(mantissa - 5) < 1e-9)

@@ -6,13 +6,15 @@
 
 #include "app_fixture.h"
 #include "grid.h"
+#include "scoped_hook.h"
 
 TEST(Report, NothingBeforeACalculationAndTheReasonInTheStatusBar) {
     App app;
     app.Start();
     app.TypeTable(SkewedRows());
     int dialogs = 0;
-    ReportFileDialog = [&] { return ++dialogs, QString(); };
+    ScopedHook hook(ReportFileDialog,
+                    std::function<QString()>([&] { return ++dialogs, QString(); }));
     app.form->ReportButton->click();
     app.form->SaveReport();
     QGuiApplication::clipboard()->setText("before");
@@ -20,7 +22,6 @@ TEST(Report, NothingBeforeACalculationAndTheReasonInTheStatusBar) {
     Grid1->setFocus();
     QApplication::processEvents();
     QTest::keyClick(Grid1, Qt::Key_C, Qt::ControlModifier);
-    ReportFileDialog = nullptr;
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(app.Status(), "  Отчет будет после расчета: нажмите «Расчет».");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "before");
@@ -43,7 +44,8 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
         "40\t9\t3.79\t1.04\tЛоманая линия\tОтношение концентраций выходит за границы калибровки!");
 
     const QString pdf = app.dir.Path("отчет.pdf");
-    ReportFileDialog = [&] { return pdf; };
+    QString chosen = pdf;
+    ScopedHook hook(ReportFileDialog, std::function<QString()>([&] { return chosen; }));
     app.form->SaveReport();
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess text;
@@ -56,9 +58,8 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     // A directory that is not there: the failure is said, nothing is left behind.
     std::string line1, line2;
     app.Answer(1, &line1, &line2);
-    ReportFileDialog = [&] { return app.dir.Path("нет/отчет.pdf"); };
+    chosen = app.dir.Path("нет/отчет.pdf");
     app.form->SaveReport();
-    ReportFileDialog = nullptr;
     EXPECT_EQ(line1, "Файл не сохранен:");
     EXPECT_EQ(line2, "отчет.pdf");
 }

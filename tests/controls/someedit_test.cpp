@@ -46,13 +46,12 @@ TEST(HeightField, AClickMarksResultsStaleTypingDoesNot) {
     auto* f = new TSedit(&w);
     w.show();
     int stale = 0;
-    ResultsStale = [&] { ++stale; };
+    f->OnStale = [&] { ++stale; };
     f->setFocus();
     TypeText(f, "12");
     EXPECT_EQ(stale, 0);
     QTest::mouseClick(f, Qt::LeftButton);
     EXPECT_EQ(stale, 1);
-    ResultsStale = nullptr;
 }
 
 TEST(HeightField, RegisteredOnPageMy) {

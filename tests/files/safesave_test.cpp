@@ -22,6 +22,7 @@
 #include "grid.h"
 #include "gridfile.h"
 #include "gui_helpers.h"
+#include "scoped_hook.h"
 #include "sfile.h"
 
 namespace {
@@ -109,10 +110,8 @@ TEST(SafeSave, TheNewFileIsOnDiskBeforeItReplacesTheOld) {
     WriteBytes("t.dbp", kOld);
     static std::vector<std::string> steps;
     steps.clear();
-    struct Unhook {
-        ~Unhook() { SaveStep = nullptr; }
-    } unhook;
-    SaveStep = [](const char* step) { steps.emplace_back(step); };
+    ScopedHook<void (*)(const char*)> hook(SaveStep,
+                                           [](const char* step) { steps.emplace_back(step); });
     ASSERT_TRUE(Save("t.dbp"));
     EXPECT_EQ(steps, (std::vector<std::string>{"fsync", "rename", "fsync directory"}));
 }

@@ -8,6 +8,7 @@
 
 #include "gui_helpers.h"
 #include "qtext.h"
+#include "scoped_hook.h"
 
 TEST(FileDialogs, FilterInQtForm) {
     QStringList f = QtFilters(Ansi("Данные программы (*.dbp)|*.dbp|Все файлы (*.*)|*.*"));
@@ -23,17 +24,17 @@ TEST(FileDialogs, TypedNameGetsTheDefaultExtensionAndIsConfirmed) {
     d.InitialDir = ".";
     d.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
     d.FileName = "old.dbp";
-    TFileDialog::BeforeExec = [](QFileDialog& dlg) {
-        QTimer::singleShot(50, &dlg, [&dlg] {
-            auto* name = dlg.findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(name, nullptr);
-            EXPECT_EQ(name->text(), "old.dbp");
-            name->setText(QString("новый"));
-            static_cast<QDialog&>(dlg).accept();
-        });
-    };
+    ScopedHook hook(TFileDialog::BeforeExec,
+                    std::function<void(QFileDialog&)>([](QFileDialog& dlg) {
+                        QTimer::singleShot(50, &dlg, [&dlg] {
+                            auto* name = dlg.findChild<QLineEdit*>("fileNameEdit");
+                            ASSERT_NE(name, nullptr);
+                            EXPECT_EQ(name->text(), "old.dbp");
+                            name->setText(QString("новый"));
+                            static_cast<QDialog&>(dlg).accept();
+                        });
+                    }));
     ASSERT_TRUE(d.Execute());
-    TFileDialog::BeforeExec = nullptr;
     EXPECT_EQ(FileNameToQ(d.FileName), dir.Path("новый.dbp"));
 }
 
@@ -41,10 +42,10 @@ TEST(FileDialogs, CancelKeepsTheName) {
     ScopedWorkDir dir;
     TOpenDialog d;
     d.FileName = "keep.dbp";
-    TFileDialog::BeforeExec = [](QFileDialog& dlg) {
-        QTimer::singleShot(50, &dlg, [&dlg] { dlg.reject(); });
-    };
+    ScopedHook hook(TFileDialog::BeforeExec,
+                    std::function<void(QFileDialog&)>([](QFileDialog& dlg) {
+                        QTimer::singleShot(50, &dlg, [&dlg] { dlg.reject(); });
+                    }));
     EXPECT_FALSE(d.Execute());
-    TFileDialog::BeforeExec = nullptr;
     EXPECT_EQ(d.FileName.str(), "keep.dbp");
 }
