@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -173,6 +174,13 @@ std::optional<double> ReadBatchHeight(std::string_view cell) {
         at += run;
     }
     if (at != v.size()) return std::nullopt;
+    // The grammar is checked: from_chars reads it as strtod would, without the locale and
+    // faster. Beyond the range of a double it leaves the reading to strtod's infinities and
+    // zeros.
+    const char* first = clean.data() + (clean[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, clean.data() + clean.size(), value);
+    if (error == std::errc() && end == clean.data() + clean.size()) return value;
     return ReadNumber(clean.c_str());
 }
 

@@ -140,16 +140,16 @@ int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* 
         Say(err, e.Message.str());
         return 1;
     }
-    // The output file is written as the data files are: whole, or not at all.
-    std::string collected;
+    // The output file is written as the data files are: whole, or not at all. Its rows go to
+    // the save's temporary file as they are made, so memory stays flat however long the batch.
     const bool toFile = !cl.output.isEmpty() && cl.output != "-";
-    if (toFile) collected.reserve(input.text.size() * 2 + 4096);
-    bool written = true;
+    const std::string outPath = toFile ? Local(cl.output) : std::string();
+    SafeSave file(toFile ? outPath.c_str() : nullptr);
+    bool written = !toFile || file.Ok();
     auto write = [&](std::string_view piece) {
-        if (toFile)
-            collected.append(piece);
-        else
-            written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+        if (!written) return;
+        written = toFile ? file.Write(piece.data(), piece.size())
+                         : std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
     };
     QElapsedTimer clock;
     clock.start();
@@ -157,16 +157,12 @@ int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* 
     auto progress = [&](long lines) {
         if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld", lines);
     };
-    const BatchResult r = RunBatch(input.text, cl.straight, write, progress);
+    const BatchResult r =
+        written ? RunBatch(input.text, cl.straight, write, progress) : BatchResult{};
     if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld\n", r.rows);
-    if (toFile) {
-        const std::string path = Local(cl.output);
-        written = SaveFileSafely(path.c_str(), collected.data(), collected.size());
-    } else {
-        written = written && std::fflush(out) == 0;
-    }
+    written = written && (toFile ? file.Commit() : std::fflush(out) == 0);
     if (!written) {
-        Say(err, "Не удалось записать результаты: " + (toFile ? Local(cl.output) : "stdout"));
+        Say(err, "Не удалось записать результаты: " + (toFile ? outPath : "stdout"));
         return 2;
     }
     return r.errors > 0 ? 1 : 0;

@@ -8,22 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 void Step(const char* step) {
     if (SaveStep) SaveStep(step);
@@ -39,49 +25,80 @@ bool Sync(int fd, const char* step) {
 
 void (*SaveStep)(const char*) = nullptr;
 
-bool SaveFileSafely(const char* path, const char* data, std::size_t size) {
-    if (!path || !*path) return false;
-    std::string target = path;
+SafeSave::SafeSave(const char* path) {
+    if (!path || !*path) return;
+    target_ = path;
     struct stat st {};
     bool exists = ::lstat(path, &st) == 0;
     if (exists && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
-        if (!::realpath(path, resolved)) return false;
-        target = resolved;
+        if (!::realpath(path, resolved)) return;
+        target_ = resolved;
         exists = ::stat(resolved, &st) == 0;
     }
-    if (exists && !S_ISREG(st.st_mode)) return false;
+    if (exists && !S_ISREG(st.st_mode)) return;
 
-    std::string::size_type slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-
-    mode_t mode;
+    const std::string::size_type slash = target_.rfind('/');
+    dir_ = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    tmp_ = (slash == std::string::npos ? std::string() : dir_) + "." + base + ".XXXXXX";
+    fd_ = ::mkstemp(tmp_.data());
+    if (fd_ < 0) return;
     if (exists) {
-        mode = st.st_mode & 07777;
+        mode_ = st.st_mode & 07777;
     } else {
-        mode_t mask = ::umask(0);
+        const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        mode_ = 0666 & ~mask;
     }
-    bool ok = WriteAll(fd, data, size) && ::fchmod(fd, mode) == 0 && Sync(fd, "fsync");
-    ok = (::close(fd) == 0) && ok;
+}
+
+SafeSave::~SafeSave() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tmp_.c_str());
+    }
+}
+
+bool SafeSave::Write(const char* data, std::size_t size) {
+    if (!Ok()) return false;
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SafeSave::Commit() {
+    if (!Ok()) return false;
+    bool ok = ::fchmod(fd_, static_cast<mode_t>(mode_)) == 0 && Sync(fd_, "fsync");
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
     if (ok) {
         Step("rename");
-        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+        ok = ::rename(tmp_.c_str(), target_.c_str()) == 0;
     }
     if (!ok) {
-        ::unlink(tmp.c_str());
+        ::unlink(tmp_.c_str());
+        failed_ = true;
         return false;
     }
     // The rename itself reaches the disk with the directory.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         Sync(dfd, "fsync directory");
         ::close(dfd);
     }
     return true;
+}
+
+bool SaveFileSafely(const char* path, const char* data, std::size_t size) {
+    SafeSave file(path);
+    return file.Write(data, size) && file.Commit();
 }

@@ -3,10 +3,32 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
-// False when the file could not be written; the old file is then exactly as it was and
-// no temporary file is left behind. A target that exists but is not a regular file (a
-// directory, a device) is refused; a symbolic link has its target replaced.
+// A file written in pieces and put in place whole. Until Commit the pieces sit in a
+// temporary file beside the target; Commit flushes it to disk and renames it over the
+// target. Without a successful Commit the temporary file is removed and the target is
+// exactly as it was. A target that exists but is not a regular file (a directory, a device)
+// is refused; a symbolic link has its target replaced.
+class SafeSave {
+  public:
+    explicit SafeSave(const char* path);
+    ~SafeSave();
+    SafeSave(const SafeSave&) = delete;
+    SafeSave& operator=(const SafeSave&) = delete;
+
+    bool Ok() const { return fd_ >= 0 && !failed_; }
+    bool Write(const char* data, std::size_t size);  // false once anything failed
+    bool Commit();
+
+  private:
+    int fd_ = -1;
+    bool failed_ = false;
+    unsigned mode_ = 0;
+    std::string target_, dir_, tmp_;
+};
+
+// The whole file at once; false when it could not be written, the old one then untouched.
 bool SaveFileSafely(const char* path, const char* data, std::size_t size);
 
 // Told of each step that makes a save durable, as it happens: "fsync" once the new file's
