@@ -1,16 +1,22 @@
 #include "unit1.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstring>
 
 #include "about.h"
@@ -161,25 +167,43 @@ void TForm1::ShowPlot() {
 
 // ---- the report ----
 
-bool TForm1::CurrentReport(ReportData& r) {
+bool TForm1::CurrentReport(ReportData& r, const char* before) {
     if (Last.valid &&
         MakeReport(r, TableOf(Grid1),
                    QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), Last.h1,
-                   Last.h2, N5.Checked(), Last.c1, Last.c2, Last.status))
+                   Last.h2, N5.Checked(), Last.c1, Last.c2, Last.status, ReportSample))
         return true;
-    StatusBar1->SetPanelText(0, Ansi("  Отчет будет после расчета: нажмите «Расчет»."));
+    StatusBar1->SetPanelText(0, Ansi(before));
     return false;
 }
-
 void TForm1::ReportClick() {
     ReportData r;
     if (!CurrentReport(r)) return;
-    QMenu menu(this);
-    menu.addAction(QString("Печать...\tCtrl+P"), this,
-                   [this] { Guarded([this] { PrintReport(); }); });
-    menu.addAction(QString("Сохранить в PDF..."), this,
-                   [this] { Guarded([this] { SaveReport(); }); });
-    menu.exec(ReportButton->mapToGlobal(QPoint(0, ReportButton->height())));
+    // The report dialog: the sample's name for the page, then print or save.
+    QDialog dialog(this);
+    dialog.setWindowTitle("Отчет о расчете");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    auto* name = new QLineEdit(ReportSample, &dialog);
+    name->setObjectName("sampleName");
+    name->setAccessibleName("Образец");
+    form->addRow("Образец:", name);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* print = buttons->addButton("Печать...", QDialogButtonBox::AcceptRole);
+    QPushButton* pdf = buttons->addButton("Сохранить в PDF...", QDialogButtonBox::AcceptRole);
+    pdf->setObjectName("savePdf");
+    buttons->addButton("Отмена", QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QPushButton* chosen = nullptr;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog,
+                     [&](QAbstractButton* b) { chosen = qobject_cast<QPushButton*>(b); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ReportSample = name->text().trimmed();
+    if (chosen == print) PrintReport();
+    if (chosen == pdf) SaveReport();
 }
 
 void TForm1::PrintReport() {
@@ -198,7 +222,10 @@ void TForm1::SaveReport() {
     const QString path =
         ReportFileDialog
             ? ReportFileDialog()
-            : QFileDialog::getSaveFileName(this, "Сохранить отчет", "отчет.pdf", "PDF (*.pdf)");
+            : QFileDialog::getSaveFileName(
+                  this, "Сохранить отчет",
+                  ProposedReportName(FileNameToQ(AnsiString(DataFileName)), QDate::currentDate()),
+                  "PDF (*.pdf)");
     if (path.isEmpty()) return;
     if (!SaveReportPdf(r, path))
         MessQuery(Ansi("Файл не сохранен:|") + FromQ(QFileInfo(path).fileName()), Ansi("Сообщение"),
@@ -207,8 +234,9 @@ void TForm1::SaveReport() {
 
 void TForm1::CopyResult() {
     ReportData r;
-    if (!CurrentReport(r)) return;
+    if (!CurrentReport(r, "  Нечего копировать: нажмите «Расчет».")) return;
     QGuiApplication::clipboard()->setText(ResultLine(r));
+    StatusBar1->SetPanelText(0, Ansi("  Результат скопирован"));
 }
 
 void TForm1::TableChanged() {
@@ -253,13 +281,17 @@ void TForm1::BuildLayout() {
     SpeedButton3->SetGlyph(ClearAllPicture());
     SpeedButton3->SetHint(Ansi("Очистить все"));
     SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
+    // The specified hints stand as they are; a screen reader also hears the keys.
+    SpeedButton2->setAccessibleDescription("Ctrl+Insert");
+    SpeedButton1->setAccessibleDescription("Ctrl+Delete");
+    SpeedButton3->setAccessibleDescription("Ctrl+Shift+Delete");
     PlotButton = new TSpeedButton(ToolBar1, 81, 2, 23, 22);
     PlotButton->SetGlyph(PlotPicture());
-    PlotButton->SetHint(Ansi("График калибровки"));
+    PlotButton->SetHint(Ansi("График калибровки (F4)"));
     PlotButton->OnClick = [this] { ShowPlot(); };
     ReportButton = new TSpeedButton(ToolBar1, 104, 2, 23, 22);
     ReportButton->SetGlyph(ReportPicture());
-    ReportButton->SetHint(Ansi("Отчет"));
+    ReportButton->SetHint(Ansi("Отчет (Ctrl+P — печать)"));
     ReportButton->OnClick = [this] { ReportClick(); };
 
     GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));

@@ -58,10 +58,13 @@ class TForm1 : public TForm {
         QString h1, h2, status;  // as typed, and the status text without its blanks
         PlotSample Sample() const { return {valid, c1, c2}; }
     } Last;
+    QString ReportSample;  // the sample's name on the report, as last typed
     // The labels say "= ???" and the last result is forgotten: the heights or the method
     // changed.
     void MarkResultsStale();
-    bool CurrentReport(ReportData& r);  // false, and says why in the status bar, before a result
+    // False before a result, and the status bar says `before` (UTF-8).
+    bool CurrentReport(ReportData& r,
+                       const char* before = "  Отчет будет после расчета: нажмите «Расчет».");
     void ReportClick();
     void PrintReport();
     void SaveReport();

@@ -238,10 +238,9 @@ BatchStyle DetectBatchStyle(std::string_view input) {
 }
 
 namespace {
-// A result as the window shows it, in the samples' decimal style.
+// A result for the record, in the samples' decimal style.
 void AppendResult(std::string& out, double c, const BatchStyle& style) {
-    std::string text = FormatFixed(c, 4, 2);
-    if (style.decimal != '.') std::replace(text.begin(), text.end(), '.', style.decimal);
+    const std::string text = FormatResult(c, style.decimal);
     if (style.quoted) out.push_back('"');
     out.append(text);
     if (style.quoted) out.push_back('"');

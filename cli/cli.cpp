@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <cstring>
 #include <string>
 
@@ -178,14 +179,50 @@ bool WantsCommandLine(int argc, char** argv) {
     return positional > 1;
 }
 
+namespace {
+constexpr const char* kUsage =
+    "Использование:\n"
+    "  virdan [файл.dbp]\n"
+    "  virdan --calc H1 H2 [--table файл.dbp] [--method straight|broken] [--report отчет.pdf "
+    "[--sample образец]]\n"
+    "  virdan --batch образцы.csv [--table файл.dbp] [--method straight|broken] [--output "
+    "результаты.csv]";
+
+// A negative height after --calc is a number, not an option: it is hidden from the parser
+// behind the minus sign U+2212 and given back afterwards.
+constexpr QChar kMinusSign(0x2212);
+QStringList ProtectNegativeNumbers(QStringList args) {
+    static const QRegularExpression number("^-[0-9.,]");
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (number.match(args[i]).hasMatch()) args[i][0] = kMinusSign;
+    return args;
+}
+QString Unprotect(QString s) {
+    if (s.startsWith(kMinusSign)) s[0] = '-';
+    return s;
+}
+
+// The method by either name, English or Russian; false for anything else.
+bool ReadMethod(const QString& name, bool& straight) {
+    const QString m = name.toLower();
+    if (m == "straight" || m == "прямая") return straight = true, true;
+    if (m == "broken" || m == "ломаная") return straight = false, true;
+    return false;
+}
+}  // namespace
+
 CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine cl;
     QCommandLineParser p;
     p.setApplicationDescription(
-        "Вирдан: концентрации двух компонентов по высотам их перекрывающихся пиков.");
+        QString("Вирдан: концентрации двух компонентов по высотам их перекрывающихся пиков.\n\n") +
+        kUsage);
     const QCommandLineOption help(QStringList{"h", "help"}, "Показать эту справку.");
     const QCommandLineOption version(QStringList{"v", "version"}, "Показать версию программы.");
-    const QCommandLineOption calc("calc", "Рассчитать концентрации по высотам пиков H1 и H2.");
+    const QCommandLineOption calc("calc",
+                                  "Рассчитать концентрации по двум высотам пиков H1 и H2, "
+                                  "заданным после параметра (отрицательные тоже): "
+                                  "virdan --calc 26 17.");
     const QCommandLineOption batch("batch",
                                    "Рассчитать образцы из файла (\"-\" - стандартный ввод): "
                                    "строки с высотами H1 и H2, разделители \";\", \",\" или "
@@ -196,20 +233,21 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                    "окно программы.",
                                    "файл");
     const QCommandLineOption method("method",
-                                    "Метод расчета: straight (прямая линия, по "
-                                    "умолчанию) или broken (ломаная линия).",
+                                    "Метод расчета: straight или прямая (прямая линия, по "
+                                    "умолчанию), broken или ломаная (ломаная линия).",
                                     "метод");
     const QCommandLineOption output("output", "Файл для результатов пакетного расчета.", "файл");
     const QCommandLineOption report("report", "Записать отчет о расчете в PDF.", "файл");
-    p.addOptions({help, version, calc, batch, table, method, output, report});
+    const QCommandLineOption sample("sample", "Название образца для отчета.", "образец");
+    p.addOptions({help, version, calc, batch, table, method, output, report, sample});
     p.addPositionalArgument("файл", "Файл данных (.dbp), который откроет окно программы.",
-                            "[файл.dbp | H1 H2]");
+                            "[файл.dbp]");
     auto usage = [&](const QString& text) {
         cl.mode = CommandLine::Usage;
-        cl.text = text + "\nСправка: virdan --help";
+        cl.text = text + "\n" + kUsage + "\nСправка: virdan --help";
         return cl;
     };
-    if (!p.parse(arguments)) return usage(p.errorText());
+    if (!p.parse(ProtectNegativeNumbers(arguments))) return usage(Unprotect(p.errorText()));
     if (p.isSet(help)) {
         cl.mode = CommandLine::Help;
         cl.text = p.helpText();
@@ -220,26 +258,26 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         cl.text = QString("Вирдан ver.") + kVersion;
         return cl;
     }
-    const QStringList args = p.positionalArguments();
+    QStringList args = p.positionalArguments();
+    for (QString& a : args) a = Unprotect(a);
     cl.table = p.value(table);
     cl.output = p.value(output);
     cl.report = p.value(report);
-    if (p.isSet(method)) {
-        const QString m = p.value(method);
-        if (m != "straight" && m != "broken")
-            return usage("Неизвестный метод расчета: " + m + " (straight или broken)");
-        cl.straight = m == "straight";
-    }
+    cl.sample = p.value(sample);
+    if (p.isSet(method) && !ReadMethod(p.value(method), cl.straight))
+        return usage("Неизвестный метод расчета: " + p.value(method) +
+                     " (straight или broken, прямая или ломаная)");
     if (p.isSet(calc) && p.isSet(batch)) return usage("--calc и --batch нельзя задать вместе");
     if (p.isSet(calc)) {
         if (args.size() != 2) return usage("--calc ждет две высоты пиков: H1 H2");
         if (p.isSet(output)) return usage("--output относится к --batch");
+        if (p.isSet(sample) && !p.isSet(report)) return usage("--sample относится к --report");
         cl.mode = CommandLine::Calc;
         cl.h1 = args[0];
         cl.h2 = args[1];
         return cl;
     }
-    if (p.isSet(report)) return usage("--report относится к --calc");
+    if (p.isSet(report) || p.isSet(sample)) return usage("--report и --sample относятся к --calc");
     if (p.isSet(batch)) {
         if (!args.isEmpty()) return usage("Лишние аргументы: " + args.join(' '));
         cl.mode = CommandLine::Batch;

@@ -18,6 +18,7 @@ struct CommandLine {
     QString table;    // --table; empty: what the window would load
     QString output;   // --output; empty: standard output
     QString report;   // --report
+    QString sample;   // --sample: the sample's name on the report
     bool straight = true;
     QString text;  // help, version, or what is wrong with the usage
 };

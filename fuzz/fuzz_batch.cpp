@@ -61,9 +61,7 @@ std::vector<std::string> Fields(std::string_view line, char sep) {
 }
 
 std::string Expected(double c, const BatchStyle& style) {
-    std::string t = FormatFixed(c, 4, 2);
-    for (char& ch : t)
-        if (ch == '.') ch = style.decimal;
+    const std::string t = FormatResult(c, style.decimal);
     return style.quoted ? "\"" + t + "\"" : t;
 }
 

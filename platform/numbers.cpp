@@ -2,7 +2,9 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,5 +58,16 @@ std::string FormatFixed(double v, int width, int prec) {
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, prec);
     std::string out(buf, res.ptr);
     if (static_cast<int>(out.size()) < width) out.insert(0, width - out.size(), ' ');
+    return out;
+}
+
+std::string FormatResult(double v, char decimal) {
+    int decimals = 2;
+    if (v != 0 && std::isfinite(v)) {
+        const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+        decimals = std::clamp(2 - magnitude, 2, 340);
+    }
+    std::string out = FormatFixed(v, 0, decimals);
+    if (decimal != '.') std::replace(out.begin(), out.end(), '.', decimal);
     return out;
 }

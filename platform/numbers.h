@@ -11,3 +11,8 @@ double ReadNumber(const char* s, const char** end = nullptr);
 
 // printf's "%<width>.<prec>f" with a decimal point, in full for any size of value.
 std::string FormatFixed(double v, int width, int prec);
+
+// A concentration for the record (the batch, the report, the clipboard): two decimals, and as
+// many more as keep three significant digits (1.96, 12.75, 0.00150), with the decimal mark
+// given.
+std::string FormatResult(double v, char decimal = '.');

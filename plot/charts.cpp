@@ -5,6 +5,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -107,7 +108,11 @@ CalibrationChart MakeChart(int k) {
     return c;
 }
 
-void ShowChart(CalibrationChart& c, const PlotData& d, int k) {
+void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma) {
+    if (decimalComma) {
+        c.chart->setLocale(QLocale(QLocale::Russian));
+        c.chart->setLocalizeNumbers(true);
+    }
     const ComponentPlot& p = d.component[static_cast<std::size_t>(k)];
     const bool drawable = d.message.empty();
     c.chart->setTitle(drawable ? kTitle[k] : Q(d.message));
@@ -141,7 +146,9 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int k) {
     if (p.worst >= 0) {
         const PlotPoint& w = p.points[static_cast<std::size_t>(p.worst)];
         c.worst->replace({{w.x, w.y}});
-        c.worst->setName(QString("Наибольшее отклонение: %1 %").arg(p.worstDeviation, 0, 'f', 1));
+        QString deviation = QString::number(p.worstDeviation, 'f', 1);
+        if (decimalComma) deviation.replace('.', ',');
+        c.worst->setName("Наибольшее отклонение: " + deviation + " %");
     }
     c.sample->setVisible(p.hasSample);
     if (p.hasSample) {

@@ -24,8 +24,9 @@ struct CalibrationChart {
 // One component's chart (0 the first, 1 the second) with its series and axes, empty. The
 // caller owns the chart.
 CalibrationChart MakeChart(int component);
-// Draws what the data says for that component, or the data's message as the title.
-void ShowChart(CalibrationChart& c, const PlotData& d, int component);
+// Draws what the data says for that component, or the data's message as the title; numbers
+// with the decimal comma for the record.
+void ShowChart(CalibrationChart& c, const PlotData& d, int component, bool decimalComma = false);
 
 // An axis step of 1, 2 or 5 times a power of ten that cuts the span into about `ticks` parts.
 double RoundStep(double span, int ticks = 5);

@@ -5,10 +5,14 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
+#include <QLegend>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QValueAxis>
 
 #include "charts.h"
 #include "numbers.h"
@@ -16,8 +20,12 @@
 #include "version.h"
 
 namespace {
+// Every number of the record with the decimal comma.
+QString Comma(QString s) {
+    return s.replace('.', ',');
+}
 QString Fixed(double v, int prec) {
-    return QString::fromStdString(FormatFixed(v, 0, prec));
+    return Comma(QString::fromStdString(FormatFixed(v, 0, prec)));
 }
 QString Method(bool straight) {
     return straight ? "Прямая линия" : "Ломаная линия";
@@ -25,25 +33,27 @@ QString Method(bool straight) {
 }  // namespace
 
 bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile, const QString& h1,
-                const QString& h2, bool straight, double c1, double c2, const QString& status) {
+                const QString& h2, bool straight, double c1, double c2, const QString& status,
+                const QString& sample) {
     // The plot's reading of the table: the rows the calculation used, and both fits.
     const PlotData plot = BuildPlotData(table, straight, {});
     if (!plot.message.empty()) return false;
     r = ReportData{};
     r.dataFile = dataFile;
+    r.sample = sample.trimmed();
     for (const PlotPoint& p : plot.component[0].points)
-        r.rows.push_back({QString::fromStdString(p.cells[0]).trimmed(),
-                          QString::fromStdString(p.cells[1]).trimmed(),
-                          QString::fromStdString(p.cells[2]).trimmed(),
-                          QString::fromStdString(p.cells[3]).trimmed()});
+        r.rows.push_back({Comma(QString::fromStdString(p.cells[0]).trimmed()),
+                          Comma(QString::fromStdString(p.cells[1]).trimmed()),
+                          Comma(QString::fromStdString(p.cells[2]).trimmed()),
+                          Comma(QString::fromStdString(p.cells[3]).trimmed())});
     const ComponentPlot &first = plot.component[0], &second = plot.component[1];
     r.straight = straight;
     r.slope1 = first.slope, r.intercept1 = first.intercept, r.maxDev1 = first.worstDeviation;
     r.slope2 = second.slope, r.intercept2 = second.intercept, r.maxDev2 = second.worstDeviation;
     r.ratioMin = first.rangeMin, r.ratioMax = first.rangeMax;
-    r.h1 = h1, r.h2 = h2;
-    r.c1 = "= " + QString::fromStdString(FormatFixed(c1, 4, 2));
-    r.c2 = "= " + QString::fromStdString(FormatFixed(c2, 4, 2));
+    r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
+    r.c1 = QString::fromStdString(FormatResult(c1, ','));
+    r.c2 = QString::fromStdString(FormatResult(c2, ','));
     r.status = status.trimmed();
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
     r.plot = BuildPlotData(table, straight, {true, c1, c2});
@@ -51,10 +61,59 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
 }
 
 QString ResultLine(const ReportData& r) {
-    return QStringList{
-        r.h1, r.h2, r.c1.mid(2).trimmed(), r.c2.mid(2).trimmed(), Method(r.straight), r.status}
-        .join('\t');
+    return QStringList{r.h1, r.h2, r.c1, r.c2, Method(r.straight), r.status}.join('\t');
 }
+
+QString ProposedReportName(const QString& dataFile, const QDate& date) {
+    QString base = QFileInfo(dataFile).completeBaseName();
+    if (base.isEmpty()) base = "отчет";
+    return base + "_" + date.toString("yyyy-MM-dd") + ".pdf";
+}
+
+namespace {
+// A path cut into lines that fit the width, at folder separators where it can be, anywhere
+// in a name too long for a line of its own.
+QStringList WrapPath(const QString& text, const QFontMetricsF& fm, double width) {
+    QStringList lines;
+    QString current;
+    QStringList pieces;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype slash = text.indexOf('/', at + 1);
+        if (slash < 0) slash = text.size();
+        pieces << text.mid(at, slash - at);
+        at = slash;
+    }
+    for (const QString& piece : pieces) {
+        if (fm.horizontalAdvance(current + piece) <= width) {
+            current += piece;
+            continue;
+        }
+        if (!current.isEmpty()) lines << current, current.clear();
+        for (const QChar ch : piece) {
+            if (fm.horizontalAdvance(current + ch) > width && !current.isEmpty())
+                lines << current, current.clear();
+            current += ch;
+        }
+    }
+    if (!current.isEmpty() || lines.isEmpty()) lines << current;
+    return lines;
+}
+
+// The charts' texts in pixels of the chart's own scene, so that on paper, at the scale the
+// chart is drawn, they are at least `points` high.
+void ChartFonts(const CalibrationChart& c, double pixels) {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(std::max(1, static_cast<int>(std::ceil(pixels))));
+    QFont bold = font;
+    bold.setBold(true);
+    c.chart->setTitleFont(bold);
+    c.chart->legend()->setFont(font);
+    for (QValueAxis* axis : {c.x, c.y}) {
+        axis->setLabelsFont(font);
+        axis->setTitleFont(font);
+    }
+}
+}  // namespace
 
 void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
     const double mm = p.device()->logicalDpiX() / 25.4;
@@ -71,24 +130,54 @@ void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
     p.setPen(Qt::black);
     line(title, QString("Вирдан ver.") + kVersion + " — отчет о расчете");
     line(body, "Дата и время: " + r.when);
-    line(body, "Файл данных: " + r.dataFile);
+    {
+        const QString label = "Файл данных: ";
+        const QFontMetricsF fm(body, p.device());
+        const double indent = fm.horizontalAdvance(label);
+        const QStringList parts = WrapPath(r.dataFile, fm, area.width() - indent);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            line(body, (i ? "" : label) + parts[i], i ? indent : 0);
+    }
+    if (!r.sample.isEmpty()) line(bold, "Образец: " + r.sample);
     y += 2 * mm;
     line(bold, "Калибровочные смеси");
-    const double col = 28 * mm;
-    p.setFont(bold);
     {
+        // Numbers right-aligned on their decimal mark, each column under its heading.
+        const double col = 30 * mm, number = 10 * mm;
         const QFontMetricsF fm(body, p.device());
-        const QStringList heads{"№", "C1", "H1", "C2", "H2"};
-        for (int c = 0; c < 5; ++c)
-            p.drawText(QPointF(area.left() + c * col, y + fm.ascent()), heads[c]);
+        auto split = [](const QString& cell) {
+            const qsizetype mark = cell.indexOf(QRegularExpression("[,.eE]"));
+            return mark < 0 ? std::pair(cell, QString())
+                            : std::pair(cell.left(mark), cell.mid(mark));
+        };
+        std::array<double, 4> whole{}, fraction{};
+        for (const auto& row : r.rows)
+            for (std::size_t c = 0; c < 4; ++c) {
+                const auto [w, f] = split(row[c]);
+                whole[c] = std::max(whole[c], fm.horizontalAdvance(w));
+                fraction[c] = std::max(fraction[c], fm.horizontalAdvance(f));
+            }
+        auto x0 = [&](std::size_t c) { return area.left() + number + c * col; };
+        p.setFont(bold);
+        const QStringList heads{"C1", "H1", "C2", "H2"};
+        p.drawText(QPointF(area.left(), y + fm.ascent()), "№");
+        for (std::size_t c = 0; c < 4; ++c) {
+            const double right = x0(c) + whole[c] + fraction[c];
+            p.drawText(
+                QPointF(std::max(x0(c), right - fm.horizontalAdvance(heads[c])), y + fm.ascent()),
+                heads[static_cast<qsizetype>(c)]);
+        }
         y += fm.height() * 1.25;
         p.setFont(body);
         int n = 0;
         for (const auto& row : r.rows) {
             p.drawText(QPointF(area.left(), y + fm.ascent()), QString::number(++n));
-            for (int c = 0; c < 4; ++c)
-                p.drawText(QPointF(area.left() + (c + 1) * col, y + fm.ascent()),
-                           row[static_cast<std::size_t>(c)]);
+            for (std::size_t c = 0; c < 4; ++c) {
+                const auto [w, f] = split(row[c]);
+                const double mark = x0(c) + whole[c];
+                p.drawText(QPointF(mark - fm.horizontalAdvance(w), y + fm.ascent()), w);
+                p.drawText(QPointF(mark, y + fm.ascent()), f);
+            }
             y += fm.height() * 1.25;
         }
     }
@@ -99,28 +188,34 @@ void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
              QString(k == 0 ? "Прямая линия, первый компонент" : "Прямая линия, второй компонент") +
                  ": наклон " + Fixed(k == 0 ? r.slope1 : r.slope2, 4) + ", свободный член " +
                  Fixed(k == 0 ? r.intercept1 : r.intercept2, 4) + ",");
-        line(body, "наибольшее отклонение " + Fixed(k == 0 ? r.maxDev1 : r.maxDev2, 2) + " %",
+        // One precision for the deviation wherever it is shown: the advice's and the plot's.
+        line(body, "наибольшее отклонение " + Fixed(k == 0 ? r.maxDev1 : r.maxDev2, 1) + " %",
              8 * mm);
     }
     line(body,
          "Диапазон калибровки C2/C1: от " + Fixed(r.ratioMin, 4) + " до " + Fixed(r.ratioMax, 4));
     y += 2 * mm;
-    line(bold, "Высоты пиков: H1 = " + r.h1 + ", H2 = " + r.h2);
-    line(bold, "Концентрации: C1 " + r.c1 + ", C2 " + r.c2);
+    line(bold, "Высоты пиков: H1 = " + r.h1 + "; H2 = " + r.h2);
+    line(bold, "Концентрации: C1 = " + r.c1 + "; C2 = " + r.c2);
     if (!r.status.isEmpty()) line(body, r.status);
     y += 4 * mm;
 
     // Both charts, drawn afresh as vectors by the plot's own builder, in a scene of their own:
-    // no window is made for them.
-    const double h = std::min((area.bottom() - y - 4 * mm) / 2, area.width() * 0.5);
+    // no window is made for them. Their texts are sized for the paper, at least 8 points.
+    const double h = std::min((area.bottom() - y - 4 * mm) / 2, area.width() * 0.6);
+    // The scene has the target's shape, so the chart fills it; its units are scaled to paper.
+    const QSizeF scene(760, 760 * h / area.width());
+    const double scale = area.width() / scene.width();      // device pixels per scene unit
+    const double point = p.device()->logicalDpiY() / 72.0;  // device pixels per point
     for (int k = 0; k < 2; ++k) {
-        QGraphicsScene scene;
+        QGraphicsScene graphics;
         CalibrationChart chart = MakeChart(k);
-        scene.addItem(chart.chart);  // the scene owns it from here
-        ShowChart(chart, r.plot, k);
-        chart.chart->resize(QSizeF(760, 380));
+        graphics.addItem(chart.chart);  // the scene owns it from here
+        ChartFonts(chart, 8.5 * point / scale);
+        ShowChart(chart, r.plot, k, true);
+        chart.chart->resize(scene);
         const QRectF target(area.left(), y + k * (h + 4 * mm), area.width(), h);
-        scene.render(&p, target, chart.chart->geometry(), Qt::KeepAspectRatio);
+        graphics.render(&p, target, chart.chart->geometry(), Qt::KeepAspectRatio);
     }
 }
 

@@ -2,6 +2,7 @@
 // reported; and the last result copied as a spreadsheet row.
 #include <QClipboard>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 
 #include "app_fixture.h"
@@ -21,9 +22,10 @@ TEST(Report, NothingBeforeACalculationAndTheReasonInTheStatusBar) {
     app.form->activateWindow();
     Grid1->setFocus();
     QApplication::processEvents();
+    EXPECT_EQ(app.Status(), "  Отчет будет после расчета: нажмите «Расчет».");
     QTest::keyClick(Grid1, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(app.Status(), "  Отчет будет после расчета: нажмите «Расчет».");
+    EXPECT_EQ(app.Status(), "  Нечего копировать: нажмите «Расчет».");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "before");
 }
 
@@ -41,7 +43,8 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     QTest::keyClick(Grid1, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(
         QGuiApplication::clipboard()->text().toStdString(),
-        "40\t9\t3.79\t1.04\tЛоманая линия\tОтношение концентраций выходит за границы калибровки!");
+        "40\t9\t3,79\t1,04\tЛоманая линия\tОтношение концентраций выходит за границы калибровки!");
+    EXPECT_EQ(app.Status(), "  Результат скопирован");
 
     const QString pdf = app.dir.Path("отчет.pdf");
     QString chosen = pdf;
@@ -52,7 +55,7 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     text.start("pdftotext", {pdf, "-"});
     text.waitForFinished(30000);
     const std::string t = text.readAllStandardOutput().toStdString();
-    EXPECT_NE(t.find("C1 = 3.79, C2 = 1.04"), std::string::npos) << t;
+    EXPECT_NE(t.find("C1 = 3,79; C2 = 1,04"), std::string::npos) << t;
     EXPECT_NE(t.find("Ломаная линия"), std::string::npos);
 
     // A directory that is not there: the failure is said, nothing is left behind.
@@ -62,4 +65,31 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     app.form->SaveReport();
     EXPECT_EQ(line1, "Файл не сохранен:");
     EXPECT_EQ(line2, "отчет.pdf");
+}
+
+// The copied row pasted into a spreadsheet set to Russian: every number reads as a number,
+// also a height typed with a decimal point and a small result.
+TEST(Report, TheCopiedRowIsNumbersToARussianSpreadsheet) {
+    App app;
+    app.Start();
+    app.TypeTable({{"0,002", "0,022", "0,001", "0,007"},
+                   {"0,001", "0,012", "0,001", "0,006"},
+                   {"0,001", "0,014", "0,002", "0,011"},
+                   {"0,001", "0,016", "0,003", "0,016"}});
+    app.Heights("0.021", "0,0165");  // C1 = 0.0015, C2 = 0.003
+    app.Calculate();
+    ASSERT_EQ(app.L3(), "= 0.00");  // the window's labels stay as they are
+    app.form->activateWindow();
+    Grid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Grid1, Qt::Key_C, Qt::ControlModifier);
+    const QStringList cells = QGuiApplication::clipboard()->text().split('\t');
+    ASSERT_EQ(cells.size(), 6);
+    EXPECT_EQ(cells.mid(0, 4).join(' ').toStdString(), "0,021 0,0165 0,00150 0,00300");
+    const QLocale russian(QLocale::Russian);
+    for (int i = 0; i < 4; ++i) {
+        bool number = false;
+        russian.toDouble(cells[i], &number);
+        EXPECT_TRUE(number) << cells[i].toStdString();
+    }
 }

@@ -36,6 +36,8 @@ TEST(Batch, SpreadsheetStyles) {
         {"a quoted name holding the separator", "\"Смесь; 1\";26;17\n",
          "\"Смесь; 1\";26;17;2,00;3,00;\n", 0},
         {"a missing height", "A;26\n", "A;26;;;Ошибочная высота пика!\n", 1},
+        {"small concentrations keep three significant digits", "0,021;0,0165\n",
+         "0,021;0,0165;0,00150;0,00300;\n", 0},
         {"tabs: a decimal comma in H2 alone decides", "26\t17,0\n", "26\t17,0\t2,00\t3,00\t\n", 0},
         {"a quoted name with doubled quotes and the separator", "\"Смесь \"\"А; Б\"\"\";26;17\n",
          "\"Смесь \"\"А; Б\"\"\";26;17;2,00;3,00;\n", 0},

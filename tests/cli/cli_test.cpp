@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
 
 #include "run_virdan.h"
 
@@ -205,8 +209,8 @@ TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
     EXPECT_TRUE(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after)
         << when.captured(1).toStdString();
     // Each line with its own largest deviation: the first bends, the second is exact.
-    const std::size_t dev1 = text.find("наибольшее отклонение 2.78 %"),
-                      dev2 = text.find("наибольшее отклонение 0.00 %");
+    const std::size_t dev1 = text.find("наибольшее отклонение 2,8 %"),
+                      dev2 = text.find("наибольшее отклонение 0,0 %");
     EXPECT_NE(dev1, std::string::npos);
     EXPECT_NE(dev2, std::string::npos);
     EXPECT_LT(dev1, dev2);
@@ -214,10 +218,10 @@ TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
          {std::string("Вирдан ver.1.2"), std::string("Дата и время: "),
           "Файл данных: " + QFileInfo(d.p() + "/skewed.dbp").absoluteFilePath().toStdString(),
           std::string("Метод расчета: Прямая линия"),
-          std::string("наклон 2.3729, свободный член 9.6441"),
-          std::string("наибольшее отклонение 2.78 %"),
-          std::string("наклон 1.0000, свободный член 5.0000"), std::string("от 0.5000 до 3.0000"),
-          std::string("H1 = 26, H2 = 17"), std::string("C1 = 1.96, C2 = 3.01"),
+          std::string("наклон 2,3729, свободный член 9,6441"),
+          std::string("наибольшее отклонение 2,8 %"),
+          std::string("наклон 1,0000, свободный член 5,0000"), std::string("от 0,5000 до 3,0000"),
+          std::string("H1 = 26; H2 = 17"), std::string("C1 = 1,96; C2 = 3,01"),
           std::string("C2/C1"), std::string("H2/C2")})
         EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
     for (const char* row : {"2 +22 +1 +7", "1 +12 +1 +6", "1 +14 +2 +11", "1 +17 +3 +16"})
@@ -235,4 +239,113 @@ TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
                   {"--calc", "26", "17", "--table", "skewed.dbp", "--report", "no/dir/r.pdf"});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("Не удалось записать отчет: no/dir/r.pdf"), std::string::npos) << r.err;
+}
+
+namespace {
+struct Word {
+    double x0, y0, x1, y1;
+    std::string text;
+};
+// The words of a PDF page with their boxes, in points.
+std::vector<Word> PdfWords(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", path, "-"});
+    p.waitForFinished(30000);
+    static const QRegularExpression word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+        "yMax=\"([0-9.]+)\">(.*)</word>");
+    std::vector<Word> words;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (const auto m = word.match(line); m.hasMatch())
+            words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
+                             m.captured(3).toDouble(), m.captured(4).toDouble(),
+                             m.captured(5).toStdString()});
+    return words;
+}
+}  // namespace
+
+// A page a lab can file: a long path kept on the page, ten rows aligned on their decimal
+// marks, the sample's name, and no text smaller than 8 points.
+TEST(Calc, AReportPageWithALongPathAndTenRows) {
+    Dir d;
+    const QString folder = d.p() + "/Лаборатория_хроматографии/Калибровки_по_смесям_бензола_и_" +
+                           "толуола_2026/очень_длинное_название_папки_проекта";
+    QDir().mkpath(folder);
+    Put(folder, "Смесь.dbp",
+        DataFile({"2 22 1 7", "1 12 1 6", "1 14 2 11", "1 17 3 16", "1,5 16,25 2,5 14,9",
+                  "0,5 6,5 1 5,5", "3 32 1 8", "10 104 2 20", "1 13 1,5 8,5", "2,25 25,1 4 22,3"}));
+    Ran r = RunVirdan(d.p(), {"--calc", "26", "17", "--table", folder + "/Смесь.dbp", "--report",
+                              "r.pdf", "--sample", "Проба №17"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = PdfText(d.p() + "/r.pdf");
+    EXPECT_NE(text.find("Образец: Проба №17"), std::string::npos) << text;
+    for (const char* part :
+         {"Лаборатория_хроматографии", "Калибровки_по_смесям_бензола_и_толуола_2026",
+          "очень_длинное_название_папки_проекта/Смесь.dbp"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+
+    const std::vector<Word> words = PdfWords(d.p() + "/r.pdf");
+    ASSERT_FALSE(words.empty());
+    const double a4Width = 595.3, margin = 15 / 25.4 * 72;
+    std::map<long, std::vector<Word>> lines;  // by their baseline
+    for (const Word& w : words) {
+        EXPECT_LE(w.x1, a4Width - margin + 0.5) << w.text;
+        EXPECT_GE(w.y1 - w.y0, 8 * 1.15) << w.text;  // a box is about 1.17 times the size
+        lines[std::lround(w.y1)].push_back(w);
+    }
+    // The table's rows: a row number, then C1, H1, C2, H2. Whole numbers end at their
+    // column's decimal mark, so they end together.
+    std::map<int, std::vector<double>> ends;  // column: right edges of its whole numbers
+    int rows = 0;
+    for (auto& [y, line] : lines) {
+        if (line.size() != 5 || line[0].text != std::to_string(rows + 1)) continue;
+        ++rows;
+        for (int c = 1; c < 5; ++c)
+            if (line[c].text.find(',') == std::string::npos) ends[c].push_back(line[c].x1);
+    }
+    EXPECT_EQ(rows, 10);
+    for (auto& [c, xs] : ends) {
+        ASSERT_GE(xs.size(), 2u);
+        EXPECT_NEAR(*std::min_element(xs.begin(), xs.end()),
+                    *std::max_element(xs.begin(), xs.end()), 0.5)
+            << "column " << c;
+    }
+}
+
+// The command line as someone who has not read its source would type it.
+TEST(Calc, AsAUserTypesIt) {
+    Dir d;
+    Put(d.p(), "skewed.dbp", DataFile(kSkewed));
+    struct {
+        QStringList args;
+        int code;
+        std::string out, err;  // the start of standard error
+    } cases[] = {
+        {{"--calc", "-5", "17", "--table", "skewed.dbp"},
+         0,
+         "C1 = -1.43\nC2 = 3.69\n",
+         "Отношение концентраций"},
+        {{"--calc", "26", "17", "--table", "skewed.dbp", "--method", "ломаная"},
+         0,
+         "C1 = 2.00\nC2 = 3.00\n",
+         ""},
+        {{"--calc", "26", "17", "--table", "skewed.dbp", "--method", "прямая"},
+         0,
+         "C1 = 1.96\nC2 = 3.01\n",
+         ""},
+        {{"26", "17"}, 2, "", "Окну можно передать только один файл данных\nИспользование:"},
+    };
+    for (auto& c : cases) {
+        Ran r = RunVirdan(d.p(), c.args);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
+    }
+    Ran r = RunVirdan(d.p(), {"26", "17"});
+    EXPECT_NE(r.err.find("virdan --calc H1 H2"), std::string::npos) << r.err;
+    r = RunVirdan(d.p(), {"--help"});
+    for (const char* text :
+         {"virdan --calc H1 H2", "по двум высотам пиков H1 и H2", "ломаная", "--sample"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
