@@ -250,7 +250,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (!p.parse(ProtectNegativeNumbers(arguments))) return usage(Unprotect(p.errorText()));
     if (p.isSet(help)) {
         cl.mode = CommandLine::Help;
+        // The program by its name, wherever it was started from.
         cl.text = p.helpText();
+        if (!arguments.isEmpty()) cl.text.replace(arguments.first() + " ", "virdan ");
         return cl;
     }
     if (p.isSet(version)) {

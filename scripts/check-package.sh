@@ -14,7 +14,8 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 share="$root/usr/share"
 for f in "$root/usr/bin/virdan" "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml" \
          "$share/mime/packages/$id.xml" "$share/icons/hicolor/scalable/apps/$id.svg" \
-         "$share/icons/hicolor/48x48/apps/$id.png" "$share/doc/virdan/LICENSE"; do
+         "$share/icons/hicolor/48x48/apps/$id.png" "$share/doc/virdan/copyright" \
+         "$share/doc/virdan/changelog.Debian.gz" "$share/man/man1/virdan.1.gz"; do
     [ -s "$f" ] || { echo "missing from the install: ${f#"$root"}"; exit 1; }
 done
 
@@ -37,3 +38,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $(basename "$deb")"
 echo "depends: $depends"
 dpkg-deb -c "$deb" | awk '{print "  " $6}' | grep -v '/$'
+
+# What a distribution would say of the package: no error and no warning.
+report=$(lintian --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[ -z "$report" ] || echo "$report"
+if echo "$report" | grep -q '^[EW]: '; then echo "lintian: errors or warnings"; exit 1; fi

@@ -5,7 +5,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       locales fonts-dejavu-core fonts-liberation2 xvfb xauth time
-      poppler-utils desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev file)
+      poppler-utils desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev file
+      help2man lintian)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

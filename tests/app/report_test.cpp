@@ -2,8 +2,10 @@
 // reported; and the last result copied as a spreadsheet row.
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 
 #include "app_fixture.h"
 #include "grid.h"
@@ -92,4 +94,32 @@ TEST(Report, TheCopiedRowIsNumbersToARussianSpreadsheet) {
         russian.toDouble(cells[i], &number);
         EXPECT_TRUE(number) << cells[i].toStdString();
     }
+}
+
+// The report dialog: the sample's name typed, then «Сохранить в PDF...»; the name is on the
+// page and is offered again next time.
+TEST(Report, TheDialogTakesTheSampleName) {
+    App app;
+    app.Start();
+    app.TypeTable(SkewedRows());
+    app.Heights("26", "17");
+    app.Calculate();
+    const QString pdf = app.dir.Path("проба.pdf");
+    ScopedHook hook(ReportFileDialog, std::function<QString()>([&] { return pdf; }));
+    OnNextModal([](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>("sampleName");
+        ASSERT_NE(name, nullptr);
+        name->setText("Проба 17");
+        QTest::mouseClick(w->findChild<QPushButton*>("savePdf"), Qt::LeftButton);
+    });
+    app.form->ReportButton->click();
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    text.waitForFinished(30000);
+    EXPECT_NE(text.readAllStandardOutput().toStdString().find("Образец: Проба 17"),
+              std::string::npos);
+    EXPECT_EQ(app.form->ReportSample.toStdString(), "Проба 17");
+    EXPECT_EQ(ProposedReportName("/lab/Смесь.dbp", QDate(2026, 12, 15)).toStdString(),
+              "Смесь_2026-12-15.pdf");
 }
