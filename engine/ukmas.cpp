@@ -155,12 +155,10 @@ double PlacingRatio(double r, double rmin) {
 }
 }  // namespace
 
-bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {
-    int comp = component == 0.0 ? 0 : 1;
+bool ukmas::SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper) {
     CalibPoint p[2];
-    int segment = 0;
+    bool first = true;
     First();
-    const bool inside = !Outside(r);
     r = PlacingRatio(r, RatioMin);
     if (!(r < RatioMin)) {
         // Above the range, the segment that ends at its top.
@@ -169,19 +167,29 @@ bool ukmas::SegmentLine(double r, double& slope, double& intercept, double compo
         while (Next())
             if (Current->C2byC1 >= at) break;
         if (Index > 1) {
-            segment = 2;  // the bracketing point and the one before it, in table order
+            first = false;  // the bracketing point and the one before it, in table order
             p[1] = *Current;
             Prev();
             p[0] = *Current;
         }
     }
-    if (segment == 0) {
+    if (first) {
         First();
         p[0] = *Current;
         Next();
         p[1] = *Current;
     }
-    SegmentCoefficients(p, segment, comp, slope, intercept);
+    lower = p[0];
+    upper = p[1];
+    return first;
+}
+
+bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {
+    const int comp = component == 0.0 ? 0 : 1;
+    const bool inside = !Outside(r);
+    CalibPoint p[2];
+    const bool first = SegmentPoints(r, p[0], p[1]);
+    SegmentCoefficients(p, first ? 0 : 2, comp, slope, intercept);
     return inside;
 }
 

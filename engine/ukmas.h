@@ -37,6 +37,9 @@ class ukmas final : public typedtable<CalibPoint> {
 
     bool FitLine(int component);
     bool SegmentLine(double r, double& slope, double& intercept, double component);
+    // The broken line's two points for the ratio r, the lower ratio first; true when the first
+    // of them anchors the line (below the range and at its lower end). Moves the cursor.
+    bool SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper);
     // Writes Conc1, Conc2 and Status, or nothing when it fails.
     bool SolveConc(double h1, double h2);
     // A ratio beyond the calibrated range by more than the tolerance.

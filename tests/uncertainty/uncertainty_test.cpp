@@ -1,0 +1,157 @@
+// The uncertainty of results: the check values computed by hand from the guides' formulas,
+// and the formula against a simulation of the same model.
+#include "uncertainty.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calculate.h"
+#include "ukmas.h"
+
+namespace {
+CalibTable Table(const std::vector<std::array<double, 4>>& rows) {
+    CalibTable t;
+    char buf[40];
+    for (const auto& r : rows) {
+        CalibTable::Row cells;
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::snprintf(buf, sizeof buf, "%.17g", r[k]);
+            cells[k] = buf;
+        }
+        t.rows.push_back(cells);
+    }
+    return t;
+}
+
+const std::vector<std::array<double, 4>> kSix = {{20, 41.83, 5, 11.45},  {20, 42.78, 10, 19.13},
+                                                 {10, 23.07, 10, 16.90}, {10, 25.77, 20, 32.06},
+                                                 {5, 16.10, 20, 30.75},  {15, 34.43, 15, 25.63}};
+const std::vector<std::array<double, 4>> kSkewed = {
+    {2, 22, 1, 7}, {1, 12, 1, 6}, {1, 14, 2, 11}, {1, 17, 3, 16}};
+}  // namespace
+
+TEST(Uncertainty, CheckValues) {
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 4>> rows;
+        double h1, h2;
+        bool straight;
+        int m;
+        double c1, c2, u1, u2, U1, U2, t, correlation;
+    } cases[] = {
+        {"six mixtures", kSix, 30, 25, true, 1, 12.7538, 14.9757, 0.1294, 0.1376, 0.36, 0.38, 2.776,
+         -0.28},
+        {"six mixtures, m = 3", kSix, 30, 25, true, 3, 12.7538, 14.9757, 0.0852, 0.0920, 0.24, 0.26,
+         2.776, -0.28},
+        {"skewed example", kSkewed, 26, 17, true, 1, 1.9556, 3.0089, 0.0822, 0.0164, 0.35, 0.07,
+         4.303, -1},
+        {"skewed example, low ratio", kSkewed, 40, 9, true, 1, 3.8965, 1.0207, 0.1938, 0.0388, 0.83,
+         0.17, 4.303, -1},
+        {"skewed example, broken line", kSkewed, 26, 17, false, 1, 2.00, 3.00, 0.0879, 0.0176, 0.38,
+         0.08, 4.303, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CalibTable table = Table(c.rows);
+        const CalcOutcome r = Calculate(table, std::to_string(c.h1).c_str(),
+                                        std::to_string(c.h2).c_str(), c.straight);
+        ASSERT_TRUE(r.ok);
+        EXPECT_NEAR(r.c1, c.c1, 5e-5);
+        EXPECT_NEAR(r.c2, c.c2, 5e-5);
+        const UncertaintyModel model(table);
+        const ResultUncertainty u = model.Of(c.straight, r.c1, r.c2, c.m);
+        ASSERT_TRUE(u.known) << u.reason;
+        EXPECT_NEAR(u.u1, c.u1, 5e-5);
+        EXPECT_NEAR(u.u2, c.u2, 5e-5);
+        EXPECT_NEAR(u.U1, c.U1, 5e-3);
+        EXPECT_NEAR(u.U2, c.U2, 5e-3);
+        EXPECT_NEAR(u.t, c.t, 5e-4);
+        EXPECT_NEAR(u.correlation, c.correlation, 5e-3);
+        EXPECT_EQ(u.n, static_cast<int>(c.rows.size()));
+    }
+}
+
+TEST(Uncertainty, WhenThereIsNoneOrNoScatter) {
+    // Two points leave no degrees of freedom: no uncertainty, and why.
+    const UncertaintyModel two(Table({{2, 22, 1, 7}, {1, 14, 2, 11}}));
+    const ResultUncertainty none = two.Of(true, 2, 3);
+    EXPECT_FALSE(none.known);
+    EXPECT_FALSE(none.reason.empty());
+    // A calibration exactly on its lines: ± 0, which is the truth about that table.
+    const UncertaintyModel exact(
+        Table({{2, 22, 1, 7}, {1, 12, 1, 6}, {1, 14, 2, 11}, {1, 16, 3, 16}}));
+    const ResultUncertainty zero = exact.Of(true, 2, 3);
+    ASSERT_TRUE(zero.known);
+    EXPECT_LT(zero.U1, 1e-9);
+    EXPECT_LT(zero.U2, 1e-9);
+    EXPECT_EQ(PointsText(4), "n = 4 точки");
+    EXPECT_EQ(PointsText(6), "n = 6 точек");
+    EXPECT_EQ(PointsText(21), "n = 21 точка");
+    EXPECT_EQ(PointsText(11), "n = 11 точек");
+}
+
+// The formula against the model it approximates: calibrations drawn about the fitted lines
+// with their own scatter, the sample's heights with theirs, each solved exactly; the spread of
+// the solutions is the standard uncertainty, to within the simulation's own error.
+TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
+    const CalibTable table = Table(kSix);
+    const UncertaintyModel model(table);
+    ukmas fit;
+    fit.LoadCalib(table);
+    ASSERT_TRUE(fit.FitLine(0) && fit.FitLine(1));
+    const double c1 = 12.7538, c2 = 14.9757;
+    const ResultUncertainty u = model.Of(true, c1, c2, 2);
+    ASSERT_TRUE(u.known);
+    // The scatter of each line, from the formula's own standard uncertainty of one point.
+    auto scatter = [&](int k) {
+        ukmas t;
+        t.LoadCalib(table);
+        double squares = 0;
+        const double a = k == 0 ? fit.Intercept1 : fit.Intercept2,
+                     b = k == 0 ? fit.Slope1 : fit.Slope2;
+        t.Rewind();
+        while (t.Next()) {
+            const double x = k == 0 ? t.Current->C2byC1 : t.Current->C1byC2;
+            const double y = k == 0 ? t.Current->H1byC1 : t.Current->H2byC2;
+            squares += (y - a - b * x) * (y - a - b * x);
+        }
+        return std::sqrt(squares / (kSix.size() - 2));
+    };
+    const double s[2] = {scatter(0), scatter(1)};
+    const double h1 = c1 * fit.Intercept1 + c2 * fit.Slope1,
+                 h2 = c2 * fit.Intercept2 + c1 * fit.Slope2;
+    std::mt19937 random(20261215);
+    std::normal_distribution<double> normal;
+    const int trials = 20000;
+    double sum1 = 0, sum2 = 0, sq1 = 0, sq2 = 0;
+    for (int i = 0; i < trials; ++i) {
+        double line[2][2];  // intercept, slope
+        for (int k = 0; k < 2; ++k) {
+            double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+            for (const auto& r : kSix) {
+                const double x = k == 0 ? r[2] / r[0] : r[0] / r[2];
+                const double truth =
+                    (k == 0 ? fit.Intercept1 + fit.Slope1 * x : fit.Intercept2 + fit.Slope2 * x);
+                const double y = truth + s[k] * normal(random);
+                n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+            }
+            const double det = n * sxx - sx * sx;
+            line[k][0] = (sy * sxx - sx * sxy) / det;
+            line[k][1] = (n * sxy - sx * sy) / det;
+        }
+        const double m1 = h1 + c1 * s[0] / std::sqrt(2.0) * normal(random);
+        const double m2 = h2 + c2 * s[1] / std::sqrt(2.0) * normal(random);
+        const double D = line[0][0] * line[1][0] - line[0][1] * line[1][1];
+        const double x1 = (m1 * line[1][0] - line[0][1] * m2) / D;
+        const double x2 = (line[0][0] * m2 - line[1][1] * m1) / D;
+        sum1 += x1, sum2 += x2, sq1 += x1 * x1, sq2 += x2 * x2;
+    }
+    const double sd1 = std::sqrt(sq1 / trials - (sum1 / trials) * (sum1 / trials));
+    const double sd2 = std::sqrt(sq2 / trials - (sum2 / trials) * (sum2 / trials));
+    EXPECT_NEAR(sd1, u.u1, 0.05 * u.u1);
+    EXPECT_NEAR(sd2, u.u2, 0.05 * u.u2);
+}

@@ -1,0 +1,117 @@
+#include "uncertainty.h"
+
+#include <boost/math/distributions/students_t.hpp>
+#include <cmath>
+
+#include "fperror.h"
+#include "ukmas.h"
+
+namespace {
+void Take(const CalibPoint& p, int component, double& x, double& y) {
+    x = component == 0 ? p.C2byC1 : p.C1byC2;
+    y = component == 0 ? p.H1byC1 : p.H2byC2;
+}
+}  // namespace
+
+std::string PointsText(int n) {
+    const int last = n % 10, lastTwo = n % 100;
+    const char* noun = (last == 1 && lastTwo != 11)                                 ? "точка"
+                       : (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ? "точки"
+                                                                                    : "точек";
+    return "n = " + std::to_string(n) + " " + noun;
+}
+
+UncertaintyModel::UncertaintyModel(const CalibTable& table) : points_(std::make_unique<ukmas>()) {
+    ukmas& t = *points_;
+    try {
+        t.LoadCalib(table);
+        if (t.Count < 2 || !t.FitLine(0) || !t.FitLine(1)) {
+            reason_ = "калибровка не построена";
+            return;
+        }
+    } catch (const EMathError&) {
+        reason_ = "калибровка не построена";
+        return;
+    }
+    n_ = t.Count;
+    if (n_ < 3) {
+        reason_ = "по двум точкам разброс не оценить: нужны хотя бы три";
+        return;
+    }
+    const double slopes[2] = {t.Slope1, t.Slope2}, intercepts[2] = {t.Intercept1, t.Intercept2};
+    for (int k = 0; k < 2; ++k) {
+        Line& l = line_[k];
+        l.a = intercepts[k];
+        l.b = slopes[k];
+        double x, y, sx = 0, squares = 0;
+        t.Rewind();
+        while (t.Next()) {
+            Take(*t.Current, k, x, y);
+            sx += x;
+            const double r = y - (l.a + l.b * x);
+            squares += r * r;
+        }
+        l.mean = sx / n_;
+        t.Rewind();
+        while (t.Next()) {
+            Take(*t.Current, k, x, y);
+            l.S += (x - l.mean) * (x - l.mean);
+        }
+        l.s = std::sqrt(squares / (n_ - 2));
+    }
+    using boost::math::students_t;
+    t_ = boost::math::quantile(boost::math::complement(students_t(n_ - 2), 0.025));
+}
+
+UncertaintyModel::~UncertaintyModel() = default;
+
+double UncertaintyModel::Band(int k, double x) const {
+    if (!Known()) return 0;
+    const Line& l = line_[k];
+    return t_ * l.s * std::sqrt(1.0 / n_ + (x - l.mean) * (x - l.mean) / l.S);
+}
+
+ResultUncertainty UncertaintyModel::Of(bool straight, double c1, double c2, int m) const {
+    ResultUncertainty u;
+    u.n = n_;
+    u.m = m;
+    u.t = t_;
+    if (!Known()) {
+        u.reason = reason_;
+        return u;
+    }
+    const double r0 = c2 / c1, q0 = c1 / c2;
+    const Line &l1 = line_[0], &l2 = line_[1];
+    double a1 = l1.a, b1 = l1.b, a2 = l2.a, b2 = l2.b, v1, v2;
+    if (straight) {
+        v1 = c1 * c1 * l1.s * l1.s * (1.0 / m + 1.0 / n_ + (r0 - l1.mean) * (r0 - l1.mean) / l1.S);
+        v2 = c2 * c2 * l2.s * l2.s * (1.0 / m + 1.0 / n_ + (q0 - l2.mean) * (q0 - l2.mean) / l2.S);
+    } else {
+        // The segment the result lies on: its coefficients, and the scatter of its value
+        // interpolated between its two points, each as scattered as the straight line's.
+        CalibPoint lo, hi;
+        points_->SegmentPoints(r0, lo, hi);
+        b1 = (hi.H1byC1 - lo.H1byC1) / (hi.C2byC1 - lo.C2byC1);
+        a1 = lo.H1byC1 - lo.C2byC1 * b1;
+        b2 = (hi.H2byC2 - lo.H2byC2) / (hi.C1byC2 - lo.C1byC2);
+        a2 = lo.H2byC2 - lo.C1byC2 * b2;
+        const double f1 = (r0 - lo.C2byC1) / (hi.C2byC1 - lo.C2byC1);
+        const double f2 = (q0 - lo.C1byC2) / (hi.C1byC2 - lo.C1byC2);
+        v1 = c1 * c1 * l1.s * l1.s * ((1 - f1) * (1 - f1) + f1 * f1 + 1.0 / m);
+        v2 = c2 * c2 * l2.s * l2.s * ((1 - f2) * (1 - f2) + f2 * f2 + 1.0 / m);
+    }
+    const double D = a1 * a2 - b1 * b2;
+    u.u1 = std::sqrt((a2 * a2 * v1 + b1 * b1 * v2) / (D * D));
+    u.u2 = std::sqrt((b2 * b2 * v1 + a1 * a1 * v2) / (D * D));
+    if (!std::isfinite(u.u1) || !std::isfinite(u.u2)) {
+        u.reason = "для чистого компонента отношение концентраций не определено";
+        u.u1 = u.u2 = 0;
+        return u;
+    }
+    const double product = u.u1 * u.u2;
+    u.correlation = product > 0 ? -(a2 * b2 * v1 + a1 * b1 * v2) / (D * D * product) : 0;
+    u.U1 = t_ * u.u1;
+    u.U2 = t_ * u.u2;
+    u.known = true;
+    return u;
+}
