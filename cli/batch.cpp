@@ -256,7 +256,7 @@ double HeightOf(const std::vector<Field>& fields, std::size_t k) {
 
 BatchResult RunBatch(std::string_view input, bool straight,
                      const std::function<void(std::string_view)>& write,
-                     const std::function<void(long)>& progress) {
+                     const std::function<void(long)>& progress, const BatchUncertainty& unc) {
     // A spreadsheet's UTF-8 export may begin with a byte order mark: it stays in front of
     // the output and out of the first cell.
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -270,8 +270,9 @@ BatchResult RunBatch(std::string_view input, bool straight,
     auto text = [utf8](std::string_view ansi) {
         return utf8 ? Utf8FromAnsi(ansi) : std::string(ansi);
     };
-    const std::string heading =
+    std::string heading =
         std::string(1, sep) + "C1" + sep + "C2" + sep + text(Ansi("Сообщение").str());
+    if (unc.model) heading += std::string(1, sep) + "U(C1)" + sep + "U(C2)";
 
     BatchResult result;
     std::vector<Field> fields;
@@ -318,6 +319,18 @@ BatchResult RunBatch(std::string_view input, bool straight,
         }
         out.push_back(sep);
         out.append(message);
+        if (unc.model) {
+            // The expanded uncertainties after the message; "?" where there is none to give.
+            const ResultUncertainty u =
+                r.ok ? unc.model->Of(straight, r.c1, r.c2, unc.replicates) : ResultUncertainty{};
+            for (double U : {u.U1, u.U2}) {
+                out.push_back(sep);
+                if (u.known)
+                    AppendResult(out, U, style);
+                else if (r.ok)
+                    out.push_back('?');
+            }
+        }
         out.append(l.end);
     }
     write(out);

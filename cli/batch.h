@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "uncertainty.h"
+
 struct BatchResult {
     long rows = 0;    // sample rows calculated or refused
     long errors = 0;  // rows refused
@@ -34,8 +36,16 @@ BatchStyle DetectBatchStyle(std::string_view input);
 // point, an exponent. Nothing when anything else is left over.
 std::optional<double> ReadBatchHeight(std::string_view cell);
 
+// The uncertainty columns U(C1) and U(C2), when the model is given: heights averaged over
+// `replicates` injections.
+struct BatchUncertainty {
+    const UncertaintyModel* model = nullptr;
+    int replicates = 1;
+};
+
 // The calibration must be prepared (PrepareCalibration). The output goes to write in pieces;
 // progress, when given, is called now and then with the number of lines done.
 BatchResult RunBatch(std::string_view input, bool straight,
                      const std::function<void(std::string_view)>& write,
-                     const std::function<void(long)>& progress = {});
+                     const std::function<void(long)>& progress = {},
+                     const BatchUncertainty& uncertainty = {});

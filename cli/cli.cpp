@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ansistring.h"
@@ -18,6 +19,7 @@
 #include "numbers.h"
 #include "safesave.h"
 #include "strutil.h"
+#include "uncertainty.h"
 #include "version.h"
 
 namespace {
@@ -77,8 +79,16 @@ int Calc(const CommandLine& cl, const Table& table, const ReportWriter& report, 
         Say(err, Utf8(r.refusal.c_str()));
         return 1;
     }
-    Say(out, "C1 = " + FormatFixed(r.c1, 4, 2));
-    Say(out, "C2 = " + FormatFixed(r.c2, 4, 2));
+    std::string plus1, plus2;
+    if (cl.uncertainty) {
+        const ResultUncertainty u =
+            UncertaintyModel(table.rows).Of(cl.straight, r.c1, r.c2, cl.replicates);
+        plus1 = " ± " + (u.known ? FormatFixed(u.U1, 4, 2) : "?");
+        plus2 = " ± " + (u.known ? FormatFixed(u.U2, 4, 2) : "?");
+        if (!u.known) Say(err, "Неопределенность не оценить: " + u.reason);
+    }
+    Say(out, "C1 = " + FormatFixed(r.c1, 4, 2) + plus1);
+    Say(out, "C2 = " + FormatFixed(r.c2, 4, 2) + plus2);
     if (!r.status.empty()) Say(err, Utf8(r.status.c_str()));
     if (!cl.report.isEmpty() && !(report && report(cl, table.rows, r, table.path))) {
         Say(err, "Не удалось записать отчет: " + Local(cl.report));
@@ -158,8 +168,11 @@ int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* 
     auto progress = [&](long lines) {
         if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld", lines);
     };
+    std::unique_ptr<UncertaintyModel> model;
+    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(table.rows);
     const BatchResult r =
-        written ? RunBatch(input.text, cl.straight, write, progress) : BatchResult{};
+        written ? RunBatch(input.text, cl.straight, write, progress, {model.get(), cl.replicates})
+                : BatchResult{};
     if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld\n", r.rows);
     written = written && (toFile ? file.Commit() : std::fflush(out) == 0);
     if (!written) {
@@ -239,7 +252,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption output("output", "Файл для результатов пакетного расчета.", "файл");
     const QCommandLineOption report("report", "Записать отчет о расчете в PDF.", "файл");
     const QCommandLineOption sample("sample", "Название образца для отчета.", "образец");
-    p.addOptions({help, version, calc, batch, table, method, output, report, sample});
+    const QCommandLineOption uncertainty(
+        "uncertainty",
+        "Добавить к результатам расширенную неопределенность (95 %): \" ± U\" к строкам --calc, "
+        "столбцы U(C1) и U(C2) к строкам --batch.");
+    const QCommandLineOption replicates("replicates",
+                                        "Число вводов пробы, по которым усреднены высоты "
+                                        "(для неопределенности; по умолчанию 1).",
+                                        "M");
+    p.addOptions({help, version, calc, batch, table, method, output, report, sample, uncertainty,
+                  replicates});
     p.addPositionalArgument("файл", "Файл данных (.dbp), который откроет окно программы.",
                             "[файл.dbp]");
     auto usage = [&](const QString& text) {
@@ -269,6 +291,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (p.isSet(method) && !ReadMethod(p.value(method), cl.straight))
         return usage("Неизвестный метод расчета: " + p.value(method) +
                      " (straight или broken, прямая или ломаная)");
+    cl.uncertainty = p.isSet(uncertainty);
+    if (p.isSet(replicates)) {
+        bool number = false;
+        cl.replicates = p.value(replicates).toInt(&number);
+        if (!number || cl.replicates < 1)
+            return usage("--replicates ждет целое число вводов, не меньше 1: " +
+                         p.value(replicates));
+        if (!cl.uncertainty) return usage("--replicates относится к --uncertainty");
+    }
     if (p.isSet(calc) && p.isSet(batch)) return usage("--calc и --batch нельзя задать вместе");
     if (p.isSet(calc)) {
         if (args.size() != 2) return usage("--calc ждет две высоты пиков: H1 H2");
@@ -286,8 +317,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         cl.samples = p.value(batch);
         return cl;
     }
-    if (p.isSet(table) || p.isSet(method) || p.isSet(output))
-        return usage("--table, --method и --output относятся к --calc и --batch");
+    if (p.isSet(table) || p.isSet(method) || p.isSet(output) || p.isSet(uncertainty))
+        return usage("--table, --method, --output и --uncertainty относятся к --calc и --batch");
     if (args.size() > 1) return usage("Окну можно передать только один файл данных");
     cl.mode = CommandLine::Window;
     if (!args.isEmpty()) cl.file = args[0];

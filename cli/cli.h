@@ -20,7 +20,9 @@ struct CommandLine {
     QString report;   // --report
     QString sample;   // --sample: the sample's name on the report
     bool straight = true;
-    QString text;  // help, version, or what is wrong with the usage
+    bool uncertainty = false;  // --uncertainty
+    int replicates = 1;        // --replicates: injections averaged for each height
+    QString text;              // help, version, or what is wrong with the usage
 };
 
 // True when the arguments ask for more than the window (any option, or more than a file).

@@ -349,3 +349,51 @@ TEST(Calc, AsAUserTypesIt) {
          {"virdan --calc H1 H2", "по двум высотам пиков H1 и H2", "ломаная", "--sample"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
+
+// Results with their expanded uncertainty; without the option the output is what it was.
+TEST(Calc, WithUncertainty) {
+    Dir d;
+    Put(d.p(), "six.dbp",
+        DataFile({"20 41.83 5 11.45", "20 42.78 10 19.13", "10 23.07 10 16.90", "10 25.77 20 32.06",
+                  "5 16.10 20 30.75", "15 34.43 15 25.63"}));
+    Put(d.p(), "skewed.dbp", DataFile(kSkewed));
+    Put(d.p(), "two.dbp", DataFile({"2 22 1 7", "1 14 2 11"}));
+    struct {
+        QStringList args;
+        std::string out, err;
+    } cases[] = {
+        {{"--calc", "30", "25", "--table", "six.dbp", "--uncertainty"},
+         "C1 = 12.75 ± 0.36\nC2 = 14.98 ± 0.38\n",
+         ""},
+        {{"--calc", "30", "25", "--table", "six.dbp", "--uncertainty", "--replicates", "3"},
+         "C1 = 12.75 ± 0.24\nC2 = 14.98 ± 0.26\n",
+         ""},
+        {{"--calc", "26", "17", "--table", "skewed.dbp", "--uncertainty"},
+         "C1 = 1.96 ± 0.35\nC2 = 3.01 ± 0.07\n",
+         ""},
+        {{"--calc", "26", "17", "--table", "skewed.dbp", "--uncertainty", "--method", "broken"},
+         "C1 = 2.00 ± 0.38\nC2 = 3.00 ± 0.08\n",
+         ""},
+        {{"--calc", "26", "17", "--table", "two.dbp", "--uncertainty"},
+         "C1 = 2.00 ± ?\nC2 = 3.00 ± ?\n",
+         "Неопределенность не оценить: по двум точкам разброс не оценить: нужны хотя бы три\n"},
+    };
+    for (auto& c : cases) {
+        Ran r = RunVirdan(d.p(), c.args);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    Ran r = RunVirdan(d.p(), {"--batch", "-", "--table", "skewed.dbp", "--uncertainty"},
+                      "Образец;H1;H2\nA;26;17\nB;40;9\nC;x;1\n");
+    EXPECT_EQ(r.out,
+              "Образец;H1;H2;C1;C2;Сообщение;U(C1);U(C2)\nA;26;17;1,96;3,01;;0,354;0,0707\n"
+              "B;40;9;3,90;1,02;Отношение концентраций выходит за границы калибровки!;0,834;0,167\n"
+              "C;x;1;;;Ошибочная высота пика!;;\n");
+    r = RunVirdan(d.p(), {"--batch", "-", "--table", "skewed.dbp"}, "A;26;17\n");
+    EXPECT_EQ(r.out, "A;26;17;1,96;3,01;\n");
+    r = RunVirdan(d.p(), {"--calc", "26", "17", "--table", "skewed.dbp", "--replicates", "0",
+                          "--uncertainty"});
+    EXPECT_EQ(r.code, 2);
+}
