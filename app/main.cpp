@@ -33,7 +33,7 @@ bool WriteReport(const CommandLine& cl, const CalibTable& table, const CalcOutco
     ReportData data;
     const QString file = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
     return MakeReport(data, table, file, cl.h1, cl.h2, cl.straight, r.c1, r.c2,
-                      QString::fromStdString(Utf8FromAnsi(r.status)), cl.sample) &&
+                      QString::fromStdString(Utf8FromAnsi(r.status)), cl.sample, cl.replicates) &&
            SaveReportPdf(data, cl.report);
 }
 

@@ -145,7 +145,26 @@ void TForm1::CreateHeightFields() {
 void TForm1::MarkResultsStale() {
     Label3->SetCaption(Stale());
     Label4->SetCaption(Stale());
+    ShowUncertainty({});
     ForgetResult();
+}
+
+void TForm1::ShowUncertainty(const ResultUncertainty& u) {
+    // "± 0.35" beside "= 1.96"; "± ?" when the table gives none, with the reason; nothing for
+    // a stale or refused result.
+    const bool shown = u.known || !u.reason.empty();
+    const QString how =
+        u.known
+            ? QString::fromStdString("95 %, t = " + FormatFixed(u.t, 0, 2) + ", " + PointsText(u.n))
+            : QString::fromStdString(u.reason);
+    const double values[2] = {u.U1, u.U2};
+    TLabel* labels[2] = {LabelU1, LabelU2};
+    for (int k = 0; k < 2; ++k) {
+        labels[k]->SetCaption(!shown ? AnsiString("")
+                                     : Ansi(u.known ? "± " + FormatFixed(values[k], 4, 2) : "± ?"));
+        labels[k]->setToolTip(shown ? how : QString());
+        labels[k]->setAccessibleDescription(shown ? how : QString());
+    }
 }
 
 void TForm1::ForgetResult() {
@@ -300,6 +319,11 @@ void TForm1::BuildLayout() {
     Label2 = new TLabel(GroupBox2, 16, 85, "H2");
     Label3 = new TLabel(GroupBox2, 136, 45, Stale());
     Label4 = new TLabel(GroupBox2, 136, 85, Stale());
+    // Beyond the specified window: each result's expanded uncertainty beside it.
+    LabelU1 = new TLabel(GroupBox2, 188, 45, "");
+    LabelU2 = new TLabel(GroupBox2, 188, 85, "");
+    LabelU1->setAccessibleName("U(C1)");
+    LabelU2->setAccessibleName("U(C2)");
     Button1 = new TButton(GroupBox2, 240, 56, 65, 25, Ansi("Расчет"));
     Button1->OnClick = [this] { Button1Click(); };
     Edit1 = new TEdit(GroupBox2);
@@ -366,10 +390,12 @@ void TForm1::SetTitle() {
 // ---- calculation and method ----
 
 void TForm1::Button1Click() {
+    const CalibTable table = TableOf(Grid1);
     const CalcOutcome r =
-        Calculate(TableOf(Grid1), SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
+        Calculate(table, SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
     StatusBar1->SetPanelText(0, AnsiString(r.ok ? r.status : r.refusal));
-    if (!r.ok) return;
+    if (!r.ok) return ShowUncertainty({});
+    ShowUncertainty(UncertaintyModel(table).Of(N5.Checked(), r.c1, r.c2));
     Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
     Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
     Last = {true,

@@ -13,6 +13,7 @@
 #include "report.h"
 #include "someedit.h"
 #include "stdctrls.h"
+#include "uncertainty.h"
 
 class TForm1 : public TForm {
   public:
@@ -77,6 +78,9 @@ class TForm1 : public TForm {
     TLabel* Label2;
     TLabel* Label3;
     TLabel* Label4;
+    TLabel* LabelU1;  // the results' expanded uncertainties, beyond the specified window
+    TLabel* LabelU2;
+    void ShowUncertainty(const ResultUncertainty& u);
     TButton* Button1;
     TEdit* Edit1;
     TEdit* Edit2;

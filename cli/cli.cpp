@@ -317,8 +317,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         cl.samples = p.value(batch);
         return cl;
     }
-    if (p.isSet(table) || p.isSet(method) || p.isSet(output) || p.isSet(uncertainty))
-        return usage("--table, --method, --output и --uncertainty относятся к --calc и --batch");
+    if (p.isSet(table) || p.isSet(method) || p.isSet(output))
+        return usage("--table, --method и --output относятся к --calc и --batch");
+    if (p.isSet(uncertainty)) return usage("--uncertainty относится к --calc и --batch");
     if (args.size() > 1) return usage("Окну можно передать только один файл данных");
     cl.mode = CommandLine::Window;
     if (!args.isEmpty()) cl.file = args[0];

@@ -17,6 +17,7 @@
 #include "charts.h"
 #include "numbers.h"
 #include "safesave.h"
+#include "uncertainty.h"
 #include "version.h"
 
 namespace {
@@ -34,7 +35,7 @@ QString Method(bool straight) {
 
 bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile, const QString& h1,
                 const QString& h2, bool straight, double c1, double c2, const QString& status,
-                const QString& sample) {
+                const QString& sample, int replicates) {
     // The plot's reading of the table: the rows the calculation used, and both fits.
     const PlotData plot = BuildPlotData(table, straight, {});
     if (!plot.message.empty()) return false;
@@ -54,6 +55,14 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
     r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
     r.c1 = QString::fromStdString(FormatResult(c1, ','));
     r.c2 = QString::fromStdString(FormatResult(c2, ','));
+    const ResultUncertainty u = UncertaintyModel(table).Of(straight, c1, c2, replicates);
+    r.u1 = u.known ? QString::fromStdString(FormatResult(u.U1, ',')) : "?";
+    r.u2 = u.known ? QString::fromStdString(FormatResult(u.U2, ',')) : "?";
+    r.uncertainty = u.known ? QString("± — расширенная неопределенность (95 %): ") +
+                                  Method(straight).toLower() + ", " +
+                                  QString::fromStdString(PointsText(u.n)) +
+                                  ", t = " + Fixed(u.t, 2) + ", m = " + QString::number(u.m)
+                            : "Неопределенность не оценить: " + QString::fromStdString(u.reason);
     r.status = status.trimmed();
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
     r.plot = BuildPlotData(table, straight, {true, c1, c2});
@@ -61,7 +70,7 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
 }
 
 QString ResultLine(const ReportData& r) {
-    return QStringList{r.h1, r.h2, r.c1, r.c2, Method(r.straight), r.status}.join('\t');
+    return QStringList{r.h1, r.h2, r.c1, r.c2, Method(r.straight), r.status, r.u1, r.u2}.join('\t');
 }
 
 QString ProposedReportName(const QString& dataFile, const QDate& date) {
@@ -196,7 +205,8 @@ void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
          "Диапазон калибровки C2/C1: от " + Fixed(r.ratioMin, 4) + " до " + Fixed(r.ratioMax, 4));
     y += 2 * mm;
     line(bold, "Высоты пиков: H1 = " + r.h1 + "; H2 = " + r.h2);
-    line(bold, "Концентрации: C1 = " + r.c1 + "; C2 = " + r.c2);
+    line(bold, "Концентрации: C1 = " + r.c1 + " ± " + r.u1 + "; C2 = " + r.c2 + " ± " + r.u2);
+    line(body, r.uncertainty);
     if (!r.status.isEmpty()) line(body, r.status);
     y += 4 * mm;
 

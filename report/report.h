@@ -23,18 +23,20 @@ struct ReportData {
     double slope1 = 0, intercept1 = 0, slope2 = 0, intercept2 = 0;
     double maxDev1 = 0, maxDev2 = 0;  // the straight line's worst deviations, %
     double ratioMin = 0, ratioMax = 0;
-    QString h1, h2;  // the heights as typed, with a decimal comma
-    QString c1, c2;  // the results for the record: decimal comma, three significant digits
-    QString status;  // the status text, when there is one
-    QString when;    // date and time of the report
-    PlotData plot;   // both charts, with the sample
+    QString h1, h2;       // the heights as typed, with a decimal comma
+    QString c1, c2;       // the results for the record: decimal comma, three significant digits
+    QString u1, u2;       // their expanded uncertainties in the same style, "?" when there is none
+    QString uncertainty;  // how they were computed, or why there is none
+    QString status;       // the status text, when there is one
+    QString when;         // date and time of the report
+    PlotData plot;        // both charts, with the sample
 };
 
 // Fills a report from the calculation's table, inputs and results; false when the table
 // gives no calibration.
 bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile, const QString& h1,
                 const QString& h2, bool straight, double c1, double c2, const QString& status,
-                const QString& sample = {});
+                const QString& sample = {}, int replicates = 1);
 
 // Draws the page into the painter's device; page is the device's own rectangle.
 void PaintReport(QPainter& p, const QRectF& page, const ReportData& r);
@@ -43,8 +45,8 @@ void PaintReport(QPainter& p, const QRectF& page, const ReportData& r);
 QByteArray ReportPdf(const ReportData& r);
 // Writes the PDF as data files are written: whole, or not at all.
 bool SaveReportPdf(const ReportData& r, const QString& path);
-// The last result as one spreadsheet row: H1, H2, C1, C2, method, status, tab-separated,
-// every number with the decimal comma, as the user's table has it.
+// The last result as one spreadsheet row: H1, H2, C1, C2, method, status, U(C1), U(C2),
+// tab-separated, every number with the decimal comma, as the user's table has it.
 QString ResultLine(const ReportData& r);
 // The name the PDF dialog proposes: the data file's name and the date.
 QString ProposedReportName(const QString& dataFile, const QDate& date);

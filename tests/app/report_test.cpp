@@ -45,7 +45,8 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     QTest::keyClick(Grid1, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(
         QGuiApplication::clipboard()->text().toStdString(),
-        "40\t9\t3,79\t1,04\tЛоманая линия\tОтношение концентраций выходит за границы калибровки!");
+        "40\t9\t3,79\t1,04\tЛоманая линия\tОтношение концентраций выходит за границы калибровки!"
+        "\t1,06\t0,213");
     EXPECT_EQ(app.Status(), "  Результат скопирован");
 
     const QString pdf = app.dir.Path("отчет.pdf");
@@ -57,7 +58,7 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     text.start("pdftotext", {pdf, "-"});
     text.waitForFinished(30000);
     const std::string t = text.readAllStandardOutput().toStdString();
-    EXPECT_NE(t.find("C1 = 3,79; C2 = 1,04"), std::string::npos) << t;
+    EXPECT_NE(t.find("C1 = 3,79 ± 1,06; C2 = 1,04 ± 0,213"), std::string::npos) << t;
     EXPECT_NE(t.find("Ломаная линия"), std::string::npos);
 
     // A directory that is not there: the failure is said, nothing is left behind.
@@ -86,7 +87,7 @@ TEST(Report, TheCopiedRowIsNumbersToARussianSpreadsheet) {
     QApplication::processEvents();
     QTest::keyClick(Grid1, Qt::Key_C, Qt::ControlModifier);
     const QStringList cells = QGuiApplication::clipboard()->text().split('\t');
-    ASSERT_EQ(cells.size(), 6);
+    ASSERT_EQ(cells.size(), 8);
     EXPECT_EQ(cells.mid(0, 4).join(' ').toStdString(), "0,021 0,0165 0,00150 0,00300");
     const QLocale russian(QLocale::Russian);
     for (int i = 0; i < 4; ++i) {

@@ -221,7 +221,9 @@ TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
           std::string("наклон 2,3729, свободный член 9,6441"),
           std::string("наибольшее отклонение 2,8 %"),
           std::string("наклон 1,0000, свободный член 5,0000"), std::string("от 0,5000 до 3,0000"),
-          std::string("H1 = 26; H2 = 17"), std::string("C1 = 1,96; C2 = 3,01"),
+          std::string("H1 = 26; H2 = 17"), std::string("C1 = 1,96 ± 0,354; C2 = 3,01 ± 0,0707"),
+          std::string("± — расширенная неопределенность (95 %): прямая линия, n = 4 точки, t = "
+                      "4,30, m = 1"),
           std::string("C2/C1"), std::string("H2/C2")})
         EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
     for (const char* row : {"2 +22 +1 +7", "1 +12 +1 +6", "1 +14 +2 +11", "1 +17 +3 +16"})
