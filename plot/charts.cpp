@@ -84,6 +84,12 @@ CalibrationChart MakeChart(int k) {
     c.range->setName("Диапазон калибровки");
     c.range->setColor(QColor(0xFF, 0xE8, 0xA0, 0x90));
     c.range->setBorderColor(QColor(0xE0, 0xC0, 0x60));
+    c.bandLow = new QLineSeries;
+    c.bandHigh = new QLineSeries;
+    c.band = new QAreaSeries(c.bandHigh, c.bandLow);
+    c.band->setName("Доверительная полоса 95 %");
+    c.band->setColor(QColor(0x20, 0x60, 0xC0, 0x38));
+    c.band->setBorderColor(QColor(0x20, 0x60, 0xC0, 0x60));
     c.straight = new QLineSeries;
     c.straight->setName("Прямая линия");
     c.broken = new QLineSeries;
@@ -100,7 +106,7 @@ CalibrationChart MakeChart(int k) {
     c.sample = new QScatterSeries;
     c.sample->setMarkerSize(12);
     for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{
-             c.range, c.straight, c.broken, c.points, c.worst, c.sample}) {
+             c.range, c.band, c.straight, c.broken, c.points, c.worst, c.sample}) {
         c.chart->addSeries(s);
         s->attachAxis(c.x);
         s->attachAxis(c.y);
@@ -123,15 +129,23 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma)
     if (!drawable) return;
 
     QList<QPointF> pts;
-    double xlo = p.rangeMin, xhi = p.rangeMax, ylo = HUGE_VAL, yhi = -HUGE_VAL;
+    const double xlo = p.spanMin, xhi = p.spanMax;
+    double ylo = HUGE_VAL, yhi = -HUGE_VAL;
     for (const PlotPoint& q : p.points) {
         pts.append({q.x, q.y});
         ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
     }
-    if (p.hasSample) {
-        xlo = std::min(xlo, p.sampleX), xhi = std::max(xhi, p.sampleX);
-        ylo = std::min(ylo, p.sampleY), yhi = std::max(yhi, p.sampleY);
+    if (p.hasSample) ylo = std::min(ylo, p.sampleY), yhi = std::max(yhi, p.sampleY);
+    QList<QPointF> low, high;
+    for (auto [x, half] : p.band) {
+        const double y = x * p.slope + p.intercept;
+        low.append({x, y - half});
+        high.append({x, y + half});
+        ylo = std::min(ylo, y - half), yhi = std::max(yhi, y + half);
     }
+    c.bandLow->replace(low);
+    c.bandHigh->replace(high);
+    c.band->setVisible(!p.band.empty());
     c.points->replace(pts);
     QList<QPointF> broken;
     for (auto [x, y] : p.broken) broken.append({x, y});

@@ -17,8 +17,8 @@ struct CalibrationChart {
     QChart* chart;
     QValueAxis *x, *y;
     QScatterSeries *points, *worst, *sample;
-    QLineSeries *straight, *broken, *rangeLow, *rangeHigh;
-    QAreaSeries* range;
+    QLineSeries *straight, *broken, *rangeLow, *rangeHigh, *bandLow, *bandHigh;
+    QAreaSeries *range, *band;
 };
 
 // One component's chart (0 the first, 1 the second) with its series and axes, empty. The

@@ -6,6 +6,7 @@
 #include "ansistring.h"
 #include "fperror.h"
 #include "ukmas.h"
+#include "uncertainty.h"
 
 namespace {
 // The rows the calculation turns into points, with their row numbers and cell texts.
@@ -34,6 +35,21 @@ std::string ArithmeticFault(const CalibTable& table) {
                        std::to_string(r + 1) + ", столбец " + (h == 1 ? "H1" : "H2") + ".";
     }
     return "Калибровка невозможна: в таблице слишком большие числа.";
+}
+// What each chart spans, and the straight line's confidence band over it.
+void AddSpansAndBands(const CalibTable& table, PlotData& d) {
+    const UncertaintyModel model(table);
+    constexpr int kSteps = 40;
+    for (int k = 0; k < 2; ++k) {
+        ComponentPlot& c = d.component[static_cast<std::size_t>(k)];
+        c.spanMin = c.hasSample ? std::min(c.rangeMin, c.sampleX) : c.rangeMin;
+        c.spanMax = c.hasSample ? std::max(c.rangeMax, c.sampleX) : c.rangeMax;
+        if (!model.Known()) continue;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double x = c.spanMin + (c.spanMax - c.spanMin) * i / kSteps;
+            c.band.emplace_back(x, model.Band(k, x));
+        }
+    }
 }
 }  // namespace
 
@@ -84,6 +100,7 @@ PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample&
                 t.SegmentLine(r, s[0], i[0], 0.0);
                 t.SegmentLine(r, s[1], i[1], 1.0);
             } catch (const EMathError&) {
+                AddSpansAndBands(table, d);
                 return d;
             }
         }
@@ -96,5 +113,6 @@ PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample&
             c.sampleY = s[k] * x[k] + i[k];
         }
     }
+    AddSpansAndBands(table, d);
     return d;
 }

@@ -22,6 +22,10 @@ struct ComponentPlot {
     int worst = -1;                                 // index into points
     double worstDeviation = 0;                      // percent, as the advice reports it
     double rangeMin = 0, rangeMax = 0;              // the calibrated range of x
+    double spanMin = 0, spanMax = 0;  // the x the chart spans: the range, and the sample
+    // The straight line's 95 % confidence band over the span: x and the band's half-width;
+    // empty when the table gives no scatter to estimate.
+    std::vector<std::pair<double, double>> band;
     bool hasSample = false, sampleOutside = false;
     double sampleX = 0, sampleY = 0;
 };

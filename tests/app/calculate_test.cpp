@@ -215,3 +215,40 @@ TEST(Calculate, HeightsAtTheZeroBound) {
         }
     }
 }
+
+// Each result with its expanded uncertainty beside it, cleared with the result.
+TEST(Calculate, UncertaintyBesideTheResults) {
+    App app;
+    app.Start();
+    app.TypeTable(SkewedRows());
+    app.Heights("26", "17");
+    app.Calculate();
+    EXPECT_EQ(app.L3(), "= 1.96");
+    EXPECT_EQ(U(app.form->LabelU1->Caption()), "± 0.35");
+    EXPECT_EQ(U(app.form->LabelU2->Caption()), "± 0.07");
+    EXPECT_EQ(app.form->LabelU1->toolTip().toStdString(), "95 %, t = 4.30, n = 4 точки");
+    EXPECT_EQ(app.form->LabelU2->accessibleDescription().toStdString(),
+              "95 %, t = 4.30, n = 4 точки");
+    app.form->N6.Action()->trigger();  // the broken line: stale, then calculated again
+    EXPECT_EQ(app.L3(), "= 2.00");
+    EXPECT_EQ(U(app.form->LabelU1->Caption()), "± 0.38");
+    EXPECT_EQ(U(app.form->LabelU2->Caption()), "± 0.08");
+    QTest::mouseClick(SEdit1, Qt::LeftButton);  // a click marks the results stale
+    EXPECT_EQ(app.L3(), "= ???");
+    EXPECT_EQ(U(app.form->LabelU1->Caption()), "");
+    app.Heights("0", "17");  // refused: nothing beside the labels
+    app.Calculate();
+    EXPECT_EQ(U(app.form->LabelU2->Caption()), "");
+}
+
+TEST(Calculate, NoUncertaintyFromTwoRows) {
+    App app;
+    app.Start();
+    app.TypeTable({{"2", "22", "1", "7"}, {"1", "14", "2", "11"}});
+    app.Heights("26", "17");
+    app.Calculate();
+    EXPECT_EQ(app.L3(), "= 2.00");
+    EXPECT_EQ(U(app.form->LabelU1->Caption()), "± ?");
+    EXPECT_NE(app.form->LabelU1->toolTip().toStdString().find("нужны хотя бы три"),
+              std::string::npos);
+}

@@ -214,3 +214,32 @@ TEST(Plot, PlacedInsideTheScreen) {
     EXPECT_TRUE(available.contains(app.form->Plot->frameGeometry()))
         << app.form->Plot->frameGeometry().x() << " " << app.form->Plot->frameGeometry().width();
 }
+
+// The straight line's 95 % confidence band: around the line, narrowest near the points'
+// middle, absent where the points lie exactly on their line.
+TEST(Plot, ConfidenceBandAroundTheStraightLine) {
+    App app;
+    app.Start();
+    app.TypeTable(SkewedRows());
+    app.form->PlotButton->click();
+    Settle();
+    const auto& first = app.form->Plot->charts[0];
+    ASSERT_TRUE(first.band->isVisible());
+    const QList<QPointF> low = first.bandLow->points(), high = first.bandHigh->points();
+    ASSERT_EQ(low.size(), high.size());
+    ASSERT_GT(low.size(), 10);
+    const PlotData& d = app.form->Plot->shown;
+    double narrowest = HUGE_VAL, at = 0;
+    for (qsizetype i = 0; i < low.size(); ++i) {
+        const double line = low[i].x() * d.component[0].slope + d.component[0].intercept;
+        EXPECT_NEAR((low[i].y() + high[i].y()) / 2, line, 1e-9);
+        EXPECT_GT(high[i].y() - low[i].y(), 0);
+        if (high[i].y() - low[i].y() < narrowest)
+            narrowest = high[i].y() - low[i].y(), at = low[i].x();
+    }
+    EXPECT_NEAR(at, (0.5 + 1 + 2 + 3) / 4.0, 0.1);  // the mean of C2/C1
+    // The second component lies exactly on its line: a band of no width.
+    const auto& second = app.form->Plot->charts[1];
+    for (const QPointF& p : second.bandHigh->points())
+        EXPECT_NEAR(p.y(), p.x() * d.component[1].slope + d.component[1].intercept, 1e-9);
+}
