@@ -175,12 +175,12 @@ void TForm1::ForgetResult() {
 // ---- the calibration plot ----
 
 void TForm1::ShowPlot() {
-    if (!Plot) {
-        Plot = new PlotWindow(this);
-        Plot->PlaceBy(this);
-    }
+    const bool opened = !Plot;
+    if (opened) Plot = new PlotWindow(this);
     Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), Last.Sample()));
     Plot->show();
+    // Placed once shown, when the window manager's frame around it is known.
+    if (opened) Plot->PlaceBy(this);
     Plot->raise();
 }
 
@@ -395,7 +395,7 @@ void TForm1::Button1Click() {
         Calculate(table, SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
     StatusBar1->SetPanelText(0, AnsiString(r.ok ? r.status : r.refusal));
     if (!r.ok) return ShowUncertainty({});
-    ShowUncertainty(UncertaintyModel(table).Of(N5.Checked(), r.c1, r.c2));
+    ShowUncertainty(UncertaintyModel(*Calib).Of(N5.Checked(), r.c1, r.c2));
     Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
     Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
     Last = {true,

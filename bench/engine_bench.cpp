@@ -2,7 +2,11 @@
 // solver, as one "Расчет" does after reading the cells.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "calculate.h"
 #include "ukmas.h"
+#include "uncertainty.h"
 
 static void BM_Calculation(benchmark::State& state) {
     ukmas t;
@@ -18,5 +22,28 @@ static void BM_Calculation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Calculation)->Arg(1)->Arg(0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The window's «Расчет» from its table, without and with the uncertainty of the result.
+static void BM_CalculateFromTable(benchmark::State& state) {
+    CalibTable table;
+    for (int i = 1; i <= 10; ++i)
+        table.rows.push_back({"1", std::to_string(10 + 2.0 * i + (i % 3) * 0.1), std::to_string(i),
+                              std::to_string(5.0 * i + 1)});
+    const bool withUncertainty = state.range(0) != 0;
+    for (auto _ : state) {
+        const CalcOutcome r = Calculate(table, "26", "17", true);
+        benchmark::DoNotOptimize(r.c1);
+        if (withUncertainty) {
+            const ResultUncertainty u = UncertaintyModel(*Calib).Of(true, r.c1, r.c2);
+            benchmark::DoNotOptimize(u.U1);
+        }
+    }
+}
+BENCHMARK(BM_CalculateFromTable)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"uncertainty"})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -82,7 +82,7 @@ int Calc(const CommandLine& cl, const Table& table, const ReportWriter& report, 
     std::string plus1, plus2;
     if (cl.uncertainty) {
         const ResultUncertainty u =
-            UncertaintyModel(table.rows).Of(cl.straight, r.c1, r.c2, cl.replicates);
+            UncertaintyModel(*Calib).Of(cl.straight, r.c1, r.c2, cl.replicates);
         plus1 = " ± " + (u.known ? FormatFixed(u.U1, 4, 2) : "?");
         plus2 = " ± " + (u.known ? FormatFixed(u.U2, 4, 2) : "?");
         if (!u.known) Say(err, "Неопределенность не оценить: " + u.reason);
@@ -169,7 +169,7 @@ int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* 
         if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld", lines);
     };
     std::unique_ptr<UncertaintyModel> model;
-    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(table.rows);
+    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(*Calib);
     const BatchResult r =
         written ? RunBatch(input.text, cl.straight, write, progress, {model.get(), cl.replicates})
                 : BatchResult{};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "ansistring.h"
 #include "fperror.h"
@@ -155,33 +156,21 @@ double PlacingRatio(double r, double rmin) {
 }
 }  // namespace
 
+bool SegmentFor(const CalibPoint* p, int n, double r, double rmin, double rmax, CalibPoint& lower,
+                CalibPoint& upper) {
+    const int segment = SelectSegment(p, n, PlacingRatio(r, rmin), rmin, rmax);
+    lower = segment == 0 ? p[0] : p[segment - 2];
+    upper = segment == 0 ? p[1] : p[segment - 1];
+    return segment == 0;
+}
+
 bool ukmas::SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper) {
-    CalibPoint p[2];
-    bool first = true;
+    std::vector<CalibPoint> points;
+    Rewind();
+    while (Next()) points.push_back(*Current);
     First();
-    r = PlacingRatio(r, RatioMin);
-    if (!(r < RatioMin)) {
-        // Above the range, the segment that ends at its top.
-        const double at = std::min(r, RatioMax);
-        Rewind();
-        while (Next())
-            if (Current->C2byC1 >= at) break;
-        if (Index > 1) {
-            first = false;  // the bracketing point and the one before it, in table order
-            p[1] = *Current;
-            Prev();
-            p[0] = *Current;
-        }
-    }
-    if (first) {
-        First();
-        p[0] = *Current;
-        Next();
-        p[1] = *Current;
-    }
-    lower = p[0];
-    upper = p[1];
-    return first;
+    return SegmentFor(points.data(), static_cast<int>(points.size()), r, RatioMin, RatioMax, lower,
+                      upper);
 }
 
 bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {

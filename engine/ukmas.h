@@ -64,6 +64,12 @@ class ukmas final : public typedtable<CalibPoint> {
 
 extern ukmas* Calib;
 
+// The broken line's segment for the ratio r among n points sorted by C2/C1 (n >= 2): its two
+// points, the lower ratio first; true when the first of them anchors the line (below the
+// range and at its lower end). Above the range, the segment that ends at its top.
+bool SegmentFor(const CalibPoint* p, int n, double r, double rmin, double rmax, CalibPoint& lower,
+                CalibPoint& upper);
+
 // True when all four cells of the row hold something other than blanks.
 bool RowComplete(const CalibTable::Row& row);
 // The four numbers of a complete row, read as the calculation reads them; false when the row

@@ -1,5 +1,6 @@
 #include "uncertainty.h"
 
+#include <array>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 
@@ -21,8 +22,8 @@ std::string PointsText(int n) {
     return "n = " + std::to_string(n) + " " + noun;
 }
 
-UncertaintyModel::UncertaintyModel(const CalibTable& table) : points_(std::make_unique<ukmas>()) {
-    ukmas& t = *points_;
+UncertaintyModel::UncertaintyModel(const CalibTable& table) {
+    ukmas t;
     try {
         t.LoadCalib(table);
         if (t.Count < 2 || !t.FitLine(0) || !t.FitLine(1)) {
@@ -33,34 +34,60 @@ UncertaintyModel::UncertaintyModel(const CalibTable& table) : points_(std::make_
         reason_ = "калибровка не построена";
         return;
     }
+    Build(t);
+}
+
+UncertaintyModel::UncertaintyModel(ukmas& fitted) {
+    Build(fitted);
+}
+
+namespace {
+// The two-sided 95 % Student quantile; the common degrees of freedom are computed once.
+double StudentT(int df) {
+    constexpr int kKept = 100;
+    auto quantile = [](int f) {
+        using boost::math::students_t;
+        return boost::math::quantile(boost::math::complement(students_t(f), 0.025));
+    };
+    static const std::array<double, kKept + 1> kept = [&] {
+        std::array<double, kKept + 1> q{};
+        for (int f = 1; f <= kKept; ++f) q[static_cast<std::size_t>(f)] = quantile(f);
+        return q;
+    }();
+    return df <= kKept ? kept[static_cast<std::size_t>(df)] : quantile(df);
+}
+}  // namespace
+
+void UncertaintyModel::Build(ukmas& t) {
     n_ = t.Count;
     if (n_ < 3) {
         reason_ = "по двум точкам разброс не оценить: нужны хотя бы три";
         return;
     }
+    ratioMin_ = t.RatioMin;
+    ratioMax_ = t.RatioMax;
+    t.Rewind();
+    while (t.Next()) points_.push_back(*t.Current);
     const double slopes[2] = {t.Slope1, t.Slope2}, intercepts[2] = {t.Intercept1, t.Intercept2};
     for (int k = 0; k < 2; ++k) {
         Line& l = line_[k];
         l.a = intercepts[k];
         l.b = slopes[k];
         double x, y, sx = 0, squares = 0;
-        t.Rewind();
-        while (t.Next()) {
-            Take(*t.Current, k, x, y);
+        for (const CalibPoint& p : points_) {
+            Take(p, k, x, y);
             sx += x;
             const double r = y - (l.a + l.b * x);
             squares += r * r;
         }
         l.mean = sx / n_;
-        t.Rewind();
-        while (t.Next()) {
-            Take(*t.Current, k, x, y);
+        for (const CalibPoint& p : points_) {
+            Take(p, k, x, y);
             l.S += (x - l.mean) * (x - l.mean);
         }
         l.s = std::sqrt(squares / (n_ - 2));
     }
-    using boost::math::students_t;
-    t_ = boost::math::quantile(boost::math::complement(students_t(n_ - 2), 0.025));
+    t_ = StudentT(n_ - 2);
 }
 
 UncertaintyModel::~UncertaintyModel() = default;
@@ -90,7 +117,7 @@ ResultUncertainty UncertaintyModel::Of(bool straight, double c1, double c2, int 
         // The segment the result lies on: its coefficients, and the scatter of its value
         // interpolated between its two points, each as scattered as the straight line's.
         CalibPoint lo, hi;
-        points_->SegmentPoints(r0, lo, hi);
+        SegmentFor(points_.data(), n_, r0, ratioMin_, ratioMax_, lo, hi);
         b1 = (hi.H1byC1 - lo.H1byC1) / (hi.C2byC1 - lo.C2byC1);
         a1 = lo.H1byC1 - lo.C2byC1 * b1;
         b2 = (hi.H2byC2 - lo.H2byC2) / (hi.C1byC2 - lo.C1byC2);

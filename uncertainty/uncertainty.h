@@ -3,12 +3,11 @@
 // through the two-component solve to first order.
 #pragma once
 
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "calibtable.h"
-
-class ukmas;
+#include "ukmas.h"
 
 struct ResultUncertainty {
     bool known = false;
@@ -25,6 +24,9 @@ struct ResultUncertainty {
 class UncertaintyModel {
   public:
     explicit UncertaintyModel(const CalibTable& table);
+    // From a calibration already read and fitted (both FitLine calls succeeded), as the
+    // calculation leaves it: nothing is read or fitted again.
+    explicit UncertaintyModel(ukmas& fitted);
     ~UncertaintyModel();
     UncertaintyModel(const UncertaintyModel&) = delete;
     UncertaintyModel& operator=(const UncertaintyModel&) = delete;
@@ -43,7 +45,9 @@ class UncertaintyModel {
         double s = 0;            // residual standard deviation
         double mean = 0, S = 0;  // mean of x, sum of squared deviations of x
     };
-    std::unique_ptr<ukmas> points_;
+    void Build(ukmas& fitted);
+    std::vector<CalibPoint> points_;  // in ratio order
+    double ratioMin_ = 0, ratioMax_ = 0;
     Line line_[2];
     int n_ = 0;
     double t_ = 0;
