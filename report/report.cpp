@@ -117,6 +117,9 @@ void ChartFonts(const CalibrationChart& c, double pixels) {
     bold.setBold(true);
     c.chart->setTitleFont(bold);
     c.chart->legend()->setFont(font);
+    // Paper has no room to spare around the plot area.
+    c.chart->setMargins(QMargins(0, 0, 0, 0));
+    c.chart->setBackgroundRoundness(0);
     for (QValueAxis* axis : {c.x, c.y}) {
         axis->setLabelsFont(font);
         axis->setTitleFont(font);
@@ -124,36 +127,37 @@ void ChartFonts(const CalibrationChart& c, double pixels) {
 }
 }  // namespace
 
-void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
-    const double mm = p.device()->logicalDpiX() / 25.4;
-    const QRectF area = page.adjusted(18 * mm, 15 * mm, -15 * mm, -15 * mm);
-    QFont title("DejaVu Sans", 15, QFont::Bold), body("DejaVu Sans", 10), bold = body;
-    bold.setBold(true);
-    double y = area.top();
-    auto line = [&](const QFont& f, const QString& text, double indent = 0) {
-        p.setFont(f);
-        const QFontMetricsF fm(f, p.device());
-        p.drawText(QPointF(area.left() + indent, y + fm.ascent()), text);
-        y += fm.height() * 1.25;
-    };
-    p.setPen(Qt::black);
-    line(title, QString("Вирдан ver.") + kVersion + " — отчет о расчете");
-    line(body, "Дата и время: " + r.when);
-    {
-        const QString label = "Файл данных: ";
-        const QFontMetricsF fm(body, p.device());
-        const double indent = fm.horizontalAdvance(label);
-        const QStringList parts = WrapPath(r.dataFile, fm, area.width() - indent);
-        for (qsizetype i = 0; i < parts.size(); ++i)
-            line(body, (i ? "" : label) + parts[i], i ? indent : 0);
+namespace {
+// The page, written from the top down: one step for each part of the report.
+class Page {
+  public:
+    Page(QPainter& p, const QRectF& page)
+        : p_(p),
+          mm_(p.device()->logicalDpiX() / 25.4),
+          area_(page.adjusted(18 * mm_, 15 * mm_, -15 * mm_, -15 * mm_)),
+          y_(area_.top()) {
+        bold_.setBold(true);
+        p_.setPen(Qt::black);
     }
-    if (!r.sample.isEmpty()) line(bold, "Образец: " + r.sample);
-    y += 2 * mm;
-    line(bold, "Калибровочные смеси");
-    {
-        // Numbers right-aligned on their decimal mark, each column under its heading.
-        const double col = 30 * mm, number = 10 * mm;
-        const QFontMetricsF fm(body, p.device());
+
+    void Heading(const ReportData& r) {
+        Line(title_, QString("Вирдан ver.") + kVersion + " — отчет о расчете");
+        Line(body_, "Дата и время: " + r.when);
+        const QString label = "Файл данных: ";
+        const QFontMetricsF fm(body_, p_.device());
+        const double indent = fm.horizontalAdvance(label);
+        const QStringList parts = WrapPath(r.dataFile, fm, area_.width() - indent);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            Line(body_, (i ? "" : label) + parts[i], i ? indent : 0);
+        if (!r.sample.isEmpty()) Line(bold_, "Образец: " + r.sample);
+        Gap(2);
+    }
+
+    // Numbers right-aligned on their decimal mark, each column under its heading.
+    void Table(const ReportData& r) {
+        Line(bold_, "Калибровочные смеси");
+        const double col = 30 * mm_, number = 10 * mm_;
+        const QFontMetricsF fm(body_, p_.device());
         auto split = [](const QString& cell) {
             const qsizetype mark = cell.indexOf(QRegularExpression("[,.eE]"));
             return mark < 0 ? std::pair(cell, QString())
@@ -166,67 +170,102 @@ void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
                 whole[c] = std::max(whole[c], fm.horizontalAdvance(w));
                 fraction[c] = std::max(fraction[c], fm.horizontalAdvance(f));
             }
-        auto x0 = [&](std::size_t c) { return area.left() + number + c * col; };
-        p.setFont(bold);
+        auto x0 = [&](std::size_t c) { return area_.left() + number + c * col; };
+        p_.setFont(bold_);
         const QStringList heads{"C1", "H1", "C2", "H2"};
-        p.drawText(QPointF(area.left(), y + fm.ascent()), "№");
+        p_.drawText(QPointF(area_.left(), y_ + fm.ascent()), "№");
         for (std::size_t c = 0; c < 4; ++c) {
             const double right = x0(c) + whole[c] + fraction[c];
-            p.drawText(
-                QPointF(std::max(x0(c), right - fm.horizontalAdvance(heads[c])), y + fm.ascent()),
-                heads[static_cast<qsizetype>(c)]);
+            const QString& head = heads[static_cast<qsizetype>(c)];
+            p_.drawText(
+                QPointF(std::max(x0(c), right - fm.horizontalAdvance(head)), y_ + fm.ascent()),
+                head);
         }
-        y += fm.height() * 1.25;
-        p.setFont(body);
+        y_ += fm.height() * 1.25;
+        p_.setFont(body_);
         int n = 0;
         for (const auto& row : r.rows) {
-            p.drawText(QPointF(area.left(), y + fm.ascent()), QString::number(++n));
+            p_.drawText(QPointF(area_.left(), y_ + fm.ascent()), QString::number(++n));
             for (std::size_t c = 0; c < 4; ++c) {
                 const auto [w, f] = split(row[c]);
                 const double mark = x0(c) + whole[c];
-                p.drawText(QPointF(mark - fm.horizontalAdvance(w), y + fm.ascent()), w);
-                p.drawText(QPointF(mark, y + fm.ascent()), f);
+                p_.drawText(QPointF(mark - fm.horizontalAdvance(w), y_ + fm.ascent()), w);
+                p_.drawText(QPointF(mark, y_ + fm.ascent()), f);
             }
-            y += fm.height() * 1.25;
+            y_ += fm.height() * 1.25;
         }
+        Gap(2);
     }
-    y += 2 * mm;
-    line(body, "Метод расчета: " + Method(r.straight));
-    for (int k = 0; k < 2; ++k) {
-        line(body,
-             QString(k == 0 ? "Прямая линия, первый компонент" : "Прямая линия, второй компонент") +
-                 ": наклон " + Fixed(k == 0 ? r.slope1 : r.slope2, 4) + ", свободный член " +
-                 Fixed(k == 0 ? r.intercept1 : r.intercept2, 4) + ",");
-        // One precision for the deviation wherever it is shown: the advice's and the plot's.
-        line(body, "наибольшее отклонение " + Fixed(k == 0 ? r.maxDev1 : r.maxDev2, 1) + " %",
-             8 * mm);
+
+    void Fits(const ReportData& r) {
+        Line(body_, "Метод расчета: " + Method(r.straight));
+        for (int k = 0; k < 2; ++k) {
+            Line(body_, QString(k == 0 ? "Прямая линия, первый компонент"
+                                       : "Прямая линия, второй компонент") +
+                            ": наклон " + Fixed(k == 0 ? r.slope1 : r.slope2, 4) +
+                            ", свободный член " + Fixed(k == 0 ? r.intercept1 : r.intercept2, 4) +
+                            ",");
+            // One precision for the deviation wherever it is shown: the advice's and the plot's.
+            Line(body_, "наибольшее отклонение " + Fixed(k == 0 ? r.maxDev1 : r.maxDev2, 1) + " %",
+                 8 * mm_);
+        }
+        Line(body_, "Диапазон калибровки C2/C1: от " + Fixed(r.ratioMin, 4) + " до " +
+                        Fixed(r.ratioMax, 4));
+        Gap(2);
     }
-    line(body,
-         "Диапазон калибровки C2/C1: от " + Fixed(r.ratioMin, 4) + " до " + Fixed(r.ratioMax, 4));
-    y += 2 * mm;
-    line(bold, "Высоты пиков: H1 = " + r.h1 + "; H2 = " + r.h2);
-    line(bold, "Концентрации: C1 = " + r.c1 + " ± " + r.u1 + "; C2 = " + r.c2 + " ± " + r.u2);
-    line(body, r.uncertainty);
-    if (!r.status.isEmpty()) line(body, r.status);
-    y += 4 * mm;
+
+    void Results(const ReportData& r) {
+        Line(bold_, "Высоты пиков: H1 = " + r.h1 + "; H2 = " + r.h2);
+        Line(bold_, "Концентрации: C1 = " + r.c1 + " ± " + r.u1 + "; C2 = " + r.c2 + " ± " + r.u2);
+        Line(body_, r.uncertainty);
+        if (!r.status.isEmpty()) Line(body_, r.status);
+        Gap(4);
+    }
 
     // Both charts, drawn afresh as vectors by the plot's own builder, in a scene of their own:
     // no window is made for them. Their texts are sized for the paper, at least 8 points.
-    const double h = std::min((area.bottom() - y - 4 * mm) / 2, area.width() * 0.6);
-    // The scene has the target's shape, so the chart fills it; its units are scaled to paper.
-    const QSizeF scene(760, 760 * h / area.width());
-    const double scale = area.width() / scene.width();      // device pixels per scene unit
-    const double point = p.device()->logicalDpiY() / 72.0;  // device pixels per point
-    for (int k = 0; k < 2; ++k) {
-        QGraphicsScene graphics;
-        CalibrationChart chart = MakeChart(k);
-        graphics.addItem(chart.chart);  // the scene owns it from here
-        ChartFonts(chart, 8.5 * point / scale);
-        ShowChart(chart, r.plot, k, true);
-        chart.chart->resize(scene);
-        const QRectF target(area.left(), y + k * (h + 4 * mm), area.width(), h);
-        graphics.render(&p, target, chart.chart->geometry(), Qt::KeepAspectRatio);
+    void Charts(const ReportData& r) {
+        const double h = std::min((area_.bottom() - y_ - 4 * mm_) / 2, area_.width() * 0.6);
+        // The scene has the target's shape, so the chart fills it; its units scale to paper.
+        const QSizeF scene(760, 760 * h / area_.width());
+        const double scale = area_.width() / scene.width();      // device pixels per unit
+        const double point = p_.device()->logicalDpiY() / 72.0;  // device pixels per point
+        for (int k = 0; k < 2; ++k) {
+            QGraphicsScene graphics;
+            CalibrationChart chart = MakeChart(k);
+            graphics.addItem(chart.chart);  // the scene owns it from here
+            ChartFonts(chart, 8.5 * point / scale);
+            ShowChart(chart, r.plot, k, true);
+            chart.chart->resize(scene);
+            const QRectF target(area_.left(), y_ + k * (h + 4 * mm_), area_.width(), h);
+            graphics.render(&p_, target, chart.chart->geometry(), Qt::KeepAspectRatio);
+        }
     }
+
+  private:
+    void Line(const QFont& f, const QString& text, double indent = 0) {
+        p_.setFont(f);
+        const QFontMetricsF fm(f, p_.device());
+        p_.drawText(QPointF(area_.left() + indent, y_ + fm.ascent()), text);
+        y_ += fm.height() * 1.25;
+    }
+    void Gap(double millimetres) { y_ += millimetres * mm_; }
+
+    QPainter& p_;
+    const double mm_;
+    const QRectF area_;
+    double y_;
+    QFont title_{"DejaVu Sans", 15, QFont::Bold}, body_{"DejaVu Sans", 10}, bold_{body_};
+};
+}  // namespace
+
+void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
+    Page sheet(p, page);
+    sheet.Heading(r);
+    sheet.Table(r);
+    sheet.Fits(r);
+    sheet.Results(r);
+    sheet.Charts(r);
 }
 
 QByteArray ReportPdf(const ReportData& r) {
