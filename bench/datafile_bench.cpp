@@ -18,7 +18,7 @@ std::string MakeFile(long lines) {
     std::string path =
         QDir::tempPath().toStdString() + "/virdan-bench-" + std::to_string(lines) + ".dbp";
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::string header = kDataHeader + "\r\n";
+    std::string header = DataHeader() + "\r\n";
     std::fwrite(header.data(), 1, header.size(), f);
     for (long i = 0; i < lines; ++i) std::fprintf(f, "%ld,5 12 3 4\r\n", i % 1000 + 1);
     std::fclose(f);

@@ -39,19 +39,17 @@ void ukmas::Close() {
     RatioMax = Current->C2byC1;
 }
 
-namespace {
-void Take(const CalibPoint& p, int component, double& x, double& y) {
+void CalibXY(const CalibPoint& p, int component, double& x, double& y) {
     x = component == 0 ? p.C2byC1 : p.C1byC2;
     y = component == 0 ? p.H1byC1 : p.H2byC2;
 }
-}  // namespace
 
 bool ukmas::FitLine(int component) {
     using namespace fp;
     Rewind();
     double n = 0, sx = 0, sy = 0, sxy = 0, sxx = 0, x, y;
     while (Next()) {
-        Take(*Current, component, x, y);
+        CalibXY(*Current, component, x, y);
         sx = Add(sx, x);
         sy = Add(sy, y);
         sxy = Add(sxy, Mul(x, y));
@@ -68,7 +66,7 @@ bool ukmas::FitLine(int component) {
     dev = 0;
     Rewind();
     while (Next()) {
-        Take(*Current, component, x, y);
+        CalibXY(*Current, component, x, y);
         double d = Deviation(x, y, slope, intercept);
         if (d > dev) dev = d;
     }
@@ -105,18 +103,12 @@ bool Holds(const CalibPoint* p, int segment, double r, double rmin, double rmax)
     return (lowest || !ukmas::Below(r, lo)) && (highest || !ukmas::Above(r, hi));
 }
 
-// The line through the segment's two points for one component; a segment of two equal
-// ratios divides by zero, as the calculation always has.
+// The line of a segment numbered as SelectSegment numbers them.
 void SegmentCoefficients(const CalibPoint* p, int segment, int comp, double& slope,
                          double& intercept) {
-    using namespace fp;
-    const CalibPoint& a = segment == 0 ? p[0] : p[segment - 1];
-    const CalibPoint& b = segment == 0 ? p[1] : p[segment - 2];
-    double xa, ya, xb, yb;
-    Take(a, comp, xa, ya);
-    Take(b, comp, xb, yb);
-    slope = Div(Sub(yb, ya), Sub(xb, xa));
-    intercept = Sub(ya, Mul(xa, slope));
+    ::SegmentCoefficients(segment == 0 ? p[0] : p[segment - 2],
+                          segment == 0 ? p[1] : p[segment - 1], segment == 0, comp, slope,
+                          intercept);
 }
 
 struct Coefficients {
@@ -156,6 +148,18 @@ double PlacingRatio(double r, double rmin) {
 }
 }  // namespace
 
+void SegmentCoefficients(const CalibPoint& lower, const CalibPoint& upper, bool firstAnchors,
+                         int component, double& slope, double& intercept) {
+    using namespace fp;
+    const CalibPoint& a = firstAnchors ? lower : upper;
+    const CalibPoint& b = firstAnchors ? upper : lower;
+    double xa, ya, xb, yb;
+    CalibXY(a, component, xa, ya);
+    CalibXY(b, component, xb, yb);
+    slope = Div(Sub(yb, ya), Sub(xb, xa));
+    intercept = Sub(ya, Mul(xa, slope));
+}
+
 bool SegmentFor(const CalibPoint* p, int n, double r, double rmin, double rmax, CalibPoint& lower,
                 CalibPoint& upper) {
     const int segment = SelectSegment(p, n, PlacingRatio(r, rmin), rmin, rmax);
@@ -176,9 +180,9 @@ bool ukmas::SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper) {
 bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {
     const int comp = component == 0.0 ? 0 : 1;
     const bool inside = !Outside(r);
-    CalibPoint p[2];
-    const bool first = SegmentPoints(r, p[0], p[1]);
-    SegmentCoefficients(p, first ? 0 : 2, comp, slope, intercept);
+    CalibPoint lower, upper;
+    const bool first = SegmentPoints(r, lower, upper);
+    ::SegmentCoefficients(lower, upper, first, comp, slope, intercept);
     return inside;
 }
 

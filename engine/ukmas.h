@@ -64,6 +64,16 @@ class ukmas final : public typedtable<CalibPoint> {
 
 extern ukmas* Calib;
 
+// A point's abscissa and ordinate for a component's line: C2/C1 and H1/C1 for the first
+// (component 0), C1/C2 and H2/C2 for the second.
+void CalibXY(const CalibPoint& p, int component, double& x, double& y);
+
+// The line through a segment's two points for one component, anchored at the first of them
+// when firstAnchors (as SegmentFor says), else at the second. A segment of two equal ratios
+// divides by zero, as the calculation always has.
+void SegmentCoefficients(const CalibPoint& lower, const CalibPoint& upper, bool firstAnchors,
+                         int component, double& slope, double& intercept);
+
 // The broken line's segment for the ratio r among n points sorted by C2/C1 (n >= 2): its two
 // points, the lower ratio first; true when the first of them anchors the line (below the
 // range and at its lower end). Above the range, the segment that ends at its top.

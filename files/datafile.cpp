@@ -14,7 +14,9 @@
 
 char DataFileName[kMaxPath];
 
-const std::string kDataHeader = Ansi(kDataHeaderText).str();
+std::string DataHeader() {
+    return Ansi(kDataHeaderText).str();
+}
 
 namespace {
 
@@ -97,7 +99,7 @@ DataFileRead ReadRows(const char* path, const std::function<void()>& loaded,
     const long size = buf.Load(path);
     if (size == sfile::kNoMemory)
         throw Exception(Ansi("Недостаточно памяти для чтения файла данных"));
-    bool header = buf.FindLine(kDataHeader.c_str(), "\r\n");
+    bool header = buf.FindLine(DataHeader().c_str(), "\r\n");
     if (!header) {
         buf.Rewind();
         header = buf.FindLine(kDataHeaderText, "\r\n");
@@ -157,7 +159,7 @@ bool WriteDataTable(const CalibTable& table, const char* path) {
     // The buffer starts empty: the old file is replaced as a whole, so reading it first
     // would change nothing that is written.
     sfile buf(6000, 80);
-    buf.PutToken(kDataHeader.c_str(), "\r\n");
+    buf.PutToken(DataHeader().c_str(), "\r\n");
     for (std::size_t row = 0; row < kDataRows; ++row) {
         for (std::size_t col = 0; col < 4; ++col) {
             const std::string& cell = row < table.rows.size() ? table.rows[row][col] : "";

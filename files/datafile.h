@@ -24,10 +24,10 @@ bool ReadSettings(std::string* note = nullptr);
 bool WriteSettings();
 
 constexpr int kCellChars = 62;  // what a cell of the window's grid keeps
-// The data file's header line, as a text of ours (UTF-8) and as it stands in the file
+// The data file's header line, as a text of ours (UTF-8), and as it stands in the file
 // (Windows-1251).
 constexpr const char* kDataHeaderText = "[Данные virdn]";
-extern const std::string kDataHeader;
+std::string DataHeader();
 
 // What reading a data file found. The header may be in Windows-1251, as we write it, or in
 // UTF-8, as a Linux text editor saves the file; the numbers are the same.

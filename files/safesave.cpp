@@ -9,23 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-void Step(const char* step) {
-    if (SaveStep) SaveStep(step);
+void SafeSave::Step(const char* step) const {
+    if (steps_) steps_(step);
 }
 
-bool Sync(int fd, const char* step) {
+bool SafeSave::Sync(int fd, const char* step) const {
     if (::fsync(fd) != 0) return false;
     Step(step);
     return true;
 }
 
-}  // namespace
-
-void (*SaveStep)(const char*) = nullptr;
-
-SafeSave::SafeSave(const char* path) {
+SafeSave::SafeSave(const char* path, SaveSteps steps) : steps_(std::move(steps)) {
     if (!path || !*path) return;
     target_ = path;
     struct stat st {};
@@ -98,7 +92,7 @@ bool SafeSave::Commit() {
     return true;
 }
 
-bool SaveFileSafely(const char* path, const char* data, std::size_t size) {
-    SafeSave file(path);
+bool SaveFileSafely(const char* path, const char* data, std::size_t size, const SaveSteps& steps) {
+    SafeSave file(path, steps);
     return file.Write(data, size) && file.Commit();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // A file written in pieces and put in place whole. Until Commit the pieces sit in a
@@ -10,9 +11,14 @@
 // target. Without a successful Commit the temporary file is removed and the target is
 // exactly as it was. A target that exists but is not a regular file (a directory, a device)
 // is refused; a symbolic link has its target replaced.
+// Told of each step that makes a save durable, as it happens: "fsync" once the new file's
+// bytes are on disk, "rename" just before the new file takes the old one's place, "fsync
+// directory" once the rename is. Lets tests check the order, or stop the process at a step.
+using SaveSteps = std::function<void(const char* step)>;
+
 class SafeSave {
   public:
-    explicit SafeSave(const char* path);
+    explicit SafeSave(const char* path, SaveSteps steps = {});
     ~SafeSave();
     SafeSave(const SafeSave&) = delete;
     SafeSave& operator=(const SafeSave&) = delete;
@@ -22,6 +28,10 @@ class SafeSave {
     bool Commit();
 
   private:
+    void Step(const char* step) const;
+    bool Sync(int fd, const char* step) const;
+
+    SaveSteps steps_;
     int fd_ = -1;
     bool failed_ = false;
     unsigned mode_ = 0;
@@ -29,9 +39,5 @@ class SafeSave {
 };
 
 // The whole file at once; false when it could not be written, the old one then untouched.
-bool SaveFileSafely(const char* path, const char* data, std::size_t size);
-
-// Told of each step that makes a save durable, as it happens: "fsync" once the new file's
-// bytes are on disk, "rename" just before the new file takes the old one's place, "fsync
-// directory" once the rename is. Lets tests check the order, or stop the process at a step.
-extern void (*SaveStep)(const char* step);
+bool SaveFileSafely(const char* path, const char* data, std::size_t size,
+                    const SaveSteps& steps = {});

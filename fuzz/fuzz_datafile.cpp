@@ -80,7 +80,7 @@ Table Rows(const std::vector<std::string>& lines, int* count = nullptr) {
 
 Table FromBytes(const std::string& bytes, DataFileRead& expected) {
     std::vector<std::string> lines = Lines(bytes.substr(0, bytes.find('\0')));
-    for (const std::string& h : {kDataHeader, std::string(kDataHeaderText)}) {
+    for (const std::string& h : {DataHeader(), std::string(kDataHeaderText)}) {
         const std::string header = Upper(h);
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (Upper(lines[i]).find(header) != std::string::npos) {

@@ -9,7 +9,9 @@
 
 class TGrid;
 
-// The data rows of the grid (row 1 on), each cell as GetCell gives it.
+// One data row of the grid, each cell as GetCell gives it.
+CalibTable::Row RowOf(TGrid* grid, int row);
+// The data rows of the grid (row 1 on).
 CalibTable TableOf(TGrid* grid);
 
 // Puts the file's rows into the grid from row 1 on; nothing when the file is not a data

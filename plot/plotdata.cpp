@@ -36,9 +36,10 @@ std::string ArithmeticFault(const CalibTable& table) {
     }
     return "Калибровка невозможна: в таблице слишком большие числа.";
 }
-// What each chart spans, and the straight line's confidence band over it.
-void AddSpansAndBands(const CalibTable& table, PlotData& d) {
-    const UncertaintyModel model(table);
+// What each chart spans, and the straight line's confidence band over it, from the
+// calibration already read and fitted.
+void AddSpansAndBands(ukmas& fitted, PlotData& d) {
+    const UncertaintyModel model(fitted);
     constexpr int kSteps = 40;
     for (int k = 0; k < 2; ++k) {
         ComponentPlot& c = d.component[static_cast<std::size_t>(k)];
@@ -100,7 +101,7 @@ PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample&
                 t.SegmentLine(r, s[0], i[0], 0.0);
                 t.SegmentLine(r, s[1], i[1], 1.0);
             } catch (const EMathError&) {
-                AddSpansAndBands(table, d);
+                AddSpansAndBands(t, d);
                 return d;
             }
         }
@@ -113,6 +114,6 @@ PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample&
             c.sampleY = s[k] * x[k] + i[k];
         }
     }
-    AddSpansAndBands(table, d);
+    AddSpansAndBands(t, d);
     return d;
 }

@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QValueAxis>
+#include <utility>
 
 #include "charts.h"
 #include "numbers.h"
@@ -36,8 +37,9 @@ QString Method(bool straight) {
 bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile, const QString& h1,
                 const QString& h2, bool straight, double c1, double c2, const QString& status,
                 const QString& sample, int replicates) {
-    // The plot's reading of the table: the rows the calculation used, and both fits.
-    const PlotData plot = BuildPlotData(table, straight, {});
+    // The plot's reading of the table: the rows the calculation used, both fits, and the
+    // charts with the sample.
+    PlotData plot = BuildPlotData(table, straight, {true, c1, c2});
     if (!plot.message.empty()) return false;
     r = ReportData{};
     r.dataFile = dataFile;
@@ -65,7 +67,7 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
                             : "Неопределенность не оценить: " + QString::fromStdString(u.reason);
     r.status = status.trimmed();
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
-    r.plot = BuildPlotData(table, straight, {true, c1, c2});
+    r.plot = std::move(plot);
     return true;
 }
 

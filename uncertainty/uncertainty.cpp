@@ -7,13 +7,6 @@
 #include "fperror.h"
 #include "ukmas.h"
 
-namespace {
-void Take(const CalibPoint& p, int component, double& x, double& y) {
-    x = component == 0 ? p.C2byC1 : p.C1byC2;
-    y = component == 0 ? p.H1byC1 : p.H2byC2;
-}
-}  // namespace
-
 std::string PointsText(int n) {
     const int last = n % 10, lastTwo = n % 100;
     const char* noun = (last == 1 && lastTwo != 11)                                 ? "точка"
@@ -75,14 +68,14 @@ void UncertaintyModel::Build(ukmas& t) {
         l.b = slopes[k];
         double x, y, sx = 0, squares = 0;
         for (const CalibPoint& p : points_) {
-            Take(p, k, x, y);
+            CalibXY(p, k, x, y);
             sx += x;
             const double r = y - (l.a + l.b * x);
             squares += r * r;
         }
         l.mean = sx / n_;
         for (const CalibPoint& p : points_) {
-            Take(p, k, x, y);
+            CalibXY(p, k, x, y);
             l.S += (x - l.mean) * (x - l.mean);
         }
         l.s = std::sqrt(squares / (n_ - 2));
@@ -117,11 +110,14 @@ ResultUncertainty UncertaintyModel::Of(bool straight, double c1, double c2, int 
         // The segment the result lies on: its coefficients, and the scatter of its value
         // interpolated between its two points, each as scattered as the straight line's.
         CalibPoint lo, hi;
-        SegmentFor(points_.data(), n_, r0, ratioMin_, ratioMax_, lo, hi);
-        b1 = (hi.H1byC1 - lo.H1byC1) / (hi.C2byC1 - lo.C2byC1);
-        a1 = lo.H1byC1 - lo.C2byC1 * b1;
-        b2 = (hi.H2byC2 - lo.H2byC2) / (hi.C1byC2 - lo.C1byC2);
-        a2 = lo.H2byC2 - lo.C1byC2 * b2;
+        const bool first = SegmentFor(points_.data(), n_, r0, ratioMin_, ratioMax_, lo, hi);
+        try {
+            SegmentCoefficients(lo, hi, first, 0, b1, a1);
+            SegmentCoefficients(lo, hi, first, 1, b2, a2);
+        } catch (const EMathError&) {
+            u.reason = "у отрезка ломаной нет ширины";
+            return u;
+        }
         const double f1 = (r0 - lo.C2byC1) / (hi.C2byC1 - lo.C2byC1);
         const double f2 = (q0 - lo.C1byC2) / (hi.C1byC2 - lo.C1byC2);
         v1 = c1 * c1 * l1.s * l1.s * ((1 - f1) * (1 - f1) + f1 * f1 + 1.0 / m);

@@ -22,7 +22,6 @@
 #include "grid.h"
 #include "gridfile.h"
 #include "gui_helpers.h"
-#include "scoped_hook.h"
 #include "sfile.h"
 
 namespace {
@@ -43,9 +42,9 @@ int InChild(const std::function<void()>& setup, const std::function<bool()>& f) 
                                  : -1;
 }
 
-bool Save(const char* path) {
+bool Save(const char* path, const SaveSteps& steps = {}) {
     std::string big(100000, 'x');
-    return SaveFileSafely(path, big.data(), big.size());
+    return SaveFileSafely(path, big.data(), big.size(), steps);
 }
 
 int Leftovers(const QString& dir) {
@@ -92,13 +91,12 @@ TEST(SafeSave, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
 TEST(SafeSave, AProcessKilledBeforeTheReplaceLeavesTheOldFile) {
     ScopedWorkDir dir;
     WriteBytes("t.dbp", kOld);
-    int rc = InChild(
-        [] {
-            SaveStep = [](const char* step) {
-                if (std::strcmp(step, "rename") == 0) raise(SIGKILL);
-            };
-        },
-        [] { return Save("t.dbp"); });
+    int rc = InChild([] {},
+                     [] {
+                         return Save("t.dbp", [](const char* step) {
+                             if (std::strcmp(step, "rename") == 0) raise(SIGKILL);
+                         });
+                     });
     EXPECT_EQ(rc, 128 + SIGKILL);  // killed where it was meant to be, not crashed
     EXPECT_EQ(ReadBytes("t.dbp"), kOld);
 }
@@ -108,11 +106,8 @@ TEST(SafeSave, AProcessKilledBeforeTheReplaceLeavesTheOldFile) {
 TEST(SafeSave, TheNewFileIsOnDiskBeforeItReplacesTheOld) {
     ScopedWorkDir dir;
     WriteBytes("t.dbp", kOld);
-    static std::vector<std::string> steps;
-    steps.clear();
-    ScopedHook<void (*)(const char*)> hook(SaveStep,
-                                           [](const char* step) { steps.emplace_back(step); });
-    ASSERT_TRUE(Save("t.dbp"));
+    std::vector<std::string> steps;
+    ASSERT_TRUE(Save("t.dbp", [&](const char* step) { steps.emplace_back(step); }));
     EXPECT_EQ(steps, (std::vector<std::string>{"fsync", "rename", "fsync directory"}));
 }
 
