@@ -70,3 +70,15 @@ QPixmap ReportPicture() {
     for (int y : {3, 6, 9, 12}) p.drawLine(4, y, y == 12 ? 8 : 11, y);
     return pm;
 }
+
+QPixmap ExcludeRowPicture() {
+    // A table row, greyed, with a hollow point: the row stays, its point is left out.
+    QPixmap pm = Blank(20, 15);
+    QPainter p(&pm);
+    p.fillRect(1, 5, 11, 5, QColor(0xB8, 0xB8, 0xB8));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(15.5, 7.5), 3.5, 3.5);
+    return pm;
+}

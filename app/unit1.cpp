@@ -81,8 +81,9 @@ void TForm1::CreateGrid() {
     Grid1->VirCell("cccc");
     // Cell mode must be set before InitCell: only then can the user open the editor.
     Grid1->SetOptions(Grid1->Options() & ~goRowSelect);
-    const int colors[] = {clWindow, clActiveCaption, clBlack,    0x00A8FAFA,
-                          clBlack,  0x009AE9AE,      0x00E7CFE0, -1};
+    const int colors[] = {clWindow,        clActiveCaption, clBlack,    0x00A8FAFA,
+                          clBlack,         0x009AE9AE,      0x00E7CFE0, kExcludedText,
+                          kExcludedFon[0], kExcludedFon[1], -1};
     Grid1->ColorCell(colors);
     Grid1->InitCell(11);
     Grid1->SetRowCount(11);
@@ -176,7 +177,10 @@ void TForm1::ForgetResult() {
 
 void TForm1::ShowPlot() {
     const bool opened = !Plot;
-    if (opened) Plot = new PlotWindow(this);
+    if (opened) {
+        Plot = new PlotWindow(this);
+        Plot->OnToggleRow = [this](int row) { Guarded([this, row] { ToggleExcluded(row); }); };
+    }
     Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), Last.Sample()));
     Plot->show();
     // Placed once shown, when the window manager's frame around it is known.
@@ -312,6 +316,12 @@ void TForm1::BuildLayout() {
     ReportButton->SetGlyph(ReportPicture());
     ReportButton->SetHint(Ansi("Отчет (Ctrl+P — печать)"));
     ReportButton->OnClick = [this] { ReportClick(); };
+    ExcludeButton = new TSpeedButton(ToolBar1, 127, 2, 23, 22);
+    ExcludeButton->SetGlyph(ExcludeRowPicture());
+    ExcludeButton->SetHint(Ansi("Исключить строку (Ctrl+E)"));
+    ExcludeButton->setAccessibleName("Исключить строку");
+    ExcludeButton->setAccessibleDescription("Ctrl+E");
+    ExcludeButton->OnClick = [this] { ToggleExcluded(Grid1->Row()); };
 
     GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
     GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
@@ -369,6 +379,7 @@ void TForm1::BuildLayout() {
     key(Qt::Key_F4, [this] { ShowPlot(); });
     key(Qt::CTRL | Qt::Key_P, [this] { PrintReport(); });
     key(Qt::CTRL | Qt::Key_C, [this] { CopyResult(); });
+    key(Qt::CTRL | Qt::Key_E, [this] { ToggleExcluded(Grid1->Row()); });
     key(Qt::CTRL | Qt::Key_Insert, [this] { SpeedButton2Click(); });
     key(Qt::CTRL | Qt::Key_Delete, [this] { SpeedButton1Click(); });
     key(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, [this] { SpeedButton3Click(); });
@@ -440,6 +451,20 @@ void TForm1::N8Click() {
 }
 
 // ---- rows ----
+
+void TForm1::ToggleExcluded(int row) {
+    const bool out = !Grid1->Excluded(row);
+    std::string said;
+    if (!Grid1->SetExcluded(row, out)) {
+        said = "Строка " + std::to_string(row) +
+               " не заполнена: исключить из расчета можно только полную строку.";
+    } else {
+        said = "Строка " + std::to_string(row) +
+               (out ? " исключена из расчета." : " возвращена в расчет.");
+        TableChanged();
+    }
+    StatusBar1->SetPanelText(0, Ansi("  " + said));
+}
 
 void TForm1::SpeedButton1Click() {
     if (Grid1->HasFocus == 0) return;

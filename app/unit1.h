@@ -51,6 +51,10 @@ class TForm1 : public TForm {
     void ShowPlot();
     // Beyond it too: the report of the last calculation, and its result as a spreadsheet row.
     TSpeedButton* ReportButton;
+    // And: leaving the current row out of the calculation, or taking it back (Ctrl+E).
+    TSpeedButton* ExcludeButton;
+    // Toggles the row's mark; the status bar says what was done, or why nothing was.
+    void ToggleExcluded(int row);
     // The last calculation while its labels stand, for the plot, the report and the
     // clipboard.
     struct LastResult {
@@ -112,6 +116,7 @@ QPixmap DeleteRowPicture();
 QPixmap PlotPicture();
 QPixmap ReportPicture();
 QPixmap ClearAllPicture();
+QPixmap ExcludeRowPicture();
 
 // A data file named on the command line: the window's current data file instead of the one
 // the settings file names.

@@ -273,12 +273,6 @@ bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
     return true;
 }
 
-bool RowComplete(const CalibTable::Row& row) {
-    for (const std::string& cell : row)
-        if (cell.find_first_not_of(' ') == std::string::npos) return false;
-    return true;
-}
-
 bool ReadCalibRow(const CalibTable::Row& row, double v[4]) {
     if (!RowComplete(row)) return false;
     for (std::size_t col = 0; col < 4; ++col) {
@@ -297,7 +291,8 @@ bool ukmas::Usable(double c1, double c2) {
 void ukmas::LoadCalib(const CalibTable& table) {
     Empty();
     double v[4];
-    for (const CalibTable::Row& row : table.rows)
-        if (ReadCalibRow(row, v)) AddRow(v[0], v[1], v[2], v[3]);
+    // A row left out counts as if its cells were empty.
+    for (std::size_t r = 0; r < table.rows.size(); ++r)
+        if (!table.Excluded(r) && ReadCalibRow(table.rows[r], v)) AddRow(v[0], v[1], v[2], v[3]);
     Close();
 }

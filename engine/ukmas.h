@@ -80,8 +80,6 @@ void SegmentCoefficients(const CalibPoint& lower, const CalibPoint& upper, bool 
 bool SegmentFor(const CalibPoint* p, int n, double r, double rmin, double rmax, CalibPoint& lower,
                 CalibPoint& upper);
 
-// True when all four cells of the row hold something other than blanks.
-bool RowComplete(const CalibTable::Row& row);
 // The four numbers of a complete row, read as the calculation reads them; false when the row
 // is not complete.
 bool ReadCalibRow(const CalibTable::Row& row, double v[4]);

@@ -122,13 +122,13 @@ DataFileRead ReadRows(const char* path, const std::function<void()>& loaded,
     if (loaded) loaded();
     char line[81];
     buf.GetToken(line, "\r\n");
-    AnsiString fields[4];
+    AnsiString fields[5];
     while (buf.GetToken(line, "\r\n") != -1) {
         SqueezeSpaces(line);
         if (!line[0]) continue;
         if (++read.rows > kDataRows) continue;
         for (auto& f : fields) f = AnsiString();
-        SplitFields(line, fields, 4, " ");
+        SplitFields(line, fields, 5, " ");
         put(read.rows, fields);
     }
     return read;
@@ -140,6 +140,7 @@ DataFileRead ReadDataTable(const char* path, CalibTable& table,
     if (!Exists(path)) {
         if (loaded) loaded();
         table.rows.assign(kDataRows, {});
+        table.excluded.assign(kDataRows, false);
         return {DataFileRead::Missing, 0};
     }
     return ReadRows(
@@ -147,11 +148,15 @@ DataFileRead ReadDataTable(const char* path, CalibTable& table,
         [&] {
             if (loaded) loaded();
             table.rows.assign(kDataRows, {});
+            table.excluded.assign(kDataRows, false);
         },
         [&](int row, const AnsiString* fields) {
-            auto& cells = table.rows[static_cast<std::size_t>(row - 1)];
+            const auto at = static_cast<std::size_t>(row - 1);
+            auto& cells = table.rows[at];
             for (std::size_t col = 0; col < 4; ++col)
                 cells[col] = fields[col].str().substr(0, kCellChars);
+            // A fifth field of "#" alone leaves the row out; any other is ignored, as always.
+            table.excluded[at] = fields[4].str() == kExcludedMark && RowComplete(cells);
         });
 }
 
@@ -163,8 +168,13 @@ bool WriteDataTable(const CalibTable& table, const char* path) {
     for (std::size_t row = 0; row < kDataRows; ++row) {
         for (std::size_t col = 0; col < 4; ++col) {
             const std::string& cell = row < table.rows.size() ? table.rows[row][col] : "";
-            buf.PutToken(cell.c_str(), col < 3 ? " " : "\r\n");
+            buf.PutToken(cell.c_str(), col < 3 ? " " : "");
         }
+        // The mark after the four cells, only where none of them is empty: otherwise the
+        // fields would shift and the mark be read as a cell.
+        if (row < table.rows.size() && table.Excluded(row) && RowComplete(table.rows[row]))
+            buf.PutToken((std::string(" ") + kExcludedMark).c_str(), "");
+        buf.PutToken("", "\r\n");
     }
     return buf.Save(path) != -1;
 }

@@ -46,7 +46,8 @@ std::string SkippedRowsNote(const DataFileRead& read);
 std::string ForeignFileNote(const char* path);
 
 // Reads the file's rows into a table of kDataRows rows, as the window's grid would hold
-// them (a cell keeps kCellChars characters); rows past the tenth are only counted. loaded
+// them (a cell keeps kCellChars characters), with the rows marked as left out; rows past the
+// tenth are only counted. loaded
 // runs once the file's text is in memory and known to be a table, or nothing at all, before
 // the table is touched. A file too big for memory throws an Exception with a message for the
 // user before loaded runs, so the table and everything the caller would change stay as they
@@ -54,6 +55,11 @@ std::string ForeignFileNote(const char* path);
 DataFileRead ReadDataTable(const char* path, CalibTable& table,
                            const std::function<void()>& loaded = {});
 
-// Writes the table's first kDataRows rows as the header and one line of four cells each;
-// false when the file could not be written, the old one untouched.
+// The fifth field of a row left out of the calculation. A reader that takes four fields sees
+// the row as it always did.
+constexpr const char* kExcludedMark = "#";
+
+// Writes the table's first kDataRows rows as the header and one line of four cells each,
+// then " #" on a complete row left out; false when the file could not be written, the old
+// one untouched.
 bool WriteDataTable(const CalibTable& table, const char* path);

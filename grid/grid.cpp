@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gridaccess.h"
+#include "gridfile.h"
 #include "qtext.h"
 #include "strutil.h"
 
@@ -182,6 +183,8 @@ void TGrid::PutCell(int col, int row, MyString* value) {
         // A character whose pair does not fit whole is lost, attribute byte included.
         if (static_cast<int>(std::strlen(value->Bytes())) > n && n % 2 == 0) slot[n - 1] = 0;
     }
+    if (row > 0 && Excluded(row) && !RowComplete(RowOf(this, row)))
+        excluded_[static_cast<std::size_t>(row)] = false;
     if (AutoRepaint == 1) AutoPut();
 }
 
@@ -226,7 +229,7 @@ void TGrid::PutIndentPom(int row, int value) {
 
 void TGrid::ColorCell(const int* table) {
     int i = 0;
-    for (; i < 8 && table[i] != -1; ++i) Colors[i] = table[i];
+    for (; i < 11 && table[i] != -1; ++i) Colors[i] = table[i];
     Colors[i] = -1;
 }
 
@@ -346,6 +349,22 @@ void TGrid::CopyRow(int from, int to) {
         GetCell(j, from, &value);
         PutCell(j, to, &value);
     }
+    SetExcluded(to, Excluded(from));
+}
+
+bool TGrid::Excluded(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < excluded_.size() &&
+           excluded_[static_cast<std::size_t>(row)];
+}
+
+bool TGrid::SetExcluded(int row, bool out) {
+    if (row <= 0 || row >= RowCount()) return false;
+    if (out && !RowComplete(RowOf(this, row))) return false;
+    const auto at = static_cast<std::size_t>(row);
+    if (excluded_.size() <= at) excluded_.resize(at + 1, false);
+    excluded_[at] = out;
+    if (AutoRepaint == 1) AutoPut();
+    return true;
 }
 
 bool TGrid::InsLine(int a) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "grids.h"
 
@@ -72,7 +73,7 @@ class TGrid : public TDrawGrid {
     void PutIndent(int value) { PutIndent(CurLine, value); }
     void PutIndentPom(int row, int value);
     void PutIndentPom(int value) { PutIndentPom(CurLine, value); }
-    void ColorCell(const int* table);
+    void ColorCell(const int* table);  // up to 11 colours, ended by -1
     void VirCell(const char* letters);
     void SetDigitEd(const char* letters);
     void AutoPut();
@@ -97,6 +98,12 @@ class TGrid : public TDrawGrid {
     void ClearCol(int col);
     void ClearAll();
     void Erase();
+    // Rows left out of the calculation. The mark is kept beside the cell store and moves with
+    // its row when rows are inserted or deleted; clearing a row, or any edit that leaves one
+    // of its cells empty, takes it away.
+    bool Excluded(int row) const;
+    // False, and nothing marked, when the row is not complete.
+    bool SetExcluded(int row, bool out);
 
     // Drawing and sizing
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
@@ -114,7 +121,7 @@ class TGrid : public TDrawGrid {
     int MaxLine = 40;
     int CellLen[25] = {};
     char VirCodes[26] = {};
-    int Colors[9] = {};
+    int Colors[12] = {};
     int PolosaOn = 0;
     int Inited = 0;
     int AutoRepaint = 0;
@@ -134,6 +141,7 @@ class TGrid : public TDrawGrid {
     char EdCodes[22] = {};
 
   private:
+    std::vector<bool> excluded_;
     bool InsertRow(int row);
     void DeleteRow(int row);
     void CellsChanged(int row, int col);  // row and column -1: the whole table
@@ -142,6 +150,11 @@ class TGrid : public TDrawGrid {
     int SlotOffset(int col) const;
     void CopyRow(int from, int to);
 };
+
+// The colours of a row left out, after the stripes in TGrid1's colour table: the text, and
+// the lighter shades of the two column stripes.
+constexpr int kExcludedText = 0x00808080;
+constexpr int kExcludedFon[2] = {0x00D7F4DF, 0x00F5ECF2};
 
 class TGrid1 : public TGrid {
   public:

@@ -44,7 +44,11 @@ class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
-        if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value)) return {};
+        if (!isValid()) return {};
+        // What the grey of a row left out says to the eye.
+        if (t == QAccessible::Description)
+            return row_ >= 0 && grid_->Excluded(row_ + 1) ? "исключена из расчета" : QString();
+        if (t != QAccessible::Name && t != QAccessible::Value) return {};
         return CellText(grid_, col_, row_ + 1);
     }
     void setText(QAccessible::Text, const QString&) override {}

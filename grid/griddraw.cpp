@@ -110,12 +110,17 @@ void TGrid::Title(const char* text, int col, const char* format, int align) {
 }
 
 TGrid1::TGrid1(QWidget* owner) : TGrid(owner) {
-    const int colors[] = {clWindow, clActiveCaption, clBlack,    0x00A8FAFA,
-                          clBlack,  0x009AE9AE,      0x00E7CFE0, -1};
+    const int colors[] = {clWindow,        clActiveCaption, clBlack,    0x00A8FAFA,
+                          clBlack,         0x009AE9AE,      0x00E7CFE0, kExcludedText,
+                          kExcludedFon[0], kExcludedFon[1], -1};
     ColorCell(colors);
     SetScrollBars(ssVertical);
 }
 
 void TGrid1::DrawFunc(int col, int row, TGridDrawState) {
-    if (row != 0) DrawBuf->Fon = static_cast<signed char>(col % 2 == 0 ? 5 : 6);
+    if (row == 0) return;
+    // A row left out: grey text on a lighter shade of its column's colour.
+    const bool out = Excluded(row);
+    DrawBuf->Fon = static_cast<signed char>((col % 2 == 0 ? 5 : 6) + (out ? 3 : 0));
+    if (out) DrawBuf->Recolor(7);
 }

@@ -19,7 +19,10 @@ CalibTable::Row RowOf(TGrid* grid, int row) {
 
 CalibTable TableOf(TGrid* grid) {
     CalibTable t;
-    for (int row = 1; row < grid->RowCount(); ++row) t.rows.push_back(RowOf(grid, row));
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        t.rows.push_back(RowOf(grid, row));
+        t.excluded.push_back(grid->Excluded(row));
+    }
     return t;
 }
 
@@ -31,12 +34,12 @@ DataFileRead ReadDataFile(TGrid* grid, const char* path, bool forLoad,
     // Only the rows the file gave: the others keep what the grid holds.
     const int rows = std::min(read.rows, kDataRows);
     if (forLoad && rows > 0) grid->Closed = 1;
-    for (int row = 1; row <= rows; ++row)
+    for (int row = 1; row <= rows; ++row) {
+        const auto at = static_cast<std::size_t>(row - 1);
         for (int col = 0; col < 4; ++col)
-            grid->PutCell(
-                col, row,
-                table.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)]
-                    .c_str());
+            grid->PutCell(col, row, table.rows[at][static_cast<std::size_t>(col)].c_str());
+        grid->SetExcluded(row, table.Excluded(at));
+    }
     if (forLoad) {
         grid->Closed = 0;
         grid->AutoPut();

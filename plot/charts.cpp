@@ -98,6 +98,12 @@ CalibrationChart MakeChart(int k) {
     c.points->setName("Точки калибровки");
     c.points->setMarkerSize(9);
     c.points->setColor(QColor(0x20, 0x50, 0xA0));
+    c.excluded = new QScatterSeries;
+    c.excluded->setName("Исключенные точки");
+    c.excluded->setMarkerSize(9);
+    c.excluded->setColor(Qt::transparent);
+    c.excluded->setBorderColor(QColor(0x90, 0x90, 0x90));
+    c.excluded->setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
     c.worst = new QScatterSeries;
     c.worst->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     c.worst->setMarkerSize(15);
@@ -106,7 +112,7 @@ CalibrationChart MakeChart(int k) {
     c.sample = new QScatterSeries;
     c.sample->setMarkerSize(12);
     for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{
-             c.range, c.band, c.straight, c.broken, c.points, c.worst, c.sample}) {
+             c.range, c.band, c.straight, c.broken, c.points, c.excluded, c.worst, c.sample}) {
         c.chart->addSeries(s);
         s->attachAxis(c.x);
         s->attachAxis(c.y);
@@ -135,6 +141,11 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma)
         pts.append({q.x, q.y});
         ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
     }
+    QList<QPointF> out;
+    for (const PlotPoint& q : p.excluded) {
+        out.append({q.x, q.y});
+        ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
+    }
     if (p.hasSample) ylo = std::min(ylo, p.sampleY), yhi = std::max(yhi, p.sampleY);
     QList<QPointF> low, high;
     for (auto [x, half] : p.band) {
@@ -147,6 +158,8 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma)
     c.bandHigh->replace(high);
     c.band->setVisible(!p.band.empty());
     c.points->replace(pts);
+    c.excluded->replace(out);
+    c.excluded->setVisible(!out.isEmpty());
     QList<QPointF> broken;
     for (auto [x, y] : p.broken) broken.append({x, y});
     c.broken->replace(broken);
@@ -176,4 +189,5 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma)
     Restyle(c.broken, !d.straight, QColor(0xC0, 0x60, 0x20));
     // Only the series a reader needs in the legend: the range's edges are helpers.
     for (QLegendMarker* m : c.chart->legend()->markers(c.sample)) m->setVisible(p.hasSample);
+    for (QLegendMarker* m : c.chart->legend()->markers(c.excluded)) m->setVisible(!out.isEmpty());
 }

@@ -16,7 +16,7 @@ class QValueAxis;
 struct CalibrationChart {
     QChart* chart;
     QValueAxis *x, *y;
-    QScatterSeries *points, *worst, *sample;
+    QScatterSeries *points, *excluded, *worst, *sample;
     QLineSeries *straight, *broken, *rangeLow, *rangeHigh, *bandLow, *bandHigh;
     QAreaSeries *range, *band;
 };

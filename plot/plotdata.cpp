@@ -9,7 +9,8 @@
 #include "uncertainty.h"
 
 namespace {
-// The rows the calculation turns into points, with their row numbers and cell texts.
+// The rows the calculation turns into points, with their row numbers and cell texts, and
+// apart from them the rows left out that would be points.
 void CollectRows(const CalibTable& table, PlotData& d) {
     double v[4];
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -18,8 +19,11 @@ void CollectRows(const CalibTable& table, PlotData& d) {
         std::array<std::string, 4> cells;
         for (std::size_t c = 0; c < 4; ++c) cells[c] = Utf8FromAnsi(row[c]);
         const int number = static_cast<int>(r) + 1;
-        d.component[0].points.push_back({v[2] / v[0], v[1] / v[0], number, cells});
-        d.component[1].points.push_back({v[0] / v[2], v[3] / v[2], number, cells});
+        const bool out = table.Excluded(r);
+        (out ? d.component[0].excluded : d.component[0].points)
+            .push_back({v[2] / v[0], v[1] / v[0], number, cells});
+        (out ? d.component[1].excluded : d.component[1].points)
+            .push_back({v[0] / v[2], v[3] / v[2], number, cells});
     }
 }
 
@@ -28,7 +32,8 @@ void CollectRows(const CalibTable& table, PlotData& d) {
 std::string ArithmeticFault(const CalibTable& table) {
     double v[4];
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if (!ReadCalibRow(table.rows[r], v) || !ukmas::Usable(v[0], v[2])) continue;
+        if (table.Excluded(r) || !ReadCalibRow(table.rows[r], v) || !ukmas::Usable(v[0], v[2]))
+            continue;
         for (int h : {1, 3})
             if (std::fabs(v[h]) <= kZero)
                 return "Калибровка невозможна: нулевая высота пика в строке " +
@@ -45,6 +50,8 @@ void AddSpansAndBands(ukmas& fitted, PlotData& d) {
         ComponentPlot& c = d.component[static_cast<std::size_t>(k)];
         c.spanMin = c.hasSample ? std::min(c.rangeMin, c.sampleX) : c.rangeMin;
         c.spanMax = c.hasSample ? std::max(c.rangeMax, c.sampleX) : c.rangeMax;
+        for (const PlotPoint& p : c.excluded)
+            c.spanMin = std::min(c.spanMin, p.x), c.spanMax = std::max(c.spanMax, p.x);
         if (!model.Known()) continue;
         for (int i = 0; i <= kSteps; ++i) {
             const double x = c.spanMin + (c.spanMax - c.spanMin) * i / kSteps;

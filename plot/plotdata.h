@@ -16,13 +16,15 @@ struct PlotPoint {
 };
 
 struct ComponentPlot {
-    std::vector<PlotPoint> points;  // in table order
+    std::vector<PlotPoint> points;    // in table order
+    std::vector<PlotPoint> excluded;  // the rows left out of the calculation, drawn apart
     double slope = 0, intercept = 0;
     std::vector<std::pair<double, double>> broken;  // the points in ratio order
     int worst = -1;                                 // index into points
     double worstDeviation = 0;                      // percent, as the advice reports it
     double rangeMin = 0, rangeMax = 0;              // the calibrated range of x
-    double spanMin = 0, spanMax = 0;  // the x the chart spans: the range, and the sample
+    double spanMin = 0, spanMax = 0;  // the x the chart spans: the range, the points left out
+                                      // and the sample
     // The straight line's 95 % confidence band over the span: x and the band's half-width;
     // empty when the table gives no scatter to estimate.
     std::vector<std::pair<double, double>> band;

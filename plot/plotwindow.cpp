@@ -39,26 +39,21 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     for (int k = 0; k < 2; ++k) {
         Chart& c = charts[static_cast<std::size_t>(k)];
         static_cast<CalibrationChart&>(c) = MakeChart(k);
-        QObject::connect(
-            c.points, &QScatterSeries::hovered, this, [this, k](const QPointF&, bool on) {
-                // The nearest point's row and cells.
-                if (!on) return QToolTip::hideText();
-                const auto& pts = shown.component[static_cast<std::size_t>(k)].points;
-                const QPoint cursor = QCursor::pos();
-                const Chart& ch = charts[static_cast<std::size_t>(k)];
-                const QPointF at = ch.chart->mapToValue(ch.view->mapFromGlobal(cursor));
-                const PlotPoint* best = nullptr;
-                double bestD = 0;
-                for (const PlotPoint& p : pts) {
-                    const double d = std::hypot(p.x - at.x(), p.y - at.y());
-                    if (!best || d < bestD) best = &p, bestD = d;
-                }
-                if (!best) return;
-                QToolTip::showText(cursor, QString("Строка %1\nC1 = %2  H1 = %3\nC2 = %4  H2 = %5")
-                                               .arg(best->row)
-                                               .arg(Q(best->cells[0]), Q(best->cells[1]),
-                                                    Q(best->cells[2]), Q(best->cells[3])));
-            });
+        for (QScatterSeries* series : {c.points, c.excluded})
+            QObject::connect(
+                series, &QScatterSeries::hovered, this, [this](const QPointF&, bool on) {
+                    // The nearest point's row and cells.
+                    if (!on) return QToolTip::hideText();
+                    const QPoint cursor = QCursor::pos();
+                    bool out = false;
+                    const PlotPoint* best = PointAt(mapFromGlobal(cursor), &out);
+                    if (!best) return;
+                    QToolTip::showText(
+                        cursor, QString("Строка %1%6\nC1 = %2  H1 = %3\nC2 = %4  H2 = %5")
+                                    .arg(best->row)
+                                    .arg(Q(best->cells[0]), Q(best->cells[1]), Q(best->cells[2]),
+                                         Q(best->cells[3]), out ? " (исключена)" : ""));
+                });
         c.view = new QChartView(c.chart);
         c.view->setRenderHint(QPainter::Antialiasing);
         c.view->setMinimumSize(560, 280);
@@ -140,8 +135,38 @@ void PlotWindow::CopyToClipboard() const {
     QApplication::clipboard()->setMimeData(mime);
 }
 
+const PlotPoint* PlotWindow::PointAt(QPoint at, bool* excluded) const {
+    constexpr double kReach = 10;  // pixels: about a marker's size
+    const PlotPoint* best = nullptr;
+    double bestD = kReach;
+    for (int k = 0; k < 2; ++k) {
+        const Chart& ch = charts[static_cast<std::size_t>(k)];
+        const QPoint inView = ch.view->mapFrom(this, at);
+        if (!ch.view->rect().contains(inView)) continue;
+        const QPointF scene = ch.view->mapToScene(inView);
+        const ComponentPlot& c = shown.component[static_cast<std::size_t>(k)];
+        for (const auto* list : {&c.points, &c.excluded})
+            for (const PlotPoint& p : *list) {
+                const QPointF where = ch.chart->mapToScene(ch.chart->mapToPosition({p.x, p.y}));
+                const double d = std::hypot(where.x() - scene.x(), where.y() - scene.y());
+                if (d <= bestD) {
+                    best = &p, bestD = d;
+                    if (excluded) *excluded = list == &c.excluded;
+                }
+            }
+    }
+    return best;
+}
+
 void PlotWindow::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
+    bool out = false;
+    if (const PlotPoint* p = PointAt(e->pos(), &out); p && OnToggleRow) {
+        const int row = p->row;
+        menu.addAction(out ? "Вернуть точку в расчет" : "Исключить точку из расчета", this,
+                       [this, row] { OnToggleRow(row); });
+        menu.addSeparator();
+    }
     menu.addAction("Сохранить как PNG...", this, [this] {
         const QString path =
             QFileDialog::getSaveFileName(this, "Сохранить график", "график.png", "PNG (*.png)");

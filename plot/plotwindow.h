@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "charts.h"
 #include "plotdata.h"
@@ -33,6 +34,12 @@ class PlotWindow : public QWidget {
     bool HadGeometry = false;  // a size and place from an earlier run
     // Beside the main window's frame, inside its screen's available area.
     void PlaceBy(QWidget* main);
+
+    // A calibration point near a place in the window, in pixels, from either chart: its row
+    // and whether it is left out; nullptr when none is that near.
+    const PlotPoint* PointAt(QPoint at, bool* excluded = nullptr) const;
+    // Asked by the point's menu to leave a table row out of the calculation, or take it back.
+    std::function<void(int row)> OnToggleRow;
 
   protected:
     void contextMenuEvent(QContextMenuEvent* e) override;

@@ -15,6 +15,7 @@
 #include <QValueAxis>
 #include <utility>
 
+#include "ansistring.h"
 #include "charts.h"
 #include "numbers.h"
 #include "safesave.h"
@@ -44,11 +45,19 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
     r = ReportData{};
     r.dataFile = dataFile;
     r.sample = sample.trimmed();
-    for (const PlotPoint& p : plot.component[0].points)
-        r.rows.push_back({Comma(QString::fromStdString(p.cells[0]).trimmed()),
-                          Comma(QString::fromStdString(p.cells[1]).trimmed()),
-                          Comma(QString::fromStdString(p.cells[2]).trimmed()),
-                          Comma(QString::fromStdString(p.cells[3]).trimmed())});
+    auto cells = [](const std::array<std::string, 4>& utf8) {
+        std::array<QString, 4> out;
+        for (std::size_t c = 0; c < 4; ++c)
+            out[c] = Comma(QString::fromStdString(utf8[c]).trimmed());
+        return out;
+    };
+    for (const PlotPoint& p : plot.component[0].points) r.rows.push_back(cells(p.cells));
+    for (std::size_t row = 0; row < table.rows.size(); ++row)
+        if (table.Excluded(row)) {
+            std::array<std::string, 4> utf8;
+            for (std::size_t c = 0; c < 4; ++c) utf8[c] = Utf8FromAnsi(table.rows[row][c]);
+            r.excluded.push_back({static_cast<int>(row) + 1, cells(utf8)});
+        }
     const ComponentPlot &first = plot.component[0], &second = plot.component[1];
     r.straight = straight;
     r.slope1 = first.slope, r.intercept1 = first.intercept, r.maxDev1 = first.worstDeviation;
@@ -166,12 +175,15 @@ class Page {
                             : std::pair(cell.left(mark), cell.mid(mark));
         };
         std::array<double, 4> whole{}, fraction{};
-        for (const auto& row : r.rows)
+        auto measure = [&](const std::array<QString, 4>& row) {
             for (std::size_t c = 0; c < 4; ++c) {
                 const auto [w, f] = split(row[c]);
                 whole[c] = std::max(whole[c], fm.horizontalAdvance(w));
                 fraction[c] = std::max(fraction[c], fm.horizontalAdvance(f));
             }
+        };
+        for (const auto& row : r.rows) measure(row);
+        for (const auto& left : r.excluded) measure(left.cells);
         auto x0 = [&](std::size_t c) { return area_.left() + number + c * col; };
         p_.setFont(bold_);
         const QStringList heads{"C1", "H1", "C2", "H2"};
@@ -185,9 +197,8 @@ class Page {
         }
         y_ += fm.height() * 1.25;
         p_.setFont(body_);
-        int n = 0;
-        for (const auto& row : r.rows) {
-            p_.drawText(QPointF(area_.left(), y_ + fm.ascent()), QString::number(++n));
+        auto drawRow = [&](const QString& label, const std::array<QString, 4>& row) {
+            p_.drawText(QPointF(area_.left(), y_ + fm.ascent()), label);
             for (std::size_t c = 0; c < 4; ++c) {
                 const auto [w, f] = split(row[c]);
                 const double mark = x0(c) + whole[c];
@@ -195,6 +206,17 @@ class Page {
                 p_.drawText(QPointF(mark, y_ + fm.ascent()), f);
             }
             y_ += fm.height() * 1.25;
+        };
+        int n = 0;
+        for (const auto& row : r.rows) drawRow(QString::number(++n), row);
+        if (!r.excluded.empty()) {
+            // Under the table, in grey, by their numbers in the table and marked.
+            Line(body_, "Исключены из расчета (× — строка таблицы):");
+            p_.save();
+            p_.setPen(QColor(0x70, 0x70, 0x70));
+            for (const auto& left : r.excluded)
+                drawRow("× " + QString::number(left.row), left.cells);
+            p_.restore();
         }
         Gap(2);
     }

@@ -19,6 +19,11 @@ struct ReportData {
     QString dataFile;                          // the data file's full path
     QString sample;                            // the sample's name, when given
     std::vector<std::array<QString, 4>> rows;  // the calibration rows used: C1, H1, C2, H2
+    struct LeftOut {
+        int row;  // its number in the table
+        std::array<QString, 4> cells;
+    };
+    std::vector<LeftOut> excluded;  // the rows left out of the calculation
     bool straight = true;
     double slope1 = 0, intercept1 = 0, slope2 = 0, intercept2 = 0;
     double maxDev1 = 0, maxDev2 = 0;  // the straight line's worst deviations, %

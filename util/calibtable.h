@@ -1,9 +1,11 @@
 // The calibration table as text: the rows of four cells (C1, H1, C2, H2) as they were typed
-// or read from a data file, table row 1 first. The window's grid, a data file read for the
-// command line and the tests each give the engine one of these.
+// or read from a data file, table row 1 first, and which rows the user left out of the
+// calculation. The window's grid, a data file read for the command line and the tests each
+// give the engine one of these.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,4 +14,20 @@ constexpr int kDataRows = 10;  // the rows of the window's table and of a data f
 struct CalibTable {
     using Row = std::array<std::string, 4>;
     std::vector<Row> rows;
+    // Rows left out of every calculation, by index into rows; a row past its end counts.
+    std::vector<bool> excluded;
+
+    bool Excluded(std::size_t row) const { return row < excluded.size() && excluded[row]; }
+    void Exclude(std::size_t row, bool out = true) {
+        if (excluded.size() <= row) excluded.resize(row + 1, false);
+        excluded[row] = out;
+    }
 };
+
+// Every cell holds something besides blanks: only such a row is a calibration point, and only
+// such a row can be left out.
+inline bool RowComplete(const CalibTable::Row& row) {
+    for (const std::string& cell : row)
+        if (cell.find_first_not_of(' ') == std::string::npos) return false;
+    return true;
+}
