@@ -3,11 +3,13 @@
 // CR LF; the table starts after the first line that holds the header in any case (within its
 // first 80 characters), in Windows-1251, or else in UTF-8; each later line is cut to 80
 // characters, its runs of blanks squeezed, an empty one skipped, and up to four
-// blank-separated fields fill the next row, up to the tenth; the rest are counted. Without a
-// header, a file of blanks and line ends is nothing, anything else a foreign file that is
-// left alone. A row is written as its four cells joined by one blank. The table first read
-// must be what these rules make of the bytes, and the table read back what they make of the
-// table saved.
+// blank-separated fields fill the next row, up to the tenth, each cell keeping its first
+// kCellChars characters, and a fifth field that is "#"
+// alone leaves that row out of the calculation; the rest are counted. Without a header, a
+// file of blanks and line ends is nothing, anything else a foreign file that is left alone. A
+// row is written as its four cells joined by one blank, then " #" when it is left out and
+// none of its cells is blank. The table first read must be what these rules make of the
+// bytes, and the table read back what they make of the table saved.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,12 +24,19 @@
 #include "datafile.h"
 
 namespace {
-using Table = std::vector<std::array<std::string, 4>>;  // rows 1 to 10
+// Rows 1 to 10 and their marks.
+struct Table {
+    std::vector<std::array<std::string, 4>> cells = std::vector<std::array<std::string, 4>>(10);
+    std::vector<bool> out = std::vector<bool>(10);
+};
 
 // The table's ten rows; a table never filled reads as empty.
 Table Cells(const CalibTable& c) {
-    Table t(10);
-    for (std::size_t row = 0; row < 10 && row < c.rows.size(); ++row) t[row] = c.rows[row];
+    Table t;
+    for (std::size_t row = 0; row < 10 && row < c.rows.size(); ++row) {
+        t.cells[row] = c.rows[row];
+        t.out[row] = c.Excluded(row);
+    }
     return t;
 }
 
@@ -55,7 +64,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // The rows the reader makes of the lines that follow the header. The grid holds ten rows;
 // lines past the tenth are only counted.
 Table Rows(const std::vector<std::string>& lines, int* count = nullptr) {
-    Table out(10);
+    Table out;
     int row = 0;
     for (const std::string& line : lines) {
         std::vector<std::string> fields;
@@ -69,9 +78,12 @@ Table Rows(const std::vector<std::string>& lines, int* count = nullptr) {
             }
         }
         if (fields.empty()) continue;
-        if (row < 10)
+        if (row < 10) {
+            const auto at = static_cast<std::size_t>(row);
             for (std::size_t col = 0; col < 4; ++col)
-                out[static_cast<std::size_t>(row)][col] = col < fields.size() ? fields[col] : "";
+                out.cells[at][col] = col < fields.size() ? fields[col].substr(0, kCellChars) : "";
+            out.out[at] = fields.size() > 4 && fields[4] == "#";
+        }
         ++row;
     }
     if (count) *count = row;
@@ -92,25 +104,39 @@ Table FromBytes(const std::string& bytes, DataFileRead& expected) {
     }
     expected.kind = bytes.find_first_not_of(" \t\r\n") == std::string::npos ? DataFileRead::Nothing
                                                                             : DataFileRead::Foreign;
-    return Table(10);
+    return Table{};
 }
 
 // What the reader makes of the table once saved.
 Table Normalised(const Table& first) {
     std::vector<std::string> lines;
-    for (const auto& c : first)
-        lines.push_back((c[0] + " " + c[1] + " " + c[2] + " " + c[3]).substr(0, 80));
+    for (std::size_t row = 0; row < 10; ++row) {
+        const auto& c = first.cells[row];
+        bool blank = false;
+        for (const std::string& cell : c)
+            blank = blank || cell.find_first_not_of(' ') == std::string::npos;
+        lines.push_back(
+            (c[0] + " " + c[1] + " " + c[2] + " " + c[3] + (first.out[row] && !blank ? " #" : ""))
+                .substr(0, 80));
+    }
     return Rows(lines);
 }
 
 void Expect(const Table& got, const Table& expected, const char* what) {
-    for (int row = 0; row < 10; ++row)
-        for (int col = 0; col < 4; ++col)
-            if (got[row][col] != expected[row][col]) {
-                std::fprintf(stderr, "%s, row %d column %d: \"%s\", expected \"%s\"\n", what,
-                             row + 1, col, got[row][col].c_str(), expected[row][col].c_str());
+    for (std::size_t row = 0; row < 10; ++row) {
+        for (std::size_t col = 0; col < 4; ++col)
+            if (got.cells[row][col] != expected.cells[row][col]) {
+                std::fprintf(stderr, "%s, row %zu column %zu: \"%s\", expected \"%s\"\n", what,
+                             row + 1, col, got.cells[row][col].c_str(),
+                             expected.cells[row][col].c_str());
                 std::abort();
             }
+        if (got.out[row] != expected.out[row]) {
+            std::fprintf(stderr, "%s, row %zu: left out %d, expected %d\n", what, row + 1,
+                         static_cast<int>(got.out[row]), static_cast<int>(expected.out[row]));
+            std::abort();
+        }
+    }
 }
 
 std::string dir;

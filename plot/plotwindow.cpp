@@ -141,8 +141,8 @@ const PlotPoint* PlotWindow::PointAt(QPoint at, bool* excluded) const {
     double bestD = kReach;
     for (int k = 0; k < 2; ++k) {
         const Chart& ch = charts[static_cast<std::size_t>(k)];
-        const QPoint inView = ch.view->mapFrom(this, at);
-        if (!ch.view->rect().contains(inView)) continue;
+        const QPoint inView = ch.view->viewport()->mapFrom(this, at);
+        if (!ch.view->viewport()->rect().contains(inView)) continue;
         const QPointF scene = ch.view->mapToScene(inView);
         const ComponentPlot& c = shown.component[static_cast<std::size_t>(k)];
         for (const auto* list : {&c.points, &c.excluded})

@@ -1,7 +1,9 @@
 // Thousands of random user actions on the real window, with a fixed seed: the program keeps
 // working, every save reads back to the same table, and after every action each cell holds
 // what a plain model of the table says: an edit committed lands in its own cell, a cancelled
-// one changes nothing, row commands shift the rows, a load brings back the saved table.
+// one changes nothing, row commands shift the rows with their marks, a load brings back the
+// saved table, and a row left out of the calculation stays so until it is taken back or
+// stops being complete.
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,24 +50,46 @@ void ExpectSaveReadsBack(const std::string& path, const std::string& again) {
     ASSERT_EQ(TableOf(ReadBytes(path)), TableOf(ReadBytes(again))) << path;
 }
 
-// The table as the user should see it: rows 1 to 10, four cells each.
-using Model = std::array<std::array<std::string, 4>, 11>;
+// The table as the user should see it: rows 1 to 10, four cells each, and which rows are
+// left out of the calculation.
+struct Model {
+    std::array<std::array<std::string, 4>, 11> cells;
+    std::array<bool, 11> out{};
+    std::array<std::string, 4>& operator[](int row) { return cells[static_cast<std::size_t>(row)]; }
+    bool Complete(int row) const {
+        for (const auto& cell : cells[static_cast<std::size_t>(row)])
+            if (cell.find_first_not_of(' ') == std::string::npos) return false;
+        return true;
+    }
+    void Move(int from, int to) {
+        cells[static_cast<std::size_t>(to)] = cells[static_cast<std::size_t>(from)];
+        out[static_cast<std::size_t>(to)] = out[static_cast<std::size_t>(from)];
+    }
+};
 const std::array<std::string, 4> kBlankRow = {" ", " ", " ", " "};
 
+void Blank(Model& m, int row) {
+    m[row] = kBlankRow;
+    m.out[static_cast<std::size_t>(row)] = false;
+}
+
 // What loading a saved table gives: the cleared table, then the file's non-empty lines in
-// order, split at blanks, missing fields empty.
-Model Reloaded(const Model& saved) {
+// order, split at blanks, missing fields empty; a complete row left out was written with a
+// fifth field "#", which marks it again.
+Model Reloaded(Model saved) {
     Model out;
-    for (int r = 1; r <= 10; ++r) out[r] = kBlankRow;
+    for (int r = 1; r <= 10; ++r) Blank(out, r);
     int row = 1;
     for (int r = 1; r <= 10; ++r) {
         std::string line = saved[r][0] + " " + saved[r][1] + " " + saved[r][2] + " " + saved[r][3];
+        if (saved.out[static_cast<std::size_t>(r)] && saved.Complete(r)) line += " #";
         std::stringstream in(line);
         std::vector<std::string> fields;
         for (std::string f; in >> f;) fields.push_back(f);
         if (fields.empty()) continue;
         for (int c = 0; c < 4; ++c)
             out[row][c] = c < static_cast<int>(fields.size()) ? fields[c] : "";
+        out.out[static_cast<std::size_t>(row)] = fields.size() > 4 && fields[4] == "#";
         ++row;
     }
     return out;
@@ -132,7 +156,8 @@ TEST(Soak, RandomUserActions) {
     };
     cancelStrayDialogs();
     Model model;
-    for (auto& row : model) row = {"", "", "", ""};
+    for (auto& row : model.cells) row = {"", "", "", ""};
+    int toggles = 0;
     std::map<QString, Model> savedFiles;
     QMenuBar* bar = app.form->MainMenu1.Bar();
     auto closePopups = [&] {
@@ -146,7 +171,7 @@ TEST(Soak, RandomUserActions) {
         QApplication::processEvents();
     };
     for (int step = 0; step < total; ++step) {
-        const int action = pick(14);
+        const int action = pick(15);
         switch (action) {
             case 0:
             case 1:
@@ -197,6 +222,8 @@ TEST(Soak, RandomUserActions) {
                         for (char& ch : expected)
                             if (ch == '.') ch = ',';
                         model[row][col] = expected;
+                        // An edit that empties a cell takes the row's mark away.
+                        if (!model.Complete(row)) model.out[static_cast<std::size_t>(row)] = false;
                         ++commits;
                     } else {
                         Press(Grid1->Editor, Qt::Key_Escape);
@@ -227,12 +254,12 @@ TEST(Soak, RandomUserActions) {
                 QTest::mouseClick(remove ? app.form->SpeedButton1 : app.form->SpeedButton2,
                                   Qt::LeftButton);
                 if (acts && remove) {  // the rows below move up, an empty row comes last
-                    for (int r = row; r < 10; ++r) model[r] = model[r + 1];
-                    model[10] = kBlankRow;
+                    for (int r = row; r < 10; ++r) model.Move(r + 1, r);
+                    Blank(model, 10);
                 } else if (acts && !lastFull) {  // the last row goes, the rest move down
                     const int at = std::min(row, 9);
-                    for (int r = 10; r > at; --r) model[r] = model[r - 1];
-                    model[at] = kBlankRow;
+                    for (int r = 10; r > at; --r) model.Move(r - 1, r);
+                    Blank(model, at);
                 }
                 break;
             }
@@ -242,7 +269,7 @@ TEST(Soak, RandomUserActions) {
                     answerNext(answer);
                     QTest::mouseClick(app.form->SpeedButton3, Qt::LeftButton);
                     if (answer != 2)
-                        for (int r = 1; r <= 10; ++r) model[r] = kBlankRow;
+                        for (int r = 1; r <= 10; ++r) Blank(model, r);
                 }
                 break;
             case 6:
@@ -289,7 +316,7 @@ TEST(Soak, RandomUserActions) {
                     if (savedFiles.count(name)) {
                         model = Reloaded(savedFiles[name]);
                     } else {
-                        for (int r = 1; r <= 10; ++r) model[r] = kBlankRow;
+                        for (int r = 1; r <= 10; ++r) Blank(model, r);
                     }
                 }
                 ++loads;
@@ -304,6 +331,40 @@ TEST(Soak, RandomUserActions) {
                 Press(Grid1, Qt::Key_V, Qt::ControlModifier);
                 TypeText(Grid1, randomText(3));
                 break;
+            case 14: {  // leave the current row out, or take it back: the key or the button
+                std::vector<int> complete;
+                for (int r = 1; r <= 10; ++r)
+                    if (model.Complete(r)) complete.push_back(r);
+                if (complete.empty() || pick(3) == 0) {  // a whole row typed first
+                    app.form->activateWindow();
+                    const int row = 1 + pick(10);
+                    for (int c = 0; c < 4; ++c) {
+                        const QString typed = QString::number(1 + pick(30));
+                        app.TypeCell(c, row, typed);
+                        model[row][c] = typed.toStdString();
+                    }
+                    complete.push_back(row);
+                }
+                if (pick(4) != 0) {
+                    const int at = pick(static_cast<int>(complete.size()));
+                    Grid1->SetRow(complete[static_cast<std::size_t>(at)]);
+                }
+                const int row = Grid1->Row();
+                if (pick(2)) {
+                    app.form->activateWindow();
+                    Grid1->setFocus();
+                    QApplication::processEvents();
+                    Press(Grid1, Qt::Key_E, Qt::ControlModifier);
+                } else {
+                    QTest::mouseClick(app.form->ExcludeButton, Qt::LeftButton);
+                }
+                if (row >= 1 && row <= 10 && model.Complete(row)) {
+                    model.out[static_cast<std::size_t>(row)] =
+                        !model.out[static_cast<std::size_t>(row)];
+                    ++toggles;
+                }
+                break;
+            }
         }
         QApplication::processEvents();
         pending = -1;
@@ -314,18 +375,21 @@ TEST(Soak, RandomUserActions) {
         ASSERT_EQ(Grid1->RowCount(), 11) << "step " << step;
         ASSERT_EQ(app.CellText(0, 0), "C1") << "step " << step;
         ASSERT_EQ(app.CellText(3, 0), "H2") << "step " << step;
-        for (int r = 1; r <= 10; ++r)
+        for (int r = 1; r <= 10; ++r) {
             for (int c = 0; c < 4; ++c) {
                 ASSERT_EQ(app.CellText(c, r), model[r][c])
                     << "step " << step << " action " << action << " row " << r << " col " << c;
                 ++cellsChecked;
             }
+            ASSERT_EQ(Grid1->Excluded(r), model.out[static_cast<std::size_t>(r)])
+                << "step " << step << " action " << action << " row " << r;
+        }
     }
     std::printf(
         "soak: %d actions, %d edits committed, %d cancelled, %d menus over an edit, %d saves, "
-        "%d loads, %d calculations, %zu errors shown, %ld cells checked, %d stray file dialogs "
-        "cancelled, %d dialogs not confirmed in time\n",
-        total, commits, cancels, menusWhileEditing, saves, loads, calcs, app.errors.size(),
+        "%d loads, %d calculations, %d rows left out or taken back, %zu errors shown, %ld cells "
+        "checked, %d stray file dialogs cancelled, %d dialogs not confirmed in time\n",
+        total, commits, cancels, menusWhileEditing, saves, loads, calcs, toggles, app.errors.size(),
         cellsChecked, strayDialogs, unconfirmed);
     EXPECT_GT(saves, 0);
 }

@@ -399,3 +399,42 @@ TEST(Calc, WithUncertainty) {
                           "--uncertainty"});
     EXPECT_EQ(r.code, 2);
 }
+
+// A row marked "#" in the data file is left out on the command line as in the window: the
+// output is that of the file without the row, for one calculation, the report's numbers and
+// a batch.
+TEST(Calc, RowsLeftOutInTheFile) {
+    Dir d;
+    Put(d.p(), "marked.dbp",
+        DataFile({"2 22 1 7", "1 12 1 6", "1 14 2 11 #", "1 17 3 16", "2 26,5 3 16,8"}));
+    Put(d.p(), "deleted.dbp", DataFile({"2 22 1 7", "1 12 1 6", "1 17 3 16", "2 26,5 3 16,8"}));
+    Put(d.p(), "whole.dbp",
+        DataFile({"2 22 1 7", "1 12 1 6", "1 14 2 11", "1 17 3 16", "2 26,5 3 16,8"}));
+    Put(d.p(), "samples.csv", "H1;H2\n26;17\n40;9\n22;7\n");
+    for (const char* method : {"straight", "broken"}) {
+        SCOPED_TRACE(method);
+        std::map<std::string, Ran> runs;
+        for (const char* table : {"marked.dbp", "deleted.dbp"}) {
+            runs[std::string("calc ") + table] = RunVirdan(
+                d.p(),
+                {"--calc", "26", "17", "--table", table, "--method", method, "--uncertainty"});
+            runs[std::string("batch ") + table] = RunVirdan(
+                d.p(),
+                {"--batch", "samples.csv", "--table", table, "--method", method, "--uncertainty"});
+        }
+        for (const char* what : {"calc ", "batch "}) {
+            const Ran &marked = runs[std::string(what) + "marked.dbp"],
+                      &deleted = runs[std::string(what) + "deleted.dbp"];
+            EXPECT_EQ(marked.code, 0) << what << marked.err;
+            EXPECT_EQ(marked.code, deleted.code) << what;
+            EXPECT_EQ(marked.out, deleted.out) << what;
+            EXPECT_EQ(marked.err, deleted.err) << what;
+        }
+        // And the row does count when it is not marked.
+        EXPECT_NE(
+            RunVirdan(d.p(), {"--calc", "26", "17", "--table", "deleted.dbp", "--method", method})
+                .out,
+            RunVirdan(d.p(), {"--calc", "26", "17", "--method", method, "--table", "whole.dbp"})
+                .out);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 #include "file_helpers.h"
 #include "grid.h"
@@ -209,4 +210,72 @@ TEST(DataFile, TheTableWithoutAGridHoldsWhatTheGridHolds) {
     }
     CalibTable t;
     EXPECT_EQ(ReadDataTable("missing.dbp", t).kind, DataFileRead::Missing);
+}
+
+// A row left out of the calculation is kept with its numbers and written with a fifth field
+// "#"; a reader that takes four fields, as the format always did, sees the same table with
+// every row in it.
+TEST(DataFile, RowsLeftOutRoundTripAndReadAsTheFormatAlwaysRead) {
+    ScopedWorkDir dir;
+    struct {
+        const char* what;
+        std::string bytes;
+        std::vector<bool> out;  // rows 1 to 4
+    } cases[] = {
+        {"marks on complete rows",
+         kHeader + "\r\n2 22 1 7 #\r\n1 12 1 6\r\n1 14 2 11 #\r\n1 16 3 16\r\n",
+         {true, false, true, false}},
+        {"only a fifth field of # alone marks",
+         kHeader + "\r\n2 22 1 7 #x\r\n1 12 1 6 ##\r\n1 14 2 11 1\r\n1 16 3 16   #  \r\n",
+         {false, false, false, true}},
+        {"a # in the fourth field is a cell, not a mark",
+         kHeader + "\r\n2 22 1 #\r\n1 12 1 6 # #\r\n",
+         {false, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("marked.dbp", c.bytes);
+        CalibTable marked;
+        ReadDataTable("marked.dbp", marked);
+        for (std::size_t r = 0; r < 4; ++r)
+            EXPECT_EQ(marked.Excluded(r), c.out[r]) << "row " << r + 1;
+        // Saved, the marks come back; the cells are those of the same file without them.
+        ASSERT_TRUE(WriteDataTable(marked, "saved.dbp"));
+        CalibTable again, plain = marked;
+        ReadDataTable("saved.dbp", again);
+        EXPECT_EQ(again.rows, marked.rows);
+        EXPECT_EQ(again.excluded, marked.excluded);
+        plain.excluded.clear();
+        ASSERT_TRUE(WriteDataTable(plain, "plain.dbp"));
+        // The file with marks is the file without them and " #" after each row left out.
+        std::string expected = ReadBytes("plain.dbp");
+        for (std::size_t r = 0, at = 0; r <= 10; ++r) {
+            at = expected.find("\r\n", at);
+            if (r > 0 && marked.Excluded(r - 1)) expected.insert(at, " #"), at += 2;
+            at += 2;
+        }
+        EXPECT_EQ(ReadBytes("saved.dbp"), expected);
+        // Read four fields a line, as any reader of the format does: the same cells.
+        std::istringstream saved(ReadBytes("saved.dbp"));
+        std::string line;
+        std::getline(saved, line);  // the header
+        for (std::size_t r = 0; r < 4 && std::getline(saved, line); ++r) {
+            std::istringstream fields(line);
+            CalibTable::Row four;
+            for (std::string& cell : four) fields >> cell;
+            EXPECT_EQ(four, marked.rows[r]) << "row " << r + 1;
+        }
+        // And the window's grid holds the cells and the marks.
+        auto g = Loaded(ReadBytes("saved.dbp"));
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_EQ(g->Excluded(r), c.out[static_cast<std::size_t>(r - 1)]);
+    }
+    // Only complete rows carry a mark: one with an empty cell is written without it, since
+    // the mark would be read as a cell.
+    CalibTable gap;
+    gap.rows = {{"2", "22", "", "7"}, {"1", "12", "1", "6"}};
+    gap.Exclude(0);
+    gap.Exclude(1);
+    ASSERT_TRUE(WriteDataTable(gap, "gap.dbp"));
+    EXPECT_EQ(ReadBytes("gap.dbp").substr(kHeader.size() + 2, 24), "2 22  7\r\n1 12 1 6 #\r\n   ");
 }
