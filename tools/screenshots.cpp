@@ -78,6 +78,31 @@ int main(int argc, char** argv) {
         Form1->Plot->close();
     }
 
+    // A mis-weighed mixture in row 5, left out: grey in the table, hollow on the plot.
+    {
+        const char* doubtful[4] = {"2", "31", "3", "16,8"};
+        for (int c = 0; c < 4; ++c) Cell(c, 5, doubtful[c]);
+        Form1->ToggleExcluded(5);
+        Form1->Button1Click();
+        Grid1->SetTopRow(2);
+        Grid1->SetRow(2);
+        Grid1->setFocus();
+        Form1->ShowPlot();
+        for (int i = 0; i < 30; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        QRect area =
+            Form1->frameGeometry().united(Form1->Plot->frameGeometry()).adjusted(-4, -4, 4, 4);
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(out + "/plot-excluded-point.png");
+        Form1->Plot->close();
+        Form1->ToggleExcluded(5);
+        for (int c = 0; c < 4; ++c) Cell(c, 5, "");
+        Form1->Button1Click();
+    }
+
     GrabNextModal("advice-box.png");
     Form1->N8Click();
     struct {
