@@ -1,0 +1,80 @@
+// Chromatograms in the AIA (ANDI) chromatography format, read through the netCDF library, and
+// the two peak heights a calculation needs, measured in retention windows: from the file's own
+// peak table or from the detector signal. No Qt, no widgets: the window, the command line and
+// the fuzzer share it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ChromPeak {
+    std::string name;              // as the file names it, blanks and zero bytes cut
+    double time = 0;               // retention time, minutes
+    std::optional<double> height;  // none when the file says "not measured"
+};
+
+struct Chromatogram {
+    std::string sampleName;  // the file's sample_name, else the file's name
+    std::string fileName;    // the file's name without its folders
+    std::string timeUnit;    // the file's retention_unit as written (may be empty)
+    std::string detectorUnit;
+    std::vector<double> times;   // minutes, increasing
+    std::vector<double> signal;  // one value per time, finite
+    std::vector<ChromPeak> peaks;
+};
+
+struct ChromRead {
+    bool ok = false;
+    std::string message;  // UTF-8, for the user, when not ok
+    Chromatogram chrom;
+};
+
+// Files larger than this are refused before the library sees them: no chromatogram is near
+// it, and reading one would only exhaust memory.
+constexpr long long kMaxChromFileBytes = 256LL << 20;
+
+// True when the bytes begin as a netCDF file does (classic, 64-bit offset, CDF-5 or HDF5).
+bool LooksLikeNetcdf(const char* bytes, std::size_t size);
+bool LooksLikeNetcdfFile(const std::string& path);
+
+ChromRead ReadChromatogram(const std::string& path);
+// The same from memory; name stands for the file's name.
+ChromRead ReadChromatogramMemory(const std::string& name, const void* data, std::size_t size);
+
+// A retention window: a centre and a half-width in minutes; a time on an edge is inside.
+struct PeakWindow {
+    double centre = 0, halfWidth = 0;
+    double From() const { return centre - halfWidth; }
+    double To() const { return centre + halfWidth; }
+};
+// The half-width used when none is given: 2 % of the retention time, at least 0.05 min.
+double DefaultHalfWidth(double retention);
+
+enum class HeightSource { Automatic, Table, Signal };
+
+struct PeakHeight {
+    bool ok = false;
+    std::string message;  // UTF-8: why there is no height, or a note (two table peaks)
+    double height = 0;
+    HeightSource source = HeightSource::Table;  // Table or Signal, where the height came from
+    double apexTime = 0, apexValue = 0;         // the apex on the trace
+    // The straight baseline under a signal height: two points (time, value).
+    double baseTime[2] = {0, 0}, baseValue[2] = {0, 0};
+    int tablePeak = -1;  // the peak table's row that gave the height
+};
+
+// The height of the peak in the window. Table: the table's peak there (the highest when
+// several are). Signal: the apex of the signal, refined by a parabola through the three
+// highest points, above the straight line through the means of the three points at each edge
+// of the window. Automatic: the table's when it has a peak with a height in the window, else
+// the signal's.
+PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source);
+
+// "таблица пиков" or "сигнал"; "table" or "signal" for scripts.
+const char* SourceName(HeightSource s);
+const char* SourceWord(HeightSource s);
+
+// A height as a user would type it: up to six significant digits, with the decimal mark given.
+std::string HeightText(double h, char decimal);
