@@ -14,6 +14,7 @@
 #include "ansistring.h"
 #include "batch.h"
 #include "calculate.h"
+#include "chrombatch.h"
 #include "datafile.h"
 #include "fperror.h"
 #include "numbers.h"
@@ -130,29 +131,15 @@ bool Binary(std::string_view text) {
            text.find('\0') != std::string_view::npos;
 }
 
-int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
-    Samples input;
-    if (!ReadSamples(cl.samples, input)) {
-        Say(err, "Не удалось прочитать файл образцов: " + Local(cl.samples));
-        return 2;
-    }
-    if (Binary(input.text)) {
-        Say(err, "Файл образцов не текстовый: " + Local(cl.samples) +
-                     ". Откройте его в табличной программе и сохраните таблицу как CSV.");
-        return 2;
-    }
-    std::string refusal;
-    try {
-        if (!PrepareCalibration(table.rows, refusal)) {
-            Say(err, Utf8(refusal.c_str()));
-            return 1;
-        }
-    } catch (const EMathError& e) {
-        Say(err, e.Message.str());
-        return 1;
-    }
-    // The output file is written as the data files are: whole, or not at all. Its rows go to
-    // the save's temporary file as they are made, so memory stays flat however long the batch.
+using Writer = std::function<void(std::string_view)>;
+using Progress = std::function<void(long)>;
+
+// Runs a batch into its output: the --output file is written as the data files are, whole or
+// not at all, its rows going to the save's temporary file as they are made, so memory stays
+// flat however long the batch; or standard output. Exit code 2 when the output could not be
+// written, 1 when rows had errors.
+int Emit(const CommandLine& cl, std::FILE* out, std::FILE* err,
+         const std::function<BatchResult(const Writer&, const Progress&)>& run) {
     const bool toFile = !cl.output.isEmpty() && cl.output != "-";
     const std::string outPath = toFile ? Local(cl.output) : std::string();
     SafeSave file(toFile ? outPath.c_str() : nullptr);
@@ -168,11 +155,7 @@ int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* 
     auto progress = [&](long lines) {
         if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld", lines);
     };
-    std::unique_ptr<UncertaintyModel> model;
-    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(*Calib);
-    const BatchResult r =
-        written ? RunBatch(input.text, cl.straight, write, progress, {model.get(), cl.replicates})
-                : BatchResult{};
+    const BatchResult r = written ? run(write, progress) : BatchResult{};
     if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld\n", r.rows);
     written = written && (toFile ? file.Commit() : std::fflush(out) == 0);
     if (!written) {
@@ -180,6 +163,84 @@ int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* 
         return 2;
     }
     return r.errors > 0 ? 1 : 0;
+}
+
+// The calibration into Calib for a batch; false, with the reason said, when it cannot be used.
+bool Prepare(const Table& table, std::FILE* err) {
+    std::string refusal;
+    try {
+        if (PrepareCalibration(table.rows, refusal)) return true;
+        Say(err, Utf8(refusal.c_str()));
+    } catch (const EMathError& e) {
+        Say(err, e.Message.str());
+    }
+    return false;
+}
+
+PeakWindows Windows(const CommandLine& cl) {
+    PeakWindows w;
+    for (int k = 0; k < 2; ++k)
+        w.w[k] = {cl.retention[k],
+                  cl.halfWidth > 0 ? cl.halfWidth : DefaultHalfWidth(cl.retention[k])};
+    w.source = cl.source == 1   ? HeightSource::Table
+               : cl.source == 2 ? HeightSource::Signal
+                                : HeightSource::Automatic;
+    return w;
+}
+
+std::vector<std::string> Paths(const QStringList& files) {
+    std::vector<std::string> paths;
+    for (const QString& f : files) paths.push_back(Local(f));
+    return paths;
+}
+
+int ChromBatch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
+    if (!Prepare(table, err)) return 1;
+    return Emit(cl, out, err, [&](const Writer& write, const Progress&) {
+        return RunChromBatch(Paths(cl.chromatograms), Windows(cl), cl.straight, write);
+    });
+}
+
+// The two heights of one chromatogram and where each came from, for scripts.
+int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    const std::string path = Local(cl.chromatograms.value(0));
+    const ChromRead read = ReadChromatogram(path);
+    if (!read.ok) {
+        Say(err, read.message);
+        return 2;
+    }
+    const PeakWindows windows = Windows(cl);
+    int code = 0;
+    for (int k = 0; k < 2; ++k) {
+        const PeakHeight h = MeasureHeight(read.chrom, windows.w[k], windows.source);
+        const std::string name = "H" + std::to_string(k + 1);
+        if (!h.message.empty()) Say(err, name + ": " + h.message);
+        if (!h.ok) {
+            code = 1;
+            continue;
+        }
+        Say(out, name + " = " + HeightText(h.height, '.') + " " + SourceWord(h.source));
+    }
+    return code;
+}
+
+int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
+    Samples input;
+    if (!ReadSamples(cl.samples, input)) {
+        Say(err, "Не удалось прочитать файл образцов: " + Local(cl.samples));
+        return 2;
+    }
+    if (Binary(input.text)) {
+        Say(err, "Файл образцов не текстовый: " + Local(cl.samples) +
+                     ". Откройте его в табличной программе и сохраните таблицу как CSV.");
+        return 2;
+    }
+    if (!Prepare(table, err)) return 1;
+    std::unique_ptr<UncertaintyModel> model;
+    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(*Calib);
+    return Emit(cl, out, err, [&](const Writer& write, const Progress& progress) {
+        return RunBatch(input.text, cl.straight, write, progress, {model.get(), cl.replicates});
+    });
 }
 }  // namespace
 
@@ -199,7 +260,10 @@ constexpr const char* kUsage =
     "  virdan --calc H1 H2 [--table файл.dbp] [--method straight|broken] [--report отчет.pdf "
     "[--sample образец]]\n"
     "  virdan --batch образцы.csv [--table файл.dbp] [--method straight|broken] [--output "
-    "результаты.csv]";
+    "результаты.csv]\n"
+    "  virdan --batch хроматограмма.cdf... --peaks T1,T2 [--window W] [--source table|signal] "
+    "[--table файл.dbp] [--method straight|broken] [--output результаты.csv]\n"
+    "  virdan --heights хроматограмма.cdf --peaks T1,T2 [--window W] [--source table|signal]";
 
 // A negative height after --calc is a number, not an option: it is hidden from the parser
 // behind the minus sign U+2212 and given back afterwards.
@@ -260,8 +324,24 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                         "Число вводов пробы, по которым усреднены высоты "
                                         "(для неопределенности; по умолчанию 1).",
                                         "M");
+    const QCommandLineOption peaks(
+        "peaks",
+        "Времена удерживания пиков 1 и 2 в минутах для хроматограмм AIA (.cdf): 2.5,3.1 или "
+        "\"2,5;3,1\".",
+        "T1,T2");
+    const QCommandLineOption window("window",
+                                    "Полуширина окна пика в минутах (по умолчанию 2 % времени "
+                                    "удерживания, не меньше 0,05).",
+                                    "W");
+    const QCommandLineOption source("source",
+                                    "Откуда брать высоты: table (таблица пиков файла) или signal "
+                                    "(сигнал детектора). По умолчанию из таблицы, где в ней есть "
+                                    "пик, иначе по сигналу.",
+                                    "источник");
+    const QCommandLineOption heights(
+        "heights", "Напечатать высоты двух пиков хроматограммы и их источник.", "файл.cdf");
     p.addOptions({help, version, calc, batch, table, method, output, report, sample, uncertainty,
-                  replicates});
+                  replicates, peaks, window, source, heights});
     p.addPositionalArgument("файл", "Файл данных (.dbp), который откроет окно программы.",
                             "[файл.dbp]");
     auto usage = [&](const QString& text) {
@@ -300,7 +380,41 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                          p.value(replicates));
         if (!cl.uncertainty) return usage("--replicates относится к --uncertainty");
     }
-    if (p.isSet(calc) && p.isSet(batch)) return usage("--calc и --batch нельзя задать вместе");
+    if (p.isSet(calc) + p.isSet(batch) + p.isSet(heights) > 1)
+        return usage("--calc, --batch и --heights нельзя задать вместе");
+    // Chromatograms are told apart from a samples table by their content.
+    const bool chromatograms =
+        p.isSet(heights) || (p.isSet(batch) && LooksLikeNetcdfFile(Local(p.value(batch))));
+    if (chromatograms) {
+        if (!p.isSet(peaks)) return usage("Для хроматограмм нужен --peaks T1,T2");
+        std::string why;
+        if (!ReadRetentionTimes(Local(Unprotect(p.value(peaks))), cl.retention, why))
+            return usage(QString::fromStdString(why));
+        const QString half = Unprotect(p.value(window));
+        if (p.isSet(window) && (!ReadMinutes(Local(half), cl.halfWidth) || !(cl.halfWidth > 0)))
+            return usage("--window ждет полуширину окна в минутах: " + half);
+        if (p.isSet(source)) {
+            const QString s = p.value(source).toLower();
+            cl.source = s == "table" || s == "таблица"   ? 1
+                        : s == "signal" || s == "сигнал" ? 2
+                                                         : -1;
+            if (cl.source < 0) return usage("--source ждет table или signal: " + p.value(source));
+        }
+        if (cl.uncertainty || p.isSet(report) || p.isSet(sample))
+            return usage("--uncertainty, --report и --sample не относятся к хроматограммам");
+        cl.chromatograms = QStringList{p.value(p.isSet(heights) ? heights : batch)} + args;
+        if (p.isSet(heights)) {
+            if (!args.isEmpty()) return usage("--heights берет один файл");
+            if (p.isSet(table) || p.isSet(method) || p.isSet(output))
+                return usage("--table, --method и --output не относятся к --heights");
+            cl.mode = CommandLine::Heights;
+            return cl;
+        }
+        cl.mode = CommandLine::ChromBatch;
+        return cl;
+    }
+    if (p.isSet(peaks) || p.isSet(window) || p.isSet(source))
+        return usage("--peaks, --window и --source относятся к хроматограммам (.cdf)");
     if (p.isSet(calc)) {
         if (args.size() != 2) return usage("--calc ждет две высоты пиков: H1 H2");
         if (p.isSet(output)) return usage("--output относится к --batch");
@@ -336,10 +450,14 @@ int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err,
         case CommandLine::Usage:
             Say(err, cl.text.toStdString());
             return 2;
+        case CommandLine::Heights:
+            return Heights(cl, out, err);
         case CommandLine::Calc:
-        case CommandLine::Batch: {
+        case CommandLine::Batch:
+        case CommandLine::ChromBatch: {
             Table table;
             if (!LoadTable(cl, err, table)) return 2;
+            if (cl.mode == CommandLine::ChromBatch) return ChromBatch(cl, table, out, err);
             return cl.mode == CommandLine::Calc ? Calc(cl, table, report, out, err)
                                                 : Batch(cl, table, out, err);
         }

@@ -11,7 +11,7 @@
 #include "calibtable.h"
 
 struct CommandLine {
-    enum Mode { Window, Calc, Batch, Help, Version, Usage } mode = Window;
+    enum Mode { Window, Calc, Batch, ChromBatch, Heights, Help, Version, Usage } mode = Window;
     QString file;     // the window's data file, when one is given
     QString h1, h2;   // --calc
     QString samples;  // --batch: a file, or "-" for standard input
@@ -20,9 +20,13 @@ struct CommandLine {
     QString report;   // --report
     QString sample;   // --sample: the sample's name on the report
     bool straight = true;
-    bool uncertainty = false;  // --uncertainty
-    int replicates = 1;        // --replicates: injections averaged for each height
-    QString text;              // help, version, or what is wrong with the usage
+    bool uncertainty = false;      // --uncertainty
+    int replicates = 1;            // --replicates: injections averaged for each height
+    QStringList chromatograms;     // --batch or --heights with chromatogram files
+    double retention[2] = {0, 0};  // --peaks, minutes
+    double halfWidth = 0;          // --window, minutes; 0: each time's default
+    int source = 0;                // --source: 0 automatic, 1 table, 2 signal
+    QString text;                  // help, version, or what is wrong with the usage
 };
 
 // True when the arguments ask for more than the window (any option, or more than a file).

@@ -1,0 +1,130 @@
+#include "chrombatch.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ansistring.h"
+#include "calculate.h"
+#include "fperror.h"
+#include "numbers.h"
+
+bool ReadMinutes(std::string_view text, double& out) {
+    std::string s(text);
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+    for (char& ch : s)
+        if (ch == ',') ch = '.';
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why) {
+    std::vector<std::string> parts;
+    std::string part;
+    const bool semicolon = text.find(';') != std::string_view::npos;
+    const bool blank = !semicolon && text.find(' ') != std::string_view::npos;
+    const char sep = semicolon ? ';' : blank ? ' ' : ',';
+    for (char ch : std::string(text) + sep) {
+        if (ch != sep) {
+            part += ch;
+        } else if (!part.empty() || sep != ' ') {
+            parts.push_back(part);
+            part.clear();
+        }
+    }
+    // Commas only: two fields are two times with points, four are two times with commas.
+    if (sep == ',' && parts.size() == 4)
+        parts = {parts[0] + "," + parts[1], parts[2] + "," + parts[3]};
+    if (parts.size() != 2) {
+        why = "--peaks ждет два времени удерживания в минутах: 2.5,3.1 или \"2,5;3,1\"";
+        return false;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (!ReadMinutes(parts[static_cast<std::size_t>(k)], out[k]) || !(out[k] > 0)) {
+            why = "Время удерживания не число: " + parts[static_cast<std::size_t>(k)];
+            return false;
+        }
+    return true;
+}
+
+FileHeights MeasureFile(const ChromRead& read, const PeakWindows& windows) {
+    FileHeights f;
+    if (!read.ok) {
+        f.message = read.message;
+        return f;
+    }
+    std::string said;
+    f.ok = true;
+    for (int k = 0; k < 2; ++k) {
+        const PeakHeight h = MeasureHeight(read.chrom, windows.w[k], windows.source);
+        const std::string peak = "H" + std::to_string(k + 1) + ": ";
+        if (!h.message.empty()) said += (said.empty() ? "" : " ") + peak + h.message;
+        f.ok = f.ok && h.ok;
+        f.has[k] = h.ok;
+        f.h[k] = h.height;
+        f.source[k] = h.source;
+    }
+    if (f.ok && f.source[0] != f.source[1])
+        said += std::string(said.empty() ? "" : " ") + "H1 — " + SourceName(f.source[0]) +
+                ", H2 — " + SourceName(f.source[1]) + ": источники разные, сравните масштаб.";
+    f.message = said;
+    return f;
+}
+
+namespace {
+// A field of the output: quoted when it holds the separator, a quote or a line end.
+std::string Field(const std::string& s) {
+    if (s.find_first_of(";\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char ch : s) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
+}
+
+std::string Utf8Trimmed(const std::string& ansi) {
+    std::string s = Utf8FromAnsi(ansi);
+    const std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+}  // namespace
+
+BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindows& windows,
+                          bool straight, const std::function<void(std::string_view)>& write) {
+    write("Образец;Файл;H1;H2;C1;C2;Сообщение\n");
+    BatchResult result;
+    for (const std::string& path : files) {
+        const ChromRead read = ReadChromatogram(path);
+        const FileHeights f = MeasureFile(read, windows);
+        std::string cells[7] = {read.ok ? read.chrom.sampleName : "",
+                                path.substr(path.find_last_of('/') + 1)};
+        // A height that was measured is given, even when the other one was not.
+        for (int k = 0; k < 2; ++k)
+            if (f.has[k]) cells[2 + k] = HeightText(f.h[k], ',');
+        std::string message = f.message;
+        bool ok = f.ok;
+        if (ok) {
+            // Calculated from the heights as written, as --calc would be given them.
+            CalcOutcome r;
+            std::string said;
+            try {
+                r = Solve(HeightText(f.h[0], '.').c_str(), HeightText(f.h[1], '.').c_str(),
+                          straight);
+                said = Utf8Trimmed(r.ok ? r.status : r.refusal);
+            } catch (const EMathError& e) {
+                r.ok = false;
+                said = e.Message.str();  // the platform's own text, UTF-8
+            }
+            if (!said.empty()) message = said + (message.empty() ? "" : " ") + message;
+            ok = r.ok;
+            if (r.ok) cells[4] = FormatResult(r.c1, ','), cells[5] = FormatResult(r.c2, ',');
+        }
+        cells[6] = message;
+        ++result.rows;
+        if (!ok) ++result.errors;
+        std::string row = Field(cells[0]);
+        for (int i = 1; i < 7; ++i) row += ";" + Field(cells[i]);
+        write(row + "\n");
+    }
+    return result;
+}

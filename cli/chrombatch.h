@@ -1,0 +1,40 @@
+// Chromatograms as a batch: the two peak heights of each file measured in the same retention
+// windows and calculated against the prepared calibration, one output row a file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch.h"
+#include "chromfile.h"
+
+struct PeakWindows {
+    PeakWindow w[2];
+    HeightSource source = HeightSource::Automatic;
+};
+
+// Retention times as given after --peaks: two numbers separated by ";", blanks, or a comma
+// when both are written with decimal points; "2,5,3,1" is read as 2.5 and 3.1. False with a
+// reason (UTF-8) when they cannot be told apart or are not numbers.
+bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why);
+// A half-width or a time written with a decimal comma or point; false when it is no number.
+bool ReadMinutes(std::string_view text, double& out);
+
+// Both heights of one chromatogram and what to say of them: each window's own message, and
+// which source gave which height when they differ.
+struct FileHeights {
+    bool ok = false;  // both heights measured
+    bool has[2] = {false, false};
+    double h[2] = {0, 0};
+    HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
+    std::string message;  // UTF-8
+};
+FileHeights MeasureFile(const ChromRead& read, const PeakWindows& windows);
+
+// The calibration must be prepared (PrepareCalibration). A heading, then for each file in
+// order: sample name; file name; H1; H2; C1; C2; message, ";" and decimal commas; a file that
+// cannot be read or measured or calculated has its message in its row and counts as an error.
+BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindows& windows,
+                          bool straight, const std::function<void(std::string_view)>& write);

@@ -1,0 +1,183 @@
+// Chromatograms on the command line: a batch of files measured in the same windows and
+// calculated, and the heights alone for scripts.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <sstream>
+#include <vector>
+
+#include "cdf_writer.h"
+#include "run_virdan.h"
+
+namespace {
+struct Dir {
+    QTemporaryDir tmp;
+    QString p() const { return tmp.path(); }
+    std::string File(const char* name) const { return p().toStdString() + "/" + name; }
+};
+
+// The worked example's table with heights forty times larger.
+const std::vector<std::string> kScaled = {"2 880 1 280", "1 480 1 240", "1 560 2 440",
+                                          "1 640 3 640"};
+
+std::vector<std::vector<std::string>> Rows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::stringstream in(csv);
+    for (std::string line; std::getline(in, line);) {
+        // Fields split at ";" outside quotes, the quotes kept.
+        std::vector<std::string> cells(1);
+        bool quoted = false;
+        for (char ch : line) {
+            if (ch == '"') quoted = !quoted;
+            if (ch == ';' && !quoted)
+                cells.emplace_back();
+            else
+                cells.back() += ch;
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+CdfSpec Injection(double h1, double h2, bool table, const char* name) {
+    TwoPeaks p;
+    p.h1 = h1, p.h2 = h2;
+    CdfSpec s;
+    s.signal = Sample(p, 0.004, 4.0);
+    s.interval = 0.24;
+    s.sampleName = name;
+    if (table) s.peaks = std::vector<CdfPeak>{{"A", p.t1 * 60, h1}, {"B", p.t2 * 60, h2}};
+    return s;
+}
+}  // namespace
+
+// Three files, one of them not a chromatogram: each readable file's row has its heights and
+// the concentrations the ordinary batch gives for those heights, the bad one its message; the
+// exit code says a row failed.
+TEST(ChromBatch, ThreeFilesAgainstTheSameHeightsTyped) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    ASSERT_TRUE(WriteCdf(d.File("a.cdf"), Injection(1040, 680, true, "Проба; первая")));
+    ASSERT_TRUE(WriteCdf(d.File("b.cdf"), Injection(900, 700, false, "Проба 2")));
+    ASSERT_TRUE(WriteCdf(d.File("c.cdf"), Injection(1200, 500, true, "Проба 3")));
+    Put(d.p(), "broken.cdf", std::string("CDF\x01", 4) + std::string(6, '\0'));
+    Ran r = RunVirdan(d.p(), {"--batch", "a.cdf", "b.cdf", "broken.cdf", "c.cdf", "--peaks",
+                              "2.0,2.16", "--window", "0,075", "--table", "t.dbp"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 5u) << r.out;
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"Образец", "Файл", "H1", "H2", "C1", "C2", "Сообщение"}));
+    EXPECT_EQ(rows[1][0], "\"Проба; первая\"");
+    EXPECT_EQ(rows[1][1], "a.cdf");
+    EXPECT_EQ(rows[1][2], "1040");  // from the table, exactly
+    EXPECT_EQ(rows[1][3], "680");
+    EXPECT_EQ(rows[2][1], "b.cdf");  // no table: the signal
+    EXPECT_NEAR(std::stod(rows[2][2]), 900, 4.5);
+    EXPECT_EQ(rows[3], (std::vector<std::string>{
+                           "", "broken.cdf", "", "", "", "",
+                           "Файл broken.cdf не читается как netCDF: он обрезан или поврежден."}));
+    // The same heights as a samples table: the same concentrations, digit for digit; and
+    // --calc agrees to its two decimals.
+    std::string samples = "H1;H2\n";
+    for (int i : {1, 2, 4}) samples += rows[i][2] + ";" + rows[i][3] + "\n";
+    Put(d.p(), "s.csv", samples);
+    const auto typed = Rows(RunVirdan(d.p(), {"--batch", "s.csv", "--table", "t.dbp"}).out);
+    int k = 1;
+    for (int i : {1, 2, 4}) {
+        SCOPED_TRACE(rows[i][1]);
+        ASSERT_EQ(rows[i].size(), 7u);
+        EXPECT_EQ(rows[i][4], typed[k][2]);
+        EXPECT_EQ(rows[i][5], typed[k][3]);
+        const Ran calc = RunVirdan(d.p(), {"--calc", QString::fromStdString(rows[i][2]),
+                                           QString::fromStdString(rows[i][3]), "--table", "t.dbp"});
+        std::istringstream out(calc.out);
+        std::string line;
+        std::getline(out, line);
+        EXPECT_NEAR(std::stod(line.substr(5)),
+                    std::stod(QString::fromStdString(rows[i][4]).replace(',', '.').toStdString()),
+                    0.01);
+        ++k;
+    }
+    EXPECT_EQ(rows[1][4], "2,00");
+    EXPECT_EQ(rows[1][5], "3,00");
+}
+
+// Where each height comes from: the option, or the table where it has the peak; a missing
+// peak is named, and its row is an error.
+TEST(ChromBatch, SourcesAndMissingPeaks) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    CdfSpec half = Injection(1040, 680, true, "Половина");
+    half.peaks->pop_back();  // the table lacks the second peak
+    ASSERT_TRUE(WriteCdf(d.File("half.cdf"), half));
+    const struct {
+        QStringList extra;
+        int code;
+        std::string h1, message;
+    } cases[] = {
+        {{}, 0, "1040", "H1 — таблица пиков, H2 — сигнал: источники разные, сравните масштаб."},
+        {{"--source", "table"},
+         1,
+         "1040",
+         "H2: В таблице пиков нет пика с высотой в окне 2,085–2,235 мин."},
+        {{"--source", "signal"}, 0, "", ""},
+        {{"--peaks", "2.0,3.5", "--source", "signal"},
+         1,
+         "",
+         "H2: В окне 3,425–3,575 мин нет пика: сигнал не поднимается над базовой линией."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.join(' ').toStdString());
+        QStringList args = {"--batch", "half.cdf", "--table", "t.dbp", "--window", "0.075"};
+        if (!c.extra.contains("--peaks"))
+            args << "--peaks"
+                 << "2;2,16";
+        Ran r = RunVirdan(d.p(), args + c.extra);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        const auto rows = Rows(r.out);
+        ASSERT_EQ(rows.size(), 2u) << r.out;
+        ASSERT_EQ(rows[1].size(), 7u) << r.out;
+        if (!c.h1.empty()) {
+            EXPECT_EQ(rows[1][2], c.h1);
+        }
+        EXPECT_EQ(rows[1][6], c.message);
+    }
+}
+
+TEST(ChromBatch, HeightsForScriptsAndUsage) {
+    Dir d;
+    ASSERT_TRUE(WriteCdf(d.File("a.cdf"), Injection(1040, 680, true, "a")));
+    Ran r = RunVirdan(d.p(), {"--heights", "a.cdf", "--peaks", "2,0;2,16"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "H1 = 1040 table\nH2 = 680 table\n");
+    r = RunVirdan(d.p(), {"--heights", "a.cdf", "--peaks", "2.0,2.16", "--source", "signal",
+                          "--window", "0.075"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(" signal\nH2 = "), std::string::npos) << r.out;
+    const struct {
+        QStringList args;
+        std::string first;
+    } usage[] = {
+        {{"--heights", "a.cdf"}, "Для хроматограмм нужен --peaks T1,T2"},
+        {{"--heights", "a.cdf", "--peaks", "2,0,2"},
+         "--peaks ждет два времени удерживания в минутах: 2.5,3.1 или \"2,5;3,1\""},
+        {{"--heights", "a.cdf", "--peaks", "2;x"}, "Время удерживания не число: x"},
+        {{"--heights", "a.cdf", "--peaks", "2;3", "--window", "-1"},
+         "--window ждет полуширину окна в минутах: -1"},
+        {{"--heights", "a.cdf", "--peaks", "2;3", "--source", "both"},
+         "--source ждет table или signal: both"},
+        {{"--calc", "1", "2", "--peaks", "2;3"},
+         "--peaks, --window и --source относятся к хроматограммам (.cdf)"},
+    };
+    for (const auto& u : usage) {
+        r = RunVirdan(d.p(), u.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), u.first);
+    }
+    // A file that is not a chromatogram, for --heights: its message, exit 2.
+    Put(d.p(), "x.cdf", "H1;H2\n");
+    r = RunVirdan(d.p(), {"--heights", "x.cdf", "--peaks", "2;3"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "Файл x.cdf не является файлом хроматограммы AIA (netCDF).\n");
+}
