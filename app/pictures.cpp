@@ -1,5 +1,6 @@
 // The tool-bar pictures, drawn by the program itself.
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 #include "unit1.h"
@@ -80,5 +81,22 @@ QPixmap ExcludeRowPicture() {
     p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(15.5, 7.5), 3.5, 3.5);
+    return pm;
+}
+
+QPixmap ChromatogramPicture() {
+    // A trace with two overlapping peaks over a time axis.
+    QPixmap pm = Blank(20, 15);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(0, 14, 19, 14);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x20, 0x60, 0xC0), 1.3));
+    QPainterPath path(QPointF(0, 12.5));
+    path.cubicTo(5, 12.5, 5.5, 1, 7.5, 1);
+    path.cubicTo(9.5, 1, 9.5, 8, 11, 8);
+    path.cubicTo(12.5, 8, 12.5, 4.5, 13.5, 4.5);
+    path.cubicTo(15, 4.5, 15, 12.5, 20, 12.5);
+    p.drawPath(path);
     return pm;
 }

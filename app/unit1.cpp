@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,8 +22,10 @@
 
 #include "about.h"
 #include "calculate.h"
+#include "charts.h"
 #include "datafile.h"
 #include "fperror.h"
+#include "gridaccess.h"
 #include "gridfile.h"
 #include "messag.h"
 #include "numbers.h"
@@ -188,6 +191,47 @@ void TForm1::ShowPlot() {
     Plot->raise();
 }
 
+// ---- chromatograms ----
+
+void TForm1::OpenChromatograms() {
+    if (!ChromDialog.Execute(this)) return;
+    ChromDialog.InitialDir = FileNameFromQ(QFileInfo(ChromDialog.Files.first()).absolutePath());
+    ShowChromatograms(ChromDialog.Files);
+}
+
+void TForm1::ShowChromatograms(const QStringList& files) {
+    // The windows are remembered for this calibration: its data file's full path.
+    const QString key = QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath();
+    if (Chrom && Chrom->property("calibration").toString() != key) Chrom->close(), Chrom = nullptr;
+    const bool opened = !Chrom;
+    if (opened) {
+        Chrom = new ChromWindow(this, key);
+        Chrom->setAttribute(Qt::WA_DeleteOnClose);
+        Chrom->setProperty("calibration", key);
+        Chrom->OnToCalculation = [this](const QString& h1, const QString& h2) {
+            SEdit1->SetText(FromQ(h1));
+            SEdit2->SetText(FromQ(h2));
+            Guarded([this] { Button1Click(); });
+        };
+        Chrom->OnToCalibrationRow = [this](const QString& h1, const QString& h2) {
+            const int row = Grid1->Row();
+            Grid1->PutCell(1, row, FromQ(h1).c_str());
+            Grid1->PutCell(3, row, FromQ(h2).c_str());
+            AccessibleCellsChanged(Grid1, -1, -1);
+            TableChanged();
+            StatusBar1->SetPanelText(
+                0, Ansi("  Высоты записаны в строку " + std::to_string(row) + " таблицы."));
+        };
+    }
+    Chrom->Open(files);
+    Chrom->show();
+    if (opened)
+        Chrom->move(PlaceBeside(frameGeometry(), Chrom->frameGeometry().size(),
+                                screen() ? screen()->availableGeometry() : QRect(0, 0, 4000, 4000))
+                        .topLeft());
+    Chrom->raise();
+}
+
 // ---- the report ----
 
 bool TForm1::CurrentReport(ReportData& r, const char* before) {
@@ -322,6 +366,12 @@ void TForm1::BuildLayout() {
     ExcludeButton->setAccessibleName("Исключить строку");
     ExcludeButton->setAccessibleDescription("Ctrl+E");
     ExcludeButton->OnClick = [this] { ToggleExcluded(Grid1->Row()); };
+    ChromButton = new TSpeedButton(ToolBar1, 150, 2, 23, 22);
+    ChromButton->SetGlyph(ChromatogramPicture());
+    ChromButton->SetHint(Ansi("Хроматограмма (Ctrl+H)"));
+    ChromButton->setAccessibleName("Хроматограмма");
+    ChromButton->setAccessibleDescription("Ctrl+H");
+    ChromButton->OnClick = [this] { OpenChromatograms(); };
 
     GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
     GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
@@ -364,6 +414,9 @@ void TForm1::BuildLayout() {
         d->InitialDir = ".";
     }
     OpenDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp|Все файлы (*.*)|*.*");
+    ChromDialog.Filter = Ansi("Хроматограммы AIA (*.cdf)|*.cdf;*.CDF|Все файлы (*.*)|*.*");
+    ChromDialog.InitialDir = ".";
+    ChromDialog.MultiSelect = true;
     SaveDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
 
     // Every command from the keyboard. The menu items show theirs; the tool-bar buttons and
@@ -380,6 +433,7 @@ void TForm1::BuildLayout() {
     key(Qt::CTRL | Qt::Key_P, [this] { PrintReport(); });
     key(Qt::CTRL | Qt::Key_C, [this] { CopyResult(); });
     key(Qt::CTRL | Qt::Key_E, [this] { ToggleExcluded(Grid1->Row()); });
+    key(Qt::CTRL | Qt::Key_H, [this] { OpenChromatograms(); });
     key(Qt::CTRL | Qt::Key_Insert, [this] { SpeedButton2Click(); });
     key(Qt::CTRL | Qt::Key_Delete, [this] { SpeedButton1Click(); });
     key(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, [this] { SpeedButton3Click(); });

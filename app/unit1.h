@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "chromwindow.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "grid.h"
@@ -55,6 +56,12 @@ class TForm1 : public TForm {
     TSpeedButton* ExcludeButton;
     // Toggles the row's mark; the status bar says what was done, or why nothing was.
     void ToggleExcluded(int row);
+    // And: heights from chromatogram files (Ctrl+H), in a window of their own.
+    TSpeedButton* ChromButton;
+    QPointer<ChromWindow> Chrom;
+    TOpenDialog ChromDialog;
+    void OpenChromatograms();
+    void ShowChromatograms(const QStringList& files);
     // The last calculation while its labels stand, for the plot, the report and the
     // clipboard.
     struct LastResult {
@@ -117,6 +124,7 @@ QPixmap PlotPicture();
 QPixmap ReportPicture();
 QPixmap ClearAllPicture();
 QPixmap ExcludeRowPicture();
+QPixmap ChromatogramPicture();
 
 // A data file named on the command line: the window's current data file instead of the one
 // the settings file names.

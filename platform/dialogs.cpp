@@ -26,7 +26,7 @@ bool TFileDialog::Execute(QWidget* parent) {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setFileMode(MultiSelect && !save_ ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     dlg.setNameFilters(QtFilters(Filter));
     if (!DefaultExt.IsEmpty()) dlg.setDefaultSuffix(ToQ(DefaultExt));
     dlg.setDirectory(InitialDir.IsEmpty() ? QDir::currentPath()
@@ -34,7 +34,8 @@ bool TFileDialog::Execute(QWidget* parent) {
     if (!FileName.IsEmpty()) dlg.selectFile(QFileInfo(FileNameToQ(FileName)).fileName());
     if (BeforeExec) BeforeExec(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-    QString chosen = dlg.selectedFiles().first();
-    FileName = FileNameFromQ(QFileInfo(chosen).absoluteFilePath());
+    Files.clear();
+    for (const QString& f : dlg.selectedFiles()) Files << QFileInfo(f).absoluteFilePath();
+    FileName = FileNameFromQ(Files.first());
     return true;
 }

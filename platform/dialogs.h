@@ -13,6 +13,10 @@ class TFileDialog {
     AnsiString Filter;
     AnsiString DefaultExt;
     AnsiString InitialDir;
+    // An open dialog that takes several existing files: Files then holds them all, full
+    // paths, and FileName the first.
+    bool MultiSelect = false;
+    QStringList Files;
 
     // True when the user confirmed a name; FileName is then the full path.
     bool Execute(QWidget* parent = nullptr);

@@ -1,0 +1,150 @@
+// The chromatogram window with real clicks: files chosen in the dialog, peaks picked from the
+// list and on the trace, heights into the calculation and into a calibration row, the windows
+// kept for the next files and the next time.
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <fstream>
+
+#include "app_fixture.h"
+#include "cdf_writer.h"
+#include "chromwindow.h"
+
+namespace {
+CdfSpec Injection(double h1, double h2, bool table, const char* name) {
+    TwoPeaks p;
+    p.h1 = h1, p.h2 = h2;
+    CdfSpec s;
+    s.signal = Sample(p, 0.004, 4.0);
+    s.interval = 0.24;
+    s.sampleName = name;
+    if (table) s.peaks = std::vector<CdfPeak>{{"A", p.t1 * 60, h1}, {"B", p.t2 * 60, h2}};
+    return s;
+}
+
+// The next file dialog takes these files from the working directory.
+void ChooseFiles(App& app, const QStringList& names) {
+    TFileDialog::BeforeExec = [&app, names](QFileDialog& dlg) {
+        QTimer::singleShot(30, &dlg, [&app, names, &dlg] {
+            dlg.setDirectory(app.dir.Path());
+            QStringList quoted;
+            for (const QString& n : names) quoted << "\"" + n + "\"";
+            dlg.findChild<QLineEdit*>("fileNameEdit")->setText(quoted.join(' '));
+            static_cast<QDialog&>(dlg).accept();
+        });
+    };
+}
+
+QPoint OnTrace(ChromWindow* w, double minutes) {
+    const QPointF at = w->chart->mapToPosition({minutes, w->axisY->min() + 1}, w->trace);
+    return w->view->mapFromScene(w->chart->mapToScene(at));
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+}  // namespace
+
+TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
+    App app;
+    app.Start();
+    app.TypeTable({{"2", "880", "1", "280"},
+                   {"1", "480", "1", "240"},
+                   {"1", "560", "2", "440"},
+                   {"1", "640", "3", "640"}});
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
+    ASSERT_TRUE(WriteCdf(app.dir.File("b.cdf"), Injection(1200, 500, false, "Смесь 2")));
+    ChooseFiles(app, {"a.cdf", "b.cdf"});
+    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    Settle();
+    ChromWindow* w = app.form->Chrom;
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — a.cdf");
+    ASSERT_EQ(w->peakList->rowCount(), 2);
+    EXPECT_EQ(w->peakList->item(1, 3)->text().toStdString(), "680");
+    EXPECT_FALSE(w->toCalculation->isEnabled());  // no windows yet
+
+    // The list's first peak is «Пик 1»; the second peak clicked on the trace is «Пик 2».
+    const QRect cell = w->peakList->visualItemRect(w->peakList->item(0, 1));
+    QTest::mouseClick(w->peakList->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(w->peakButton[0], Qt::LeftButton);
+    QTest::mouseClick(w->view->viewport(), Qt::LeftButton, {}, OnTrace(w, 2.165));
+    QTest::mouseClick(w->peakButton[1], Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(w->measured[0].ok && w->measured[1].ok) << w->status->text().toStdString();
+    EXPECT_EQ(w->heightLabel[0]->text().toStdString(),
+              "H1 = 1040 (из таблицы пиков), 1,950–2,050 мин");
+    EXPECT_NEAR(w->window[1].centre, 2.16, 1e-6);  // the table's peak nearest the click
+    QTest::mouseClick(w->toCalculation, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(U(SEdit1->Text()), "1040");
+    EXPECT_EQ(U(SEdit2->Text()), "680");
+    EXPECT_EQ(app.L3(), "= 2.00");
+    EXPECT_EQ(app.L4(), "= 3.00");
+
+    // The next file keeps the windows; without a peak table its heights come from the signal,
+    // and a dragged range sets a window as well.
+    QTest::mouseClick(w->next, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — b.cdf");
+    EXPECT_EQ(w->sourceBox[0]->currentText().toStdString(), "по сигналу");
+    // The signal's baseline is drawn at the window's edges: windows dragged wide enough to
+    // reach the baseline on both sides.
+    for (int k = 0; k < 2; ++k) {
+        const double centre = k ? 2.16 : 2.0;
+        QTest::mousePress(w->view->viewport(), Qt::LeftButton, {}, OnTrace(w, centre - 0.075));
+        QTest::mouseRelease(w->view->viewport(), Qt::LeftButton, {}, OnTrace(w, centre + 0.075));
+        QTest::mouseClick(w->peakButton[k], Qt::LeftButton);
+        Settle();
+        EXPECT_NEAR(w->window[k].centre, centre, 0.005);
+        EXPECT_NEAR(w->window[k].halfWidth, 0.075, 0.005);
+    }
+    ASSERT_TRUE(w->measured[0].ok && w->measured[1].ok) << w->status->text().toStdString();
+    EXPECT_EQ(w->measured[0].source, HeightSource::Signal);
+    EXPECT_NEAR(w->measured[0].height, 1200, 12);  // within 1 %: the window is as dragged
+    EXPECT_NEAR(w->measured[1].height, 500, 5);
+    const std::string before = app.Row(5);
+    Grid1->SetRow(5);
+    QTest::mouseClick(w->toRow, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(app.Row(5), "|" + HeightText(w->measured[0].height, ',') + "||" +
+                              HeightText(w->measured[1].height, ','))
+        << "was " << before;
+    EXPECT_EQ(app.Status(), "  Высоты записаны в строку 5 таблицы.");
+
+    // Opened again for the same calibration, the windows are there.
+    w->close();
+    Settle();
+    ChooseFiles(app, {"a.cdf"});
+    app.form->activateWindow();
+    Grid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Grid1, Qt::Key_H, Qt::ControlModifier);
+    Settle();
+    ASSERT_TRUE(app.form->Chrom);
+    EXPECT_TRUE(app.form->Chrom->hasWindow[0] && app.form->Chrom->hasWindow[1]);
+    EXPECT_NEAR(app.form->Chrom->window[0].centre, 2.0, 0.005);
+    // And the source last used with them: the signal, as b.cdf had no table.
+    EXPECT_EQ(app.form->Chrom->source[0], HeightSource::Signal);
+}
+
+// A file that is no chromatogram: its message, and nothing in the fields or the table.
+TEST(ChromWindow, ABadFileChangesNothing) {
+    App app;
+    app.Start();
+    std::ofstream(app.dir.File("x.cdf")) << "H1;H2\n1;2\n";
+    ChooseFiles(app, {"x.cdf"});
+    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    Settle();
+    ChromWindow* w = app.form->Chrom;
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->status->text().toStdString(),
+              "Файл x.cdf не является файлом хроматограммы AIA (netCDF).");
+    EXPECT_FALSE(w->toCalculation->isEnabled());
+    EXPECT_FALSE(w->toRow->isEnabled());
+    EXPECT_EQ(U(SEdit1->Text()), "");
+}
