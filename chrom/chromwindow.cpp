@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -154,6 +155,13 @@ ChromWindow::ChromWindow(QWidget* owner, const QString& key)
     splitter->addWidget(side);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({600, 330});
+    peakList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The legend names what a reader looks for; the selection and the lines' helpers are
+    // told by their colour.
+    for (QAbstractSeries* s :
+         std::initializer_list<QAbstractSeries*>{selectionBand, baseline[0], baseline[1]})
+        for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
     status = new QLabel;
     status->setWordWrap(true);
     status->setAccessibleName("Сообщение");
@@ -242,6 +250,8 @@ void ChromWindow::DrawTrace() {
     const double pad = (hi - lo) * 0.06 + (hi == lo ? 1 : 0);
     axisX->setRange(from, to);
     axisY->setRange(lo - pad, hi + pad);
+    axisX->applyNiceNumbers();
+    axisY->applyNiceNumbers();
 }
 
 void ChromWindow::SelectPeakRow(int row) {

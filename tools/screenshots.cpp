@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "about.h"
+#include "cdf_writer.h"
+#include "chromwindow.h"
 #include "messag.h"
 #include "qtext.h"
 #include "ukmas.h"
@@ -101,6 +103,37 @@ int main(int argc, char** argv) {
         Form1->ToggleExcluded(5);
         for (int c = 0; c < 4; ++c) Cell(c, 5, "");
         Form1->Button1Click();
+    }
+
+    // A chromatogram beside the window: the peak table's heights into the calculation.
+    {
+        TwoPeaks peaks;
+        peaks.h1 = 26, peaks.h2 = 17, peaks.base0 = 1.5, peaks.slope = 0.4;
+        CdfSpec file;
+        file.signal = Sample(peaks, 0.004, 4.0);
+        file.interval = 0.24;
+        file.sampleName = "Смесь 12, ввод 1";
+        file.peaks = std::vector<CdfPeak>{{"Компонент 1", 120, 26}, {"Компонент 2", 129.6, 17}};
+        WriteCdf("смесь-12.cdf", file);
+        Form1->ShowChromatograms({QDir::current().absoluteFilePath("смесь-12.cdf")});
+        ChromWindow* w = Form1->Chrom;
+        w->resize(860, 520);
+        w->move(Form1->frameGeometry().right() + 12, 10);
+        for (int k = 0; k < 2; ++k) {
+            w->SelectPeakRow(k);
+            w->AssignSelection(k);
+        }
+        w->SelectAt(2.16);
+        w->toCalculation->click();
+        for (int i = 0; i < 30; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        QRect area = Form1->frameGeometry().united(w->frameGeometry()).adjusted(-4, -4, 4, 4);
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(out + "/chromatogram-beside-main.png");
+        w->close();
     }
 
     GrabNextModal("advice-box.png");
