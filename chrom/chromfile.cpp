@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -117,6 +118,72 @@ class Nc {
     std::size_t bytes_;
 };
 
+// The classic header walked before the library sees it: every count it gives (dimensions,
+// attributes, variables, name lengths, attribute values, a variable's dimensions) must fit in
+// the bytes that follow. The library allocates what the header says before it checks it
+// against the file, so a few damaged bytes could ask it for gigabytes.
+class HeaderWalk {
+  public:
+    HeaderWalk(const unsigned char* p, std::size_t size) : p_(p), size_(size) {}
+
+    bool Fits() {
+        if (size_ < 8) return false;
+        const bool offset64 = p_[3] == 2;
+        at_ = 8;  // magic and the number of records
+        if (!List(0x0A, [this] { return Name() && Skip(4); })) return false;
+        if (!Attributes()) return false;
+        return List(0x0B, [this, offset64] {
+            std::uint32_t dims = 0;
+            return Name() && Count(dims, 4) && Skip(4ULL * dims) && Attributes() && Skip(8) &&
+                   Skip(offset64 ? 8 : 4);
+        });
+    }
+
+  private:
+    bool Word(std::uint32_t& v) {
+        if (size_ - at_ < 4) return false;
+        v = (std::uint32_t{p_[at_]} << 24) | (std::uint32_t{p_[at_ + 1]} << 16) |
+            (std::uint32_t{p_[at_ + 2]} << 8) | std::uint32_t{p_[at_ + 3]};
+        at_ += 4;
+        return true;
+    }
+    bool Skip(unsigned long long n) {
+        if (n > size_ - at_) return false;
+        at_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    // A count of items at least `each` bytes long, all of which fit in what is left.
+    bool Count(std::uint32_t& n, std::size_t each) {
+        return Word(n) && static_cast<unsigned long long>(n) * each <= size_ - at_;
+    }
+    bool Name() {
+        std::uint32_t n = 0;
+        return Count(n, 1) && Skip((n + 3ULL) / 4 * 4);
+    }
+    template <class Item>
+    bool List(std::uint32_t tag, Item item) {
+        std::uint32_t kind = 0, n = 0;
+        if (!Word(kind)) return false;
+        if (kind == 0) return Word(n) && n == 0;  // absent
+        if (kind != tag || !Count(n, 8)) return false;
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (!item()) return false;
+        return true;
+    }
+    bool Attributes() {
+        return List(0x0C, [this] {
+            std::uint32_t type = 0, n = 0;
+            if (!Name() || !Word(type)) return false;
+            static constexpr std::size_t kSize[] = {0, 1, 1, 2, 4, 4, 8};
+            if (type < 1 || type > 6 || !Count(n, kSize[type])) return false;
+            return Skip((static_cast<unsigned long long>(n) * kSize[type] + 3) / 4 * 4);
+        });
+    }
+
+    const unsigned char* p_;
+    std::size_t size_, at_ = 0;
+};
+
 ChromRead Fail(const std::string& message) {
     ChromRead r;
     r.message = message;
@@ -225,42 +292,57 @@ bool LooksLikeNetcdfFile(const std::string& path) {
     return LooksLikeNetcdf(head, static_cast<std::size_t>(f.gcount()));
 }
 
+namespace {
+// What every way in checks before the library sees the bytes: the size, the classic layout and
+// a header whose counts fit the file. Empty when the bytes may be opened.
+std::string TooBig(const std::string& name, long long size) {
+    return "Файл " + name + " слишком велик для хроматограммы (" + std::to_string(size >> 20) +
+           " МБ).";
+}
+
+std::string Refusal(const std::string& name, const char* bytes, std::size_t size) {
+    if (static_cast<long long>(size) > kMaxChromFileBytes)
+        return TooBig(name, static_cast<long long>(size));
+    if (!Classic(bytes, size))
+        return LooksLikeNetcdf(bytes, size)
+                   ? "Файл " + name +
+                         " записан в формате netCDF-4, а хроматограммы AIA — в классическом netCDF."
+                   : NotNetcdf(name);
+    if (!HeaderWalk(reinterpret_cast<const unsigned char*>(bytes), size).Fits())
+        return "Файл " + name + " не читается как netCDF: он обрезан или поврежден.";
+    return {};
+}
+}  // namespace
+
 ChromRead ReadChromatogram(const std::string& path) {
     const std::string name = BaseName(path);
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) return Fail("Не удалось открыть файл " + name + ".");
     const long long size = f.tellg();
-    if (size > kMaxChromFileBytes)
-        return Fail("Файл " + name + " слишком велик для хроматограммы (" +
-                    std::to_string(size >> 20) + " МБ).");
-    char head[8] = {};
+    if (size > kMaxChromFileBytes) return Fail(TooBig(name, size));
+    std::string bytes(static_cast<std::size_t>(std::max(0LL, size)), '\0');
     f.seekg(0);
-    f.read(head, sizeof head);
-    if (!Classic(head, static_cast<std::size_t>(f.gcount()))) {
-        return Fail(
-            LooksLikeNetcdf(head, static_cast<std::size_t>(f.gcount()))
-                ? "Файл " + name +
-                      " записан в формате netCDF-4, а хроматограммы AIA — в классическом netCDF."
-                : NotNetcdf(name));
-    }
+    if (!f.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return Fail("Не удалось прочитать файл " + name + ".");
+    if (std::string why = Refusal(name, bytes.data(), bytes.size()); !why.empty()) return Fail(why);
     int id = -1;
     if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR)
         return Fail("Файл " + name + " не читается как netCDF: он обрезан или поврежден.");
-    const Nc nc(id, static_cast<std::size_t>(size));
+    const Nc nc(id, bytes.size());
     return Read(nc, path);
 }
 
-ChromRead ReadChromatogramMemory(const std::string& name, const void* data, std::size_t size) {
-    if (static_cast<long long>(size) > kMaxChromFileBytes)
-        return Fail("Файл " + name + " слишком велик для хроматограммы.");
-    if (!Classic(static_cast<const char*>(data), size)) return Fail(NotNetcdf(name));
+ChromRead ReadChromatogramMemory(const std::string& path, const void* data, std::size_t size) {
+    const std::string name = BaseName(path);
+    if (std::string why = Refusal(name, static_cast<const char*>(data), size); !why.empty())
+        return Fail(why);
     // The library reads the memory and does not write it; its signature asks for a plain
     // pointer.
     int id = -1;
     if (nc_open_mem(name.c_str(), NC_NOWRITE, size, const_cast<void*>(data), &id) != NC_NOERR)
         return Fail("Файл " + name + " не читается как netCDF: он обрезан или поврежден.");
     const Nc nc(id, size);
-    return Read(nc, name);
+    return Read(nc, path);
 }
 
 double DefaultHalfWidth(double retention) {

@@ -1,0 +1,96 @@
+// Arbitrary bytes read as a chromatogram from memory, through the netCDF library. A file the
+// reader accepts has finite, strictly increasing times, one finite value per time, and peak
+// times that are numbers; the heights it measures in a few windows equal a plain
+// recomputation of each rule: the table's highest peak in the window, and the signal's apex
+// (refined through its neighbours) above the line through the means of the three points at
+// each edge.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "chromfile.h"
+
+namespace {
+void Require(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+bool Near(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+bool In(double t, const PeakWindow& w) {
+    const double slack = 1e-9 * std::max({1.0, std::fabs(w.From()), std::fabs(w.To())});
+    return t >= w.From() - slack && t <= w.To() + slack;
+}
+
+void CheckTable(const Chromatogram& c, const PeakWindow& w) {
+    bool any = false;
+    double best = 0;
+    for (const ChromPeak& p : c.peaks)
+        if (p.height && In(p.time, w) && (!any || *p.height > best)) any = true, best = *p.height;
+    const PeakHeight h = MeasureHeight(c, w, HeightSource::Table);
+    Require(h.ok == any, "table: found or not");
+    if (any) Require(h.height == best, "table: the highest peak in the window");
+}
+
+void CheckSignal(const Chromatogram& c, const PeakWindow& w) {
+    const PeakHeight h = MeasureHeight(c, w, HeightSource::Signal);
+    if (!h.ok) return;
+    std::vector<std::size_t> in;
+    for (std::size_t i = 0; i < c.times.size(); ++i)
+        if (In(c.times[i], w)) in.push_back(i);
+    Require(in.size() >= 7, "signal: a height from fewer than seven points");
+    double t0 = 0, y0 = 0, t1 = 0, y1 = 0;
+    for (int k = 0; k < 3; ++k) {
+        t0 += c.times[in[static_cast<std::size_t>(k)]] / 3;
+        y0 += c.signal[in[static_cast<std::size_t>(k)]] / 3;
+        t1 += c.times[in[in.size() - 1 - static_cast<std::size_t>(k)]] / 3;
+        y1 += c.signal[in[in.size() - 1 - static_cast<std::size_t>(k)]] / 3;
+    }
+    auto base = [&](double t) { return y0 + (y1 - y0) * (t - t0) / (t1 - t0); };
+    Require(Near(h.baseValue[0], y0) && Near(h.baseValue[1], y1), "signal: the baseline");
+    // The apex is at or near the highest point above the baseline, never below it.
+    double top = -HUGE_VAL;
+    for (std::size_t i : in) top = std::max(top, c.signal[i] - base(c.times[i]));
+    Require(h.height >= top - 1e-9 * std::max(1.0, std::fabs(top)),
+            "signal: below the highest point");
+    Require(Near(h.height, h.apexValue - base(h.apexTime)),
+            "signal: height is apex minus baseline");
+    Require(h.apexTime >= c.times[in.front()] && h.apexTime <= c.times[in.back()],
+            "signal: apex outside the window");
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const ChromRead r = ReadChromatogramMemory("fuzz.cdf", data, size);
+    if (!r.ok) {
+        Require(!r.message.empty(), "refused without a message");
+        return 0;
+    }
+    const Chromatogram& c = r.chrom;
+    Require(!c.signal.empty() && c.times.size() == c.signal.size(), "times and values");
+    for (std::size_t i = 0; i < c.times.size(); ++i) {
+        Require(std::isfinite(c.times[i]) && std::isfinite(c.signal[i]), "not finite");
+        Require(i == 0 || c.times[i] > c.times[i - 1], "times not increasing");
+    }
+    for (const ChromPeak& p : c.peaks) {
+        Require(std::isfinite(p.time), "peak time not finite");
+        Require(!p.height || (std::isfinite(*p.height) && *p.height >= 0), "peak height");
+    }
+    std::vector<PeakWindow> windows;
+    for (const ChromPeak& p : c.peaks) windows.push_back({p.time, DefaultHalfWidth(p.time)});
+    const double span = c.times.back() - c.times.front();
+    if (span > 0) windows.push_back({c.times.front() + span / 2, span / 4});
+    if (windows.size() > 8) windows.resize(8);
+    for (const PeakWindow& w : windows) {
+        CheckTable(c, w);
+        CheckSignal(c, w);
+    }
+    return 0;
+}
