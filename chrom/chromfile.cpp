@@ -379,16 +379,18 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
     return h;
 }
 
-// The vertex of the parabola through three points.
+// The vertex of the parabola through three points, when it is a maximum between them and no
+// lower than the middle point, as it must be; else the middle point stands.
 void Vertex(const double t[3], const double y[3], double& at, double& top) {
+    at = t[1], top = y[1];
     const double d1 = (y[1] - y[0]) / (t[1] - t[0]), d2 = (y[2] - y[1]) / (t[2] - t[1]);
     const double a = (d2 - d1) / (t[2] - t[0]);
-    if (!(a < 0)) return;  // not a maximum: the highest point stands
+    if (!(a < 0) || !std::isfinite(a)) return;
     const double b = d1 - a * (t[0] + t[1]);
     const double v = -b / (2 * a);
     if (!(v >= t[0] && v <= t[2])) return;
-    at = v;
-    top = y[0] + (v - t[0]) * (d1 + a * (v - t[1]));
+    const double value = y[0] + (v - t[0]) * (d1 + a * (v - t[1]));
+    if (std::isfinite(value) && value >= y[1]) at = v, top = value;
 }
 
 PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w) {
@@ -424,21 +426,23 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w) {
     std::size_t top = from;
     for (std::size_t i = from; i < to; ++i)
         if (c.signal[i] - base(c.times[i]) > c.signal[top] - base(c.times[top])) top = i;
-    double at = c.times[top], value = c.signal[top];
+    // The parabola goes through the heights above the baseline, whose highest point it refines.
+    double at = c.times[top], above = c.signal[top] - base(at);
     if (top > from && top + 1 < to) {
         const double t[3] = {c.times[top - 1], c.times[top], c.times[top + 1]};
-        const double y[3] = {c.signal[top - 1], c.signal[top], c.signal[top + 1]};
-        Vertex(t, y, at, value);
+        const double y[3] = {c.signal[top - 1] - base(t[0]), above, c.signal[top + 1] - base(t[2])};
+        Vertex(t, y, at, above);
     }
     h.apexTime = at;
-    h.apexValue = value;
-    h.height = value - base(at);
+    h.height = above;
+    h.apexValue = above + base(at);
     for (int k = 0; k < 2; ++k) h.baseTime[k] = bt[k], h.baseValue[k] = by[k];
     // A peak rises inside the window, above its edges, by more than the rounding of the
     // values stored.
     double scale = 0;
     for (std::size_t i = from; i < to; ++i) scale = std::max(scale, std::fabs(c.signal[i]));
-    if (top < from + 3 || top + 3 >= to || !(h.height > 1e-6 * scale)) {
+    if (top < from + 3 || top + 3 >= to || !(h.height > 1e-6 * scale) || !std::isfinite(h.height) ||
+        !std::isfinite(h.apexValue)) {
         h.message = "В окне " + HeightText(w.From(), ',') + "–" + HeightText(w.To(), ',') +
                     " мин нет пика: сигнал не поднимается над базовой линией.";
         return h;

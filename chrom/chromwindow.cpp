@@ -37,10 +37,10 @@ constexpr int kMaxDrawn = 4000;  // points of the trace drawn: enough for any sc
 ChromWindow::ChromWindow(QWidget* owner, const QString& key)
     : QWidget(owner, Qt::Window), key_(key) {
     setAccessibleName("Хроматограмма");
-    resize(900, 620);
+    resize(1000, 620);
     chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setAlignment(Qt::AlignRight);
     axisX = new QValueAxis;
     axisY = new QValueAxis;
     axisX->setTitleText("Время, мин");
@@ -107,6 +107,7 @@ ChromWindow::ChromWindow(QWidget* owner, const QString& key)
                      [this](int row, int) { SelectPeakRow(row); });
 
     auto* side = new QWidget;
+    side->setMaximumWidth(340);  // the trace takes the rest
     auto* grid = new QGridLayout(side);
     grid->addWidget(peakList, 0, 0, 1, 3);
     for (int k = 0; k < 2; ++k) {
@@ -328,6 +329,7 @@ void ChromWindow::Measure() {
     const double lo = axisY->min(), hi = axisY->max();
     for (int k = 0; k < 2; ++k) {
         measured[k] = PeakHeight{};
+        band[k]->setName(QString("Пик %1").arg(k + 1));
         bandLow[k]->clear();
         bandHigh[k]->clear();
         baseline[k]->clear();
@@ -347,11 +349,12 @@ void ChromWindow::Measure() {
             heightLabel[k]->setText(name + ": нет высоты");
             continue;
         }
+        const QString from = h.source == HeightSource::Signal ? "по сигналу" : "из таблицы пиков";
+        // The chart's legend says it too, beside the window's band.
+        band[k]->setName(QString("Пик %1 — %2").arg(k + 1).arg(SourceName(h.source)));
         heightLabel[k]->setText(
             QString("%1 = %2 (%3), %4–%5 мин")
-                .arg(name, Q(HeightText(h.height, ',')),
-                     h.source == HeightSource::Signal ? "по сигналу" : "из таблицы пиков",
-                     Minutes(w.From()), Minutes(w.To())));
+                .arg(name, Q(HeightText(h.height, ',')), from, Minutes(w.From()), Minutes(w.To())));
         if (h.source == HeightSource::Signal) {
             apexes.append({h.apexTime, h.apexValue});
             baseline[k]->replace(

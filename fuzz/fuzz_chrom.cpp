@@ -2,8 +2,8 @@
 // reader accepts has finite, strictly increasing times, one finite value per time, and peak
 // times that are numbers; the heights it measures in a few windows equal a plain
 // recomputation of each rule: the table's highest peak in the window, and the signal's apex
-// (refined through its neighbours) above the line through the means of the three points at
-// each edge.
+// above the line through the means of the three points at each edge, refined through its
+// neighbours, is never below the highest point above that line.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

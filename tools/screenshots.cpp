@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         WriteCdf("смесь-12.cdf", file);
         Form1->ShowChromatograms({QDir::current().absoluteFilePath("смесь-12.cdf")});
         ChromWindow* w = Form1->Chrom;
-        w->resize(860, 520);
+        w->resize(1020, 540);
         w->move(Form1->frameGeometry().right() + 12, 10);
         for (int k = 0; k < 2; ++k) {
             w->SelectPeakRow(k);

@@ -1,6 +1,7 @@
 // The chromatogram window with real clicks: files chosen in the dialog, peaks picked from the
 // list and on the trace, heights into the calculation and into a calibration row, the windows
 // kept for the next files and the next time.
+#include <QAreaSeries>
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
@@ -79,6 +80,7 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     EXPECT_EQ(w->heightLabel[0]->text().toStdString(),
               "H1 = 1040 (из таблицы пиков), 1,950–2,050 мин");
     EXPECT_NEAR(w->window[1].centre, 2.16, 1e-6);  // the table's peak nearest the click
+    EXPECT_EQ(w->band[0]->name().toStdString(), "Пик 1 — таблица пиков");  // said on the chart
     QTest::mouseClick(w->toCalculation, Qt::LeftButton);
     Settle();
     EXPECT_EQ(U(SEdit1->Text()), "1040");
