@@ -11,13 +11,8 @@ int main(int argc, char** argv) {
     if (argc != 3) return 2;
     const int n = std::atoi(argv[2]);
     for (int i = 0; i < n; ++i) {
-        TwoPeaks p;
-        p.h1 = 900 + i % 300, p.h2 = 500 + i % 200;
-        CdfSpec s;
-        s.signal = Sample(p, 0.004, 4.0);
-        s.interval = 0.24;
-        s.sampleName = "Проба " + std::to_string(i + 1);
-        if (i % 2) s.peaks = std::vector<CdfPeak>{{"A", p.t1 * 60, p.h1}, {"B", p.t2 * 60, p.h2}};
+        const std::string sample = "Проба " + std::to_string(i + 1);
+        const CdfSpec s = Injection(900 + i % 300, 500 + i % 200, i % 2, sample.c_str());
         char name[64];
         std::snprintf(name, sizeof name, "/run%04d.cdf", i);
         if (!WriteCdf(argv[1] + std::string(name), s)) return 1;

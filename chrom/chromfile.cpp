@@ -130,11 +130,27 @@ class HeaderWalk {
         if (size_ < 8) return false;
         const bool offset64 = p_[3] == 2;
         at_ = 8;  // magic and the number of records
-        if (!List(0x0A, [this] { return Name() && Skip(4); })) return false;
+        std::vector<std::uint32_t> lengths;
+        if (!List(0x0A, [&] {
+                std::uint32_t length = 0;
+                if (!Name() || !Word(length)) return false;
+                lengths.push_back(length);
+                return true;
+            }))
+            return false;
+        // Only one dimension grows with the records, and only a variable's first dimension
+        // may be it: the library divides by the others' lengths.
+        if (std::count(lengths.begin(), lengths.end(), 0u) > 1) return false;
         if (!Attributes()) return false;
-        return List(0x0B, [this, offset64] {
+        return List(0x0B, [&] {
             std::uint32_t dims = 0;
-            return Name() && Count(dims, 4) && Skip(4ULL * dims) && Attributes() && Skip(8) &&
+            if (!Name() || !Count(dims, 4)) return false;
+            for (std::uint32_t d = 0; d < dims; ++d) {
+                std::uint32_t id = 0;
+                if (!Word(id) || id >= lengths.size() || (d > 0 && lengths[id] == 0)) return false;
+            }
+            std::uint32_t type = 0;
+            return Attributes() && Word(type) && type >= 1 && type <= 6 && Skip(4) &&
                    Skip(offset64 ? 8 : 4);
         });
     }

@@ -35,6 +35,19 @@ void GrabNextModal(const char* name) {
     });
 }
 
+// The main window and another beside it, once the window manager has placed and drawn them:
+// the screen, as each is a window of its own.
+void SaveBeside(QWidget* other, const char* name) {
+    for (int i = 0; i < 30; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const QRect area = Form1->frameGeometry().united(other->frameGeometry()).adjusted(-4, -4, 4, 4);
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(out + "/" + name);
+}
+
 void Cell(int col, int row, const char* text) {
     Grid1->PutCell(col, row, text);
 }
@@ -67,18 +80,8 @@ int main(int argc, char** argv) {
     Form1->move(10, 10);
     Form1->ShowPlot();
     Form1->Plot->move(Form1->frameGeometry().right() + 12, 10);
-    for (int i = 0; i < 30; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-    {
-        QRect area =
-            Form1->frameGeometry().united(Form1->Plot->frameGeometry()).adjusted(-4, -4, 4, 4);
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(out + "/plot-beside-main.png");
-        Form1->Plot->close();
-    }
+    SaveBeside(Form1->Plot, "plot-beside-main.png");
+    Form1->Plot->close();
 
     // A mis-weighed mixture in row 5, left out: grey in the table, hollow on the plot.
     {
@@ -90,15 +93,7 @@ int main(int argc, char** argv) {
         Grid1->SetRow(2);
         Grid1->setFocus();
         Form1->ShowPlot();
-        for (int i = 0; i < 30; ++i) {
-            QApplication::processEvents();
-            QThread::msleep(20);
-        }
-        QRect area =
-            Form1->frameGeometry().united(Form1->Plot->frameGeometry()).adjusted(-4, -4, 4, 4);
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(out + "/plot-excluded-point.png");
+        SaveBeside(Form1->Plot, "plot-excluded-point.png");
         Form1->Plot->close();
         Form1->ToggleExcluded(5);
         for (int c = 0; c < 4; ++c) Cell(c, 5, "");
@@ -125,14 +120,7 @@ int main(int argc, char** argv) {
         }
         w->SelectAt(2.16);
         w->toCalculation->click();
-        for (int i = 0; i < 30; ++i) {
-            QApplication::processEvents();
-            QThread::msleep(20);
-        }
-        QRect area = Form1->frameGeometry().united(w->frameGeometry()).adjusted(-4, -4, 4, 4);
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(out + "/chromatogram-beside-main.png");
+        SaveBeside(w, "chromatogram-beside-main.png");
         w->close();
     }
 

@@ -16,17 +16,6 @@
 #include "chromwindow.h"
 
 namespace {
-CdfSpec Injection(double h1, double h2, bool table, const char* name) {
-    TwoPeaks p;
-    p.h1 = h1, p.h2 = h2;
-    CdfSpec s;
-    s.signal = Sample(p, 0.004, 4.0);
-    s.interval = 0.24;
-    s.sampleName = name;
-    if (table) s.peaks = std::vector<CdfPeak>{{"A", p.t1 * 60, h1}, {"B", p.t2 * 60, h2}};
-    return s;
-}
-
 // The next file dialog takes these files from the working directory.
 void ChooseFiles(App& app, const QStringList& names) {
     TFileDialog::BeforeExec = [&app, names](QFileDialog& dlg) {

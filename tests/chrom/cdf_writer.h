@@ -100,3 +100,16 @@ inline std::vector<double> Sample(const TwoPeaks& p, double step, double end) {
         v.push_back(p.Value(static_cast<double>(i) * step));
     return v;
 }
+
+// One injection as the tests and benchmarks use it: the two peaks with these heights, 1 001
+// points 0.24 s apart, and a peak table with the same heights when asked.
+inline CdfSpec Injection(double h1, double h2, bool table, const char* sample) {
+    TwoPeaks p;
+    p.h1 = h1, p.h2 = h2;
+    CdfSpec s;
+    s.signal = Sample(p, 0.004, 4.0);
+    s.interval = 0.24;
+    s.sampleName = sample;
+    if (table) s.peaks = std::vector<CdfPeak>{{"A", p.t1 * 60, h1}, {"B", p.t2 * 60, h2}};
+    return s;
+}

@@ -39,16 +39,6 @@ std::vector<std::vector<std::string>> Rows(const std::string& csv) {
     return rows;
 }
 
-CdfSpec Injection(double h1, double h2, bool table, const char* name) {
-    TwoPeaks p;
-    p.h1 = h1, p.h2 = h2;
-    CdfSpec s;
-    s.signal = Sample(p, 0.004, 4.0);
-    s.interval = 0.24;
-    s.sampleName = name;
-    if (table) s.peaks = std::vector<CdfPeak>{{"A", p.t1 * 60, h1}, {"B", p.t2 * 60, h2}};
-    return s;
-}
 }  // namespace
 
 // Three files, one of them not a chromatogram: each readable file's row has its heights and
