@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -488,9 +489,10 @@ const char* SourceWord(HeightSource s) {
 }
 
 std::string HeightText(double h, char decimal) {
+    // As "%.6g" would write it in the C locale, whatever the user's locale says.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", h);
-    std::string s = buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, h, std::chars_format::general, 6).ptr;
+    std::string s(buf, end);
     std::replace(s.begin(), s.end(), '.', decimal);
     return s;
 }

@@ -1,5 +1,6 @@
 #include "chrombatch.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,9 +16,10 @@ bool ReadMinutes(std::string_view text, double& out) {
     s = s.substr(first, s.find_last_not_of(' ') - first + 1);
     for (char& ch : s)
         if (ch == ',') ch = '.';
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+    // Read as in the C locale, whatever the user's locale says.
+    if (s.starts_with('+')) s.erase(0, 1);
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return error == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
 bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why) {
