@@ -15,7 +15,7 @@ struct CalibTable {
     using Row = std::array<std::string, 4>;
     std::vector<Row> rows;
     // Rows left out of every calculation, by index into rows; a row past its end counts.
-    std::vector<bool> excluded;
+    std::vector<bool> excluded = {};
 
     bool Excluded(std::size_t row) const { return row < excluded.size() && excluded[row]; }
     void Exclude(std::size_t row, bool out = true) {
