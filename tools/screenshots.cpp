@@ -121,6 +121,16 @@ int main(int argc, char** argv) {
         w->SelectAt(2.16);
         w->toCalculation->click();
         SaveBeside(w, "chromatogram-beside-main.png");
+        // The same heights from the signal: windows wide enough to reach the baseline, the
+        // apexes and the baselines marked.
+        for (int k = 0; k < 2; ++k) {
+            const double centre = k ? 2.16 : 2.0;
+            w->SelectRange(centre - 0.075, centre + 0.075);
+            w->AssignSelection(k);
+            w->SetSource(k, HeightSource::Signal);
+        }
+        w->toCalculation->click();
+        SaveBeside(w, "chromatogram-signal.png");
         w->close();
     }
 
