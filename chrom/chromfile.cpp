@@ -64,13 +64,11 @@ class Nc {
     }
     // The values of a variable, as many as its dimensions hold, bounded by what the file can
     // hold; false when the library or those bounds refuse it.
-    bool Numbers(int var, std::vector<double>& out, std::size_t* rows = nullptr) const {
+    bool Numbers(int var, std::vector<double>& out) const {
         std::size_t count = 1, first = 0;
         if (!Extent(var, count, first)) return false;
         out.assign(count, 0.0);
-        if (count && nc_get_var_double(id_, var, out.data()) != NC_NOERR) return false;
-        if (rows) *rows = first;
-        return true;
+        return count == 0 || nc_get_var_double(id_, var, out.data()) == NC_NOERR;
     }
     bool Chars(int var, std::string& out, std::size_t& rows, std::size_t& width) const {
         std::size_t count = 1;
@@ -201,6 +199,10 @@ class HeaderWalk {
     std::size_t size_, at_ = 0;
 };
 
+std::string Damaged(const std::string& name) {
+    return "Файл " + name + " не читается как netCDF: он обрезан или поврежден.";
+}
+
 ChromRead Fail(const std::string& message) {
     ChromRead r;
     r.message = message;
@@ -224,8 +226,7 @@ ChromRead Read(const Nc& nc, const std::string& name) {
 
     const int ordinate = nc.Var("ordinate_values");
     // A header cut short reads as a file with nothing in it.
-    if (ordinate < 0 && nc.Variables() == 0)
-        return Fail("Файл " + c.fileName + " не читается как netCDF: он обрезан или поврежден.");
+    if (ordinate < 0 && nc.Variables() == 0) return Fail(Damaged(c.fileName));
     if (ordinate < 0)
         return Fail("Файл netCDF " + c.fileName +
                     " не хроматограмма: в нем нет сигнала детектора (ordinate_values).");
@@ -259,9 +260,8 @@ ChromRead Read(const Nc& nc, const std::string& name) {
 
     // The peak table, when there is one; a peak without a usable time is no peak.
     std::vector<double> times, heights;
-    std::size_t rows = 0;
     const int rt = nc.Var("peak_retention_time");
-    if (rt >= 0 && nc.Numbers(rt, times, &rows)) {
+    if (rt >= 0 && nc.Numbers(rt, times)) {
         const int h = nc.Var("peak_height");
         if (h < 0 || !nc.Numbers(h, heights) || heights.size() != times.size()) heights.clear();
         std::string names;
@@ -326,7 +326,7 @@ std::string Refusal(const std::string& name, const char* bytes, std::size_t size
                          " записан в формате netCDF-4, а хроматограммы AIA — в классическом netCDF."
                    : NotNetcdf(name);
     if (!HeaderWalk(reinterpret_cast<const unsigned char*>(bytes), size).Fits())
-        return "Файл " + name + " не читается как netCDF: он обрезан или поврежден.";
+        return Damaged(name);
     return {};
 }
 }  // namespace
@@ -343,8 +343,7 @@ ChromRead ReadChromatogram(const std::string& path) {
         return Fail("Не удалось прочитать файл " + name + ".");
     if (std::string why = Refusal(name, bytes.data(), bytes.size()); !why.empty()) return Fail(why);
     int id = -1;
-    if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR)
-        return Fail("Файл " + name + " не читается как netCDF: он обрезан или поврежден.");
+    if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR) return Fail(Damaged(name));
     const Nc nc(id, bytes.size());
     return Read(nc, path);
 }
@@ -357,7 +356,7 @@ ChromRead ReadChromatogramMemory(const std::string& path, const void* data, std:
     // pointer.
     int id = -1;
     if (nc_open_mem(name.c_str(), NC_NOWRITE, size, const_cast<void*>(data), &id) != NC_NOERR)
-        return Fail("Файл " + name + " не читается как netCDF: он обрезан или поврежден.");
+        return Fail(Damaged(name));
     const Nc nc(id, size);
     return Read(nc, path);
 }
@@ -368,9 +367,16 @@ double DefaultHalfWidth(double retention) {
 
 namespace {
 // A time on a window's edge is inside it, the last bit of rounding forgiven.
+double Slack(const PeakWindow& w) {
+    return 1e-9 * std::max({1.0, std::fabs(w.From()), std::fabs(w.To())});
+}
 bool Inside(double t, const PeakWindow& w) {
-    const double slack = 1e-9 * std::max({1.0, std::fabs(w.From()), std::fabs(w.To())});
-    return t >= w.From() - slack && t <= w.To() + slack;
+    return t >= w.From() - Slack(w) && t <= w.To() + Slack(w);
+}
+
+// The window for the user: "1,9–2,1 мин".
+std::string Span(const PeakWindow& w) {
+    return HeightText(w.From(), ',') + "–" + HeightText(w.To(), ',') + " мин";
 }
 
 PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
@@ -389,8 +395,7 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
     h.source = HeightSource::Table;
     h.ok = found > 0;
     if (!h.ok)
-        h.message = "В таблице пиков нет пика с высотой в окне " + HeightText(w.From(), ',') + "–" +
-                    HeightText(w.To(), ',') + " мин.";
+        h.message = "В таблице пиков нет пика с высотой в окне " + Span(w) + ".";
     else if (found > 1)
         h.message = "В окне " + std::to_string(found) + " пика таблицы: взят наибольший.";
     return h;
@@ -413,20 +418,16 @@ void Vertex(const double t[3], const double y[3], double& at, double& top) {
 PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w) {
     PeakHeight h;
     h.source = HeightSource::Signal;
-    const auto begin = std::lower_bound(c.times.begin(), c.times.end(),
-                                        w.From() - 1e-9 * std::max(1.0, std::fabs(w.From())));
-    const auto end = std::upper_bound(c.times.begin(), c.times.end(),
-                                      w.To() + 1e-9 * std::max(1.0, std::fabs(w.To())));
+    const auto begin = std::lower_bound(c.times.begin(), c.times.end(), w.From() - Slack(w));
+    const auto end = std::upper_bound(c.times.begin(), c.times.end(), w.To() + Slack(w));
     const auto from = static_cast<std::size_t>(begin - c.times.begin()),
                to = static_cast<std::size_t>(end - c.times.begin());
     if (c.times.empty() || w.To() < c.times.front() || w.From() > c.times.back()) {
-        h.message = "Окно " + HeightText(w.From(), ',') + "–" + HeightText(w.To(), ',') +
-                    " мин вне времени записи.";
+        h.message = "Окно " + Span(w) + " вне времени записи.";
         return h;
     }
     if (to < from + 7) {
-        h.message = "В окне " + HeightText(w.From(), ',') + "–" + HeightText(w.To(), ',') +
-                    " мин слишком мало точек сигнала.";
+        h.message = "В окне " + Span(w) + " слишком мало точек сигнала.";
         return h;
     }
     // The baseline: through the means of the three points at each edge.
@@ -460,8 +461,7 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w) {
     for (std::size_t i = from; i < to; ++i) scale = std::max(scale, std::fabs(c.signal[i]));
     if (top < from + 3 || top + 3 >= to || !(h.height > 1e-6 * scale) || !std::isfinite(h.height) ||
         !std::isfinite(h.apexValue)) {
-        h.message = "В окне " + HeightText(w.From(), ',') + "–" + HeightText(w.To(), ',') +
-                    " мин нет пика: сигнал не поднимается над базовой линией.";
+        h.message = "В окне " + Span(w) + " нет пика: сигнал не поднимается над базовой линией.";
         return h;
     }
     h.ok = true;

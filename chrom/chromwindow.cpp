@@ -200,10 +200,7 @@ void ChromWindow::ShowFile(int index) {
         const bool tableHeights =
             std::any_of(peaks.begin(), peaks.end(), [](const ChromPeak& p) { return p.height; });
         for (int k = 0; k < 2; ++k)
-            if (!tableHeights) {
-                source[k] = HeightSource::Signal;
-                sourceBox[k]->setCurrentIndex(1);
-            }
+            if (!tableHeights) ShowSource(k, HeightSource::Signal);
     }
     DrawTrace();
     Measure();
@@ -233,11 +230,8 @@ void ChromWindow::DrawTrace() {
             points.append({t[std::min(ia, ib)], y[std::min(ia, ib)]});
             points.append({t[std::max(ia, ib)], y[std::max(ia, ib)]});
         }
-        for (const ChromPeak& p : read.chrom.peaks) {
-            const auto at = std::lower_bound(t.begin(), t.end(), p.time);
-            if (at == t.end()) continue;
-            marks.append({p.time, y[static_cast<std::size_t>(at - t.begin())]});
-        }
+        for (const ChromPeak& p : read.chrom.peaks)
+            if (const auto at = SignalAt(p.time)) marks.append({p.time, *at});
         const QString unit = Q(read.chrom.detectorUnit);
         axisY->setTitleText(unit.isEmpty() ? "Сигнал" : "Сигнал, " + unit);
         chart->setTitle(Q(read.chrom.sampleName));
@@ -316,17 +310,32 @@ void ChromWindow::SetWindow(int k, const PeakWindow& w) {
 }
 
 void ChromWindow::SetSource(int k, HeightSource s) {
-    source[k] = s;
-    sourceBox[k]->setCurrentIndex(s == HeightSource::Signal ? 1 : 0);
+    ShowSource(k, s);
     Remember();
     Measure();
+}
+
+void ChromWindow::ShowSource(int k, HeightSource s) {
+    source[k] = s;
+    sourceBox[k]->setCurrentIndex(s == HeightSource::Signal ? 1 : 0);
+}
+
+std::optional<double> ChromWindow::SignalAt(double minutes) const {
+    const auto& t = read.chrom.times;
+    const auto at = std::lower_bound(t.begin(), t.end(), minutes);
+    if (at == t.end()) return std::nullopt;
+    return read.chrom.signal[static_cast<std::size_t>(at - t.begin())];
+}
+
+void ChromWindow::FillBand(QLineSeries* low, QLineSeries* high, const PeakWindow& w) const {
+    low->replace({{w.From(), axisY->min()}, {w.To(), axisY->min()}});
+    high->replace({{w.From(), axisY->max()}, {w.To(), axisY->max()}});
 }
 
 void ChromWindow::Measure() {
     QList<QPointF> apexes;
     QStringList said;
     if (!read.ok) said << Q(read.message);
-    const double lo = axisY->min(), hi = axisY->max();
     for (int k = 0; k < 2; ++k) {
         measured[k] = PeakHeight{};
         band[k]->setName(QString("Пик %1").arg(k + 1));
@@ -339,8 +348,7 @@ void ChromWindow::Measure() {
             continue;
         }
         const PeakWindow& w = window[k];
-        bandLow[k]->replace({{w.From(), lo}, {w.To(), lo}});
-        bandHigh[k]->replace({{w.From(), hi}, {w.To(), hi}});
+        FillBand(bandLow[k], bandHigh[k], w);
         if (!read.ok) continue;
         measured[k] = MeasureHeight(read.chrom, w, source[k]);
         const PeakHeight& h = measured[k];
@@ -359,12 +367,8 @@ void ChromWindow::Measure() {
             apexes.append({h.apexTime, h.apexValue});
             baseline[k]->replace(
                 {{h.baseTime[0], h.baseValue[0]}, {h.baseTime[1], h.baseValue[1]}});
-        } else if (h.tablePeak >= 0) {
-            const auto& t = read.chrom.times;
-            const auto at = std::lower_bound(t.begin(), t.end(), h.apexTime);
-            if (at != t.end())
-                apexes.append(
-                    {h.apexTime, read.chrom.signal[static_cast<std::size_t>(at - t.begin())]});
+        } else if (const auto at = SignalAt(h.apexTime); h.tablePeak >= 0 && at) {
+            apexes.append({h.apexTime, *at});
         }
     }
     if (measured[0].ok && measured[1].ok && measured[0].source != measured[1].source)
@@ -372,10 +376,7 @@ void ChromWindow::Measure() {
     apex->replace(apexes);
     selectionLow->clear();
     selectionHigh->clear();
-    if (hasSelection) {
-        selectionLow->replace({{selection.From(), lo}, {selection.To(), lo}});
-        selectionHigh->replace({{selection.From(), hi}, {selection.To(), hi}});
-    }
+    if (hasSelection) FillBand(selectionLow, selectionHigh, selection);
     const bool both = measured[0].ok && measured[1].ok;
     toCalculation->setEnabled(both);
     toRow->setEnabled(both);
@@ -410,6 +411,10 @@ bool ChromWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The windows are kept for the calibration's data file, apart from the program's settings.
+QString ChromWindow::SettingsKey() const {
+    return "windows/" + QString::fromLatin1(key_.toUtf8().toHex());
+}
+
 void ChromWindow::Remember() const {
     QSettings settings("virdan", "chromatogram");
     QStringList v;
@@ -417,20 +422,18 @@ void ChromWindow::Remember() const {
         v << (hasWindow[k] ? QString::number(window[k].centre, 'g', 17) : "") + ";" +
                  QString::number(window[k].halfWidth, 'g', 17) + ";" +
                  (source[k] == HeightSource::Signal ? "signal" : "table");
-    settings.setValue("windows/" + QString::fromLatin1(key_.toUtf8().toHex()), v);
+    settings.setValue(SettingsKey(), v);
 }
 
 void ChromWindow::Recall() {
     QSettings settings("virdan", "chromatogram");
-    const QStringList v =
-        settings.value("windows/" + QString::fromLatin1(key_.toUtf8().toHex())).toStringList();
+    const QStringList v = settings.value(SettingsKey()).toStringList();
     for (int k = 0; k < 2 && k < v.size(); ++k) {
         const QStringList f = v[k].split(';');
         if (f.size() != 3) continue;
         bool c = false, h = false;
         const PeakWindow w{f[0].toDouble(&c), f[1].toDouble(&h)};
         if (c && h && w.halfWidth > 0) window[k] = w, hasWindow[k] = true;
-        source[k] = f[2] == "signal" ? HeightSource::Signal : HeightSource::Table;
-        sourceBox[k]->setCurrentIndex(source[k] == HeightSource::Signal ? 1 : 0);
+        ShowSource(k, f[2] == "signal" ? HeightSource::Signal : HeightSource::Table);
     }
 }

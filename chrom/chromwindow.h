@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "chromfile.h"
 
@@ -74,5 +75,10 @@ class ChromWindow : public QWidget {
     void DrawTrace();
     void Remember() const;
     void Recall();
+    QString SettingsKey() const;
+    void ShowSource(int k, HeightSource s);  // the choice and its box, nothing measured
+    std::optional<double> SignalAt(double minutes) const;  // at the first point from then on
+    // A band over the whole height of the chart, across the window.
+    void FillBand(QLineSeries* low, QLineSeries* high, const PeakWindow& w) const;
     double TimeAt(QPoint viewport) const;
 };

@@ -74,12 +74,6 @@ bool NextLine(std::string_view input, std::size_t& at, Line& line) {
     return true;
 }
 
-// The message without the window's leading blanks.
-std::string_view Trimmed(std::string_view s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    return b == std::string_view::npos ? std::string_view() : s.substr(b);
-}
-
 bool Digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -235,6 +229,11 @@ BatchStyle DetectBatchStyle(std::string_view input) {
     }
     style.quoted = style.decimal == sep;
     return style;
+}
+
+std::string_view Trimmed(std::string_view s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    return b == std::string_view::npos ? std::string_view() : s.substr(b);
 }
 
 namespace {

@@ -36,6 +36,9 @@ BatchStyle DetectBatchStyle(std::string_view input);
 // point, an exponent. Nothing when anything else is left over.
 std::optional<double> ReadBatchHeight(std::string_view cell);
 
+// A message of the calculation without the window's leading blanks.
+std::string_view Trimmed(std::string_view s);
+
 // The uncertainty columns U(C1) and U(C2), when the model is given: heights averaged over
 // `replicates` injections.
 struct BatchUncertainty {

@@ -58,17 +58,15 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindows& windows) {
         return f;
     }
     std::string said;
-    f.ok = true;
     for (int k = 0; k < 2; ++k) {
         const PeakHeight h = MeasureHeight(read.chrom, windows.w[k], windows.source);
         const std::string peak = "H" + std::to_string(k + 1) + ": ";
         if (!h.message.empty()) said += (said.empty() ? "" : " ") + peak + h.message;
-        f.ok = f.ok && h.ok;
         f.has[k] = h.ok;
         f.h[k] = h.height;
         f.source[k] = h.source;
     }
-    if (f.ok && f.source[0] != f.source[1])
+    if (f.Ok() && f.source[0] != f.source[1])
         said += std::string(said.empty() ? "" : " ") + "H1 — " + SourceName(f.source[0]) +
                 ", H2 — " + SourceName(f.source[1]) + ": источники разные, сравните масштаб.";
     f.message = said;
@@ -84,11 +82,6 @@ std::string Field(const std::string& s) {
     return q + "\"";
 }
 
-std::string Utf8Trimmed(const std::string& ansi) {
-    std::string s = Utf8FromAnsi(ansi);
-    const std::size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
-}
 }  // namespace
 
 BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindows& windows,
@@ -104,7 +97,7 @@ BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindo
         for (int k = 0; k < 2; ++k)
             if (f.has[k]) cells[2 + k] = HeightText(f.h[k], ',');
         std::string message = f.message;
-        bool ok = f.ok;
+        bool ok = f.Ok();
         if (ok) {
             // Calculated from the heights as written, as --calc would be given them.
             CalcOutcome r;
@@ -112,7 +105,7 @@ BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindo
             try {
                 r = Solve(HeightText(f.h[0], '.').c_str(), HeightText(f.h[1], '.').c_str(),
                           straight);
-                said = Utf8Trimmed(r.ok ? r.status : r.refusal);
+                said = Utf8FromAnsi(Trimmed(r.ok ? r.status : r.refusal));
             } catch (const EMathError& e) {
                 r.ok = false;
                 said = e.Message.str();  // the platform's own text, UTF-8

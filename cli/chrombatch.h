@@ -25,8 +25,8 @@ bool ReadMinutes(std::string_view text, double& out);
 // Both heights of one chromatogram and what to say of them: each window's own message, and
 // which source gave which height when they differ.
 struct FileHeights {
-    bool ok = false;  // both heights measured
-    bool has[2] = {false, false};
+    bool has[2] = {false, false};  // each height measured
+    bool Ok() const { return has[0] && has[1]; }
     double h[2] = {0, 0};
     HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
     std::string message;  // UTF-8

@@ -25,9 +25,7 @@
 
 namespace {
 std::string Utf8(const char* ansi) {
-    std::string s = Utf8FromAnsi(ansi);
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
+    return Utf8FromAnsi(Trimmed(ansi));
 }
 
 std::string Local(const QString& s) {

@@ -284,6 +284,10 @@ bool ReadCalibRow(const CalibTable::Row& row, double v[4]) {
     return true;
 }
 
+bool ReadCalibRow(const CalibTable& table, std::size_t row, double v[4]) {
+    return !table.Excluded(row) && ReadCalibRow(table.rows[row], v);
+}
+
 bool ukmas::Usable(double c1, double c2) {
     return std::fabs(c1) > kZero && std::fabs(c2) > kZero;
 }
@@ -291,8 +295,7 @@ bool ukmas::Usable(double c1, double c2) {
 void ukmas::LoadCalib(const CalibTable& table) {
     Empty();
     double v[4];
-    // A row left out counts as if its cells were empty.
     for (std::size_t r = 0; r < table.rows.size(); ++r)
-        if (!table.Excluded(r) && ReadCalibRow(table.rows[r], v)) AddRow(v[0], v[1], v[2], v[3]);
+        if (ReadCalibRow(table, r, v)) AddRow(v[0], v[1], v[2], v[3]);
     Close();
 }

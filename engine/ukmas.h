@@ -83,6 +83,8 @@ bool SegmentFor(const CalibPoint* p, int n, double r, double rmin, double rmax, 
 // The four numbers of a complete row, read as the calculation reads them; false when the row
 // is not complete.
 bool ReadCalibRow(const CalibTable::Row& row, double v[4]);
+// The same for a row of the table, false too when the row is left out of the calculation.
+bool ReadCalibRow(const CalibTable& table, std::size_t row, double v[4]);
 // The deviation of a point from a line, relative to its own ordinate, in percent: what
 // «Совет», the plot and the report call the worst deviation.
 double Deviation(double x, double y, double slope, double intercept);

@@ -32,8 +32,7 @@ void CollectRows(const CalibTable& table, PlotData& d) {
 std::string ArithmeticFault(const CalibTable& table) {
     double v[4];
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if (table.Excluded(r) || !ReadCalibRow(table.rows[r], v) || !ukmas::Usable(v[0], v[2]))
-            continue;
+        if (!ReadCalibRow(table, r, v) || !ukmas::Usable(v[0], v[2])) continue;
         for (int h : {1, 3})
             if (std::fabs(v[h]) <= kZero)
                 return "Калибровка невозможна: нулевая высота пика в строке " +
