@@ -17,6 +17,7 @@
 #include "chrombatch.h"
 #include "datafile.h"
 #include "fperror.h"
+#include "netcdfmodule.h"
 #include "numbers.h"
 #include "safesave.h"
 #include "strutil.h"
@@ -192,7 +193,15 @@ std::vector<std::string> Paths(const QStringList& files) {
     return paths;
 }
 
+// The reader's module, said once for the whole batch rather than in every row.
+bool ReaderLoaded(std::FILE* err) {
+    const NetcdfModule& module = ProcessNetcdfModule();
+    if (!module.api) Say(err, module.message);
+    return module.api != nullptr;
+}
+
 int ChromBatch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
+    if (!ReaderLoaded(err)) return 2;
     if (!Prepare(table, err)) return 1;
     return Emit(cl, out, err, [&](const Writer& write, const Progress&) {
         return RunChromBatch(Paths(cl.chromatograms), Windows(cl), cl.straight, write);

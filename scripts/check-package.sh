@@ -19,6 +19,19 @@ for f in "$root/usr/bin/virdan" "$share/applications/$id.desktop" "$share/metain
     [ -s "$f" ] || { echo "missing from the install: ${f#"$root"}"; exit 1; }
 done
 
+# The program starts without the netCDF library and what it pulls in; the installed program
+# finds its reader module in the package's private folder and reads a chromatogram with it.
+module=$(find "$root/usr/lib" -name virdan-netcdf.so)
+[ -n "$module" ] || { echo "missing from the install: the chromatogram reader module"; exit 1; }
+if ldd "$root/usr/bin/virdan" | grep -E 'libnetcdf|libhdf5|libcurl'; then
+    echo "the program links what only its chromatogram reader needs"; exit 1
+fi
+ncgen -k classic -o "$root/t.cdf" tests/chrom/fixtures/table-in-minutes.cdl
+heights=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/virdan" --heights "$root/t.cdf" --peaks 2.5,5.5 --source table)
+[ "$heights" = "$(printf 'H1 = 8.25 table\nH2 = 11.5 table')" ] ||
+    { echo "the installed program did not read a chromatogram: $heights"; exit 1; }
+echo "module: ${module#"$root"}"
+
 # desktop-file-validate exits 0 even on errors: any output fails.
 out=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1 || true)
 [ -z "$out" ] || { echo "$out"; exit 1; }

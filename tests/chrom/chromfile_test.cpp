@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "cdf_writer.h"
+#include "netcdfmodule.h"
 
 namespace {
 struct Dir {
@@ -255,4 +256,29 @@ TEST(Chromatogram, BadInputIsRefusedWithAMessage) {
         EXPECT_FALSE(h.ok);
         EXPECT_EQ(h.message, w.message);
     }
+}
+
+// The reader's module is loaded from the first folder that has one that loads; without one,
+// the refusal names the module, the folders looked in and what to install.
+TEST(Chromatogram, TheReaderModuleMissingOrBroken) {
+    Dir empty, broken;
+    {
+        std::ofstream f(broken.File(kNetcdfModuleFile), std::ios::binary);
+        f << "not a library";
+    }
+    const std::string folder = empty.tmp.path().toStdString();
+    const NetcdfModule none = LoadNetcdfModule({folder});
+    EXPECT_EQ(none.api, nullptr);
+    EXPECT_EQ(none.message, std::string("Хроматограммы не читаются: не загружен модуль ") +
+                                kNetcdfModuleFile + " (не найден в " + folder +
+                                "). Установите пакет libnetcdf19 или переустановите пакет virdan.");
+    const NetcdfModule bad = LoadNetcdfModule({broken.tmp.path().toStdString()});
+    EXPECT_EQ(bad.api, nullptr);
+    EXPECT_NE(bad.message.find("file too short"), std::string::npos) << bad.message;
+    // The build tree's module, found as the program finds it, whatever comes first.
+    std::vector<std::string> folders = NetcdfModuleFolders();
+    folders.insert(folders.begin(), folder);
+    const NetcdfModule found = LoadNetcdfModule(folders);
+    ASSERT_NE(found.api, nullptr) << found.message;
+    EXPECT_EQ(found.api, ProcessNetcdfModule().api);
 }

@@ -2,6 +2,7 @@
 // calculated, and the heights alone for scripts.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 #include <sstream>
 #include <vector>
@@ -170,4 +171,25 @@ TEST(ChromBatch, HeightsForScriptsAndUsage) {
     r = RunVirdan(d.p(), {"--heights", "x.cdf", "--peaks", "2;3"});
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "Файл x.cdf не является файлом хроматограммы AIA (netCDF).\n");
+}
+
+// A program whose reader module is not where it looks (a copy of the program alone): the
+// chromatogram commands say which module and what to install, and exit 2; the rest works.
+TEST(ChromBatch, WithoutTheReaderModule) {
+    Dir d;
+    const QString exe = d.p() + "/virdan";
+    ASSERT_TRUE(QFile::copy(VIRDAN_EXE, exe));
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    ASSERT_TRUE(WriteCdf(d.File("a.cdf"), Injection(1040, 680, true, "Проба")));
+    for (const QStringList& args :
+         {QStringList{"--heights", "a.cdf", "--peaks", "2.0,2.16"},
+          QStringList{"--batch", "a.cdf", "--peaks", "2.0,2.16", "--table", "t.dbp"}}) {
+        const Ran r = RunProgram(exe, d.p(), args);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("не загружен модуль virdan-netcdf.so"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("libnetcdf19"), std::string::npos) << r.err;
+    }
+    const Ran calc = RunProgram(exe, d.p(), {"--calc", "1040", "680", "--table", "t.dbp"});
+    EXPECT_EQ(calc.code, 0) << calc.err;
 }

@@ -15,21 +15,27 @@ struct Ran {
     std::string out, err;
 };
 
-inline Ran RunVirdan(const QString& dir, const QStringList& args, const std::string& input = {},
-                     const QStringList& setEnv = {}) {
+// The program at exe, for a copy of it made elsewhere.
+inline Ran RunProgram(const QString& exe, const QString& dir, const QStringList& args,
+                      const std::string& input = {}, const QStringList& setEnv = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
     for (const QString& v : setEnv) env.insert(v.section('=', 0, 0), v.section('=', 1));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
-    p.start(VIRDAN_EXE, args);
+    p.start(exe, args);
     p.waitForStarted();
     p.write(input.data(), static_cast<qint64>(input.size()));
     p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+inline Ran RunVirdan(const QString& dir, const QStringList& args, const std::string& input = {},
+                     const QStringList& setEnv = {}) {
+    return RunProgram(VIRDAN_EXE, dir, args, input, setEnv);
 }
 
 inline void Put(const QString& dir, const std::string& name, const std::string& bytes) {
