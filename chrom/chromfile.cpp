@@ -189,14 +189,19 @@ std::string Span(const PeakWindow& w) {
 PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
     PeakHeight h;
     int found = 0;
+    double nearest = 0;
     for (std::size_t i = 0; i < c.peaks.size(); ++i) {
         const ChromPeak& p = c.peaks[i];
         if (!p.height || !Inside(p.time, w)) continue;
         ++found;
-        if (h.tablePeak < 0 || *p.height > h.height) {
+        // The peak the user pointed at is the one nearest the time chosen; of two as near,
+        // the higher.
+        const double off = std::fabs(p.time - w.centre);
+        if (h.tablePeak < 0 || off < nearest || (off == nearest && *p.height > h.height)) {
             h.tablePeak = static_cast<int>(i);
             h.height = *p.height;
             h.apexTime = p.time;
+            nearest = off;
         }
     }
     h.source = HeightSource::Table;
@@ -204,7 +209,8 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
     if (!h.ok)
         h.message = "В таблице пиков нет пика с высотой в окне " + Span(w) + ".";
     else if (found > 1)
-        h.message = "В окне " + std::to_string(found) + " пика таблицы: взят наибольший.";
+        h.message = "В окне " + std::to_string(found) + " пика таблицы: взят ближайший к " +
+                    HeightText(w.centre, ',') + " мин.";
     return h;
 }
 
@@ -288,6 +294,46 @@ PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSourc
     return table.ok ? table : FromSignal(c, w);
 }
 
+void DefaultWindows(const double times[2], PeakWindow out[2]) {
+    const double half = std::fabs(times[1] - times[0]) / 2;
+    for (int k = 0; k < 2; ++k) out[k] = {times[k], std::min(DefaultHalfWidth(times[k]), half)};
+}
+
+PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
+                        const HeightSource sources[2]) {
+    PairHeights p;
+    p.window[0] = windows[0];
+    p.window[1] = windows[1];
+    // Windows that overlap meet at the midpoint between their times.
+    const double half = std::fabs(windows[1].centre - windows[0].centre) / 2;
+    if (windows[0].halfWidth + windows[1].halfWidth > 2 * half && half > 0) {
+        for (PeakWindow& w : p.window) w.halfWidth = std::min(w.halfWidth, half);
+        p.narrowed = true;
+    }
+    std::string said;
+    auto say = [&said](const std::string& text) { said += (said.empty() ? "" : " ") + text; };
+    if (p.narrowed)
+        say("Окна пиков перекрывались: каждое сужено до середины между временами (" +
+            HeightText((windows[0].centre + windows[1].centre) / 2, ',') + " мин).");
+    for (int k = 0; k < 2; ++k) {
+        p.h[k] = MeasureHeight(c, p.window[k], sources[k]);
+        if (!p.h[k].message.empty()) say("H" + std::to_string(k + 1) + ": " + p.h[k].message);
+    }
+    const PeakHeight &a = p.h[0], &b = p.h[1];
+    if (a.ok && b.ok && a.source == b.source &&
+        ((a.source == HeightSource::Table && a.tablePeak == b.tablePeak) ||
+         (a.source == HeightSource::Signal &&
+          std::fabs(a.apexTime - b.apexTime) <= Slack(p.window[0])))) {
+        p.samePeak = true;
+        p.h[0].ok = p.h[1].ok = false;
+        say("Оба окна взяли один пик (" + HeightText(a.apexTime, ',') + " мин): окно 1 " +
+            Span(p.window[0]) + ", окно 2 " + Span(p.window[1]) +
+            ". Задайте окна, в которых пики разделены.");
+    }
+    p.message = said;
+    return p;
+}
+
 const char* SourceName(HeightSource s) {
     return s == HeightSource::Signal ? "сигнал" : "таблица пиков";
 }
@@ -296,9 +342,26 @@ const char* SourceWord(HeightSource s) {
 }
 
 std::string HeightText(double h, char decimal) {
-    // As "%.6g" would write it in the C locale, whatever the user's locale says.
-    char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, h, std::chars_format::general, 6).ptr;
+    // Written as in the C locale, whatever the user's locale says.
+    char buf[512];
+    char* const last = buf + sizeof buf;
+    char* end = buf;
+    const bool ordinary = h == 0 || (std::fabs(h) >= 1e-5 && std::fabs(h) < 1e15);
+    const float f = static_cast<float>(h);
+    if (std::isfinite(h) && static_cast<double>(f) == h) {
+        // A value a file stores as a float (peak tables do) is given whole: the shortest text
+        // that reads back to it, 3584763.5 and not 3.58476e+06.
+        end = ordinary ? std::to_chars(buf, last, f, std::chars_format::fixed).ptr
+                       : std::to_chars(buf, last, f).ptr;
+    } else {
+        // A computed height: six significant digits, as "%.6g" would write them, but without
+        // an exponent for an ordinary magnitude.
+        end = std::to_chars(buf, last, h, std::chars_format::general, 6).ptr;
+        if (ordinary && std::find(buf, end, 'e') != end) {
+            const int digits = 5 - static_cast<int>(std::floor(std::log10(std::fabs(h))));
+            end = std::to_chars(buf, last, h, std::chars_format::fixed, std::max(0, digits)).ptr;
+        }
+    }
     std::string s(buf, end);
     std::replace(s.begin(), s.end(), '.', decimal);
     return s;

@@ -65,16 +65,37 @@ struct PeakHeight {
     int tablePeak = -1;  // the peak table's row that gave the height
 };
 
-// The height of the peak in the window. Table: the table's peak there (the highest when
-// several are). Signal: the apex of the signal, refined by a parabola through the three
-// highest points, above the straight line through the means of the three points at each edge
-// of the window. Automatic: the table's when it has a peak with a height in the window, else
-// the signal's.
+// The height of the peak in the window. Table: the table's peak there (the one nearest the
+// window's centre, the time the user chose, when several are). Signal: the apex of the signal,
+// refined by a parabola through the three highest points, above the straight line through the means
+// of the three points at each edge of the window. Automatic: the table's when it has a peak with a
+// height in the window, else the signal's.
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source);
+
+// The two windows a pair of retention times gets when none is given: each the default of its
+// own time, but never reaching past the midpoint between the two, so that they never overlap.
+void DefaultWindows(const double times[2], PeakWindow out[2]);
+
+// Both heights of a pair, measured together so that the two windows never take one peak:
+// windows that overlap are narrowed to meet at the midpoint between their times (and the
+// message says so), and two windows that still take the same table peak or the same signal
+// apex give no height at all.
+struct PairHeights {
+    PeakWindow window[2];  // as measured, narrowed where they overlapped
+    PeakHeight h[2];
+    bool narrowed = false;
+    bool samePeak = false;
+    bool Ok() const { return h[0].ok && h[1].ok; }
+    std::string message;  // UTF-8: each window's own message, the narrowing, the refusal
+};
+PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
+                        const HeightSource sources[2]);
 
 // "таблица пиков" or "сигнал"; "table" or "signal" for scripts.
 const char* SourceName(HeightSource s);
 const char* SourceWord(HeightSource s);
 
-// A height as a user would type it: up to six significant digits, with the decimal mark given.
+// A height as a user would type it, with the decimal mark given and no exponent for an ordinary
+// magnitude: a value a file stores as a float (a peak table's) whole, as the shortest text that
+// reads back to it; a computed one (from the signal) to six significant digits.
 std::string HeightText(double h, char decimal);

@@ -336,6 +336,13 @@ void ChromWindow::Measure() {
     QList<QPointF> apexes;
     QStringList said;
     if (!read.ok) said << Q(read.message);
+    // Both windows are measured together, so that they never take one peak.
+    PairHeights pair;
+    const bool both = hasWindow[0] && hasWindow[1] && read.ok;
+    if (both) {
+        pair = MeasurePair(read.chrom, window, source);
+        if (pair.narrowed || pair.samePeak) said << Q(pair.message);
+    }
     for (int k = 0; k < 2; ++k) {
         measured[k] = PeakHeight{};
         band[k]->setName(QString("Пик %1").arg(k + 1));
@@ -347,10 +354,10 @@ void ChromWindow::Measure() {
             heightLabel[k]->setText(name + ": окно не задано");
             continue;
         }
-        const PeakWindow& w = window[k];
+        const PeakWindow& w = both ? pair.window[k] : window[k];
         FillBand(bandLow[k], bandHigh[k], w);
         if (!read.ok) continue;
-        measured[k] = MeasureHeight(read.chrom, w, source[k]);
+        measured[k] = both ? pair.h[k] : MeasureHeight(read.chrom, w, source[k]);
         const PeakHeight& h = measured[k];
         if (!h.message.empty()) said << name + ": " + Q(h.message);
         if (!h.ok) {
@@ -377,9 +384,9 @@ void ChromWindow::Measure() {
     selectionLow->clear();
     selectionHigh->clear();
     if (hasSelection) FillBand(selectionLow, selectionHigh, selection);
-    const bool both = measured[0].ok && measured[1].ok;
-    toCalculation->setEnabled(both);
-    toRow->setEnabled(both);
+    const bool measuredBoth = measured[0].ok && measured[1].ok;
+    toCalculation->setEnabled(measuredBoth);
+    toRow->setEnabled(measuredBoth);
     status->setText(said.join('\n'));
 }
 

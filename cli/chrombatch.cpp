@@ -57,14 +57,13 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindows& windows) {
         f.message = read.message;
         return f;
     }
-    std::string said;
+    const HeightSource sources[2] = {windows.source, windows.source};
+    const PairHeights pair = MeasurePair(read.chrom, windows.w, sources);
+    std::string said = pair.message;
     for (int k = 0; k < 2; ++k) {
-        const PeakHeight h = MeasureHeight(read.chrom, windows.w[k], windows.source);
-        const std::string peak = "H" + std::to_string(k + 1) + ": ";
-        if (!h.message.empty()) said += (said.empty() ? "" : " ") + peak + h.message;
-        f.has[k] = h.ok;
-        f.h[k] = h.height;
-        f.source[k] = h.source;
+        f.has[k] = pair.h[k].ok;
+        f.h[k] = pair.h[k].height;
+        f.source[k] = pair.h[k].source;
     }
     if (f.Ok() && f.source[0] != f.source[1])
         said += std::string(said.empty() ? "" : " ") + "H1 — " + SourceName(f.source[0]) +

@@ -178,9 +178,9 @@ bool Prepare(const Table& table, std::FILE* err) {
 
 PeakWindows Windows(const CommandLine& cl) {
     PeakWindows w;
-    for (int k = 0; k < 2; ++k)
-        w.w[k] = {cl.retention[k],
-                  cl.halfWidth > 0 ? cl.halfWidth : DefaultHalfWidth(cl.retention[k])};
+    DefaultWindows(cl.retention, w.w);
+    if (cl.halfWidth > 0)
+        for (int k = 0; k < 2; ++k) w.w[k].halfWidth = cl.halfWidth;
     w.source = cl.source == 1   ? HeightSource::Table
                : cl.source == 2 ? HeightSource::Signal
                                 : HeightSource::Automatic;
@@ -217,18 +217,13 @@ int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         return 2;
     }
     const PeakWindows windows = Windows(cl);
-    int code = 0;
-    for (int k = 0; k < 2; ++k) {
-        const PeakHeight h = MeasureHeight(read.chrom, windows.w[k], windows.source);
-        const std::string name = "H" + std::to_string(k + 1);
-        if (!h.message.empty()) Say(err, name + ": " + h.message);
-        if (!h.ok) {
-            code = 1;
-            continue;
-        }
-        Say(out, name + " = " + HeightText(h.height, '.') + " " + SourceWord(h.source));
-    }
-    return code;
+    const FileHeights f = MeasureFile(read, windows);
+    if (!f.message.empty()) Say(err, f.message);
+    for (int k = 0; k < 2; ++k)
+        if (f.has[k])
+            Say(out, "H" + std::to_string(k + 1) + " = " + HeightText(f.h[k], '.') + " " +
+                         SourceWord(f.source[k]));
+    return f.Ok() ? 0 : 1;
 }
 
 int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {

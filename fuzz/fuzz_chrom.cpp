@@ -1,7 +1,7 @@
 // Arbitrary bytes read as a chromatogram from memory, through the netCDF library. A file the
 // reader accepts has finite, strictly increasing times, one finite value per time, and peak
 // times that are numbers; the heights it measures in a few windows equal a plain
-// recomputation of each rule: the table's highest peak in the window, and the signal's apex
+// recomputation of each rule: the table's peak nearest the window's time, and the signal's apex
 // above the line through the means of the three points at each edge, refined through its
 // neighbours, is never below the highest point above that line.
 #include <algorithm>
@@ -31,12 +31,16 @@ bool In(double t, const PeakWindow& w) {
 
 void CheckTable(const Chromatogram& c, const PeakWindow& w) {
     bool any = false;
-    double best = 0;
-    for (const ChromPeak& p : c.peaks)
-        if (p.height && In(p.time, w) && (!any || *p.height > best)) any = true, best = *p.height;
+    double best = 0, off = 0;
+    for (const ChromPeak& p : c.peaks) {
+        if (!p.height || !In(p.time, w)) continue;
+        const double d = std::fabs(p.time - w.centre);
+        if (!any || d < off || (d == off && *p.height > best))
+            any = true, best = *p.height, off = d;
+    }
     const PeakHeight h = MeasureHeight(c, w, HeightSource::Table);
     Require(h.ok == any, "table: found or not");
-    if (any) Require(h.height == best, "table: the highest peak in the window");
+    if (any) Require(h.height == best, "table: the peak nearest the window's time");
 }
 
 void CheckSignal(const Chromatogram& c, const PeakWindow& w) {

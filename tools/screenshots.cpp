@@ -25,12 +25,19 @@ void Save(QWidget* w, const char* name) {
     w->grab().save(out + "/" + name);
 }
 
-// Grabs the next modal window, then closes it.
+// The next modal window as the screen shows it, frame and all, then closes it.
 void GrabNextModal(const char* name) {
     QTimer::singleShot(300, [name] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) return;
-        Save(w, name);
+        for (int i = 0; i < 15; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const QRect area = w->frameGeometry();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(out + "/" + name);
         w->close();
     });
 }

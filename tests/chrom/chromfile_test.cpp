@@ -136,8 +136,8 @@ TEST(Chromatogram, WhatRealFilesHold) {
         const PeakHeight th = MeasureHeight(tr.chrom, {1.6, 0.45}, HeightSource::Table);
         EXPECT_EQ(th.ok, t.tableHeight) << th.message;
         if (t.tableHeight) {
-            EXPECT_EQ(th.height, 9);
-            EXPECT_EQ(th.message, "В окне 2 пика таблицы: взят наибольший.");
+            EXPECT_EQ(th.height, 9);  // as near as the other, and higher
+            EXPECT_EQ(th.message, "В окне 2 пика таблицы: взят ближайший к 1,6 мин.");
         }
         EXPECT_EQ(MeasureHeight(tr.chrom, {1.6, 0.45}, HeightSource::Automatic).source,
                   t.tableHeight ? HeightSource::Table : HeightSource::Signal);
@@ -281,4 +281,23 @@ TEST(Chromatogram, TheReaderModuleMissingOrBroken) {
     const NetcdfModule found = LoadNetcdfModule(folders);
     ASSERT_NE(found.api, nullptr) << found.message;
     EXPECT_EQ(found.api, ProcessNetcdfModule().api);
+}
+
+// Heights as text: a value a file stores as a float is given whole (the shortest text that
+// reads back to it), a computed one to six significant digits; no exponent for an ordinary
+// magnitude.
+TEST(Chromatogram, HeightsAsTextKeepTheirDigits) {
+    const struct {
+        double h;
+        const char* text;
+    } cases[] = {
+        {3584763.5, "3584763,5"},
+        {static_cast<double>(0.0359f), "0,0359"},
+        {1040, "1040"},
+        {static_cast<double>(1e-7f), "1e-07"},
+        {25.913456789, "25,9135"},
+        {3584763.123, "3584763"},
+        {0.1 + 0.2, "0,3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HeightText(c.h, ','), c.text) << c.h;
 }

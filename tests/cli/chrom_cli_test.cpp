@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -192,4 +193,92 @@ TEST(ChromBatch, WithoutTheReaderModule) {
     }
     const Ran calc = RunProgram(exe, d.p(), {"--calc", "1040", "680", "--table", "t.dbp"});
     EXPECT_EQ(calc.code, 0) << calc.err;
+}
+
+namespace {
+// Two peaks 0.04 min apart, as a steroid run gives them: the table's heights 0.0359 and 0.0509,
+// the signal two narrow Gaussians of those heights on a flat baseline.
+CdfSpec OverlappedPair(double t2 = 6.807) {
+    TwoPeaks p;
+    p.t1 = 6.767, p.h1 = 0.0359, p.t2 = t2, p.h2 = 0.0509, p.sigma = 0.006;
+    p.base0 = 0.001, p.slope = 0;
+    CdfSpec s;
+    s.signal = Sample(p, 0.001, 8.0);
+    s.interval = 0.06;
+    s.peaks = std::vector<CdfPeak>{{"A", p.t1 * 60, p.h1}, {"B", p.t2 * 60, p.h2}};
+    return s;
+}
+}  // namespace
+
+// Each window takes its own peak of an overlapped pair: windows never overlap (the defaults
+// stop at the midpoint, given ones are narrowed to it and the note says so), the table's peak
+// nearest the time chosen is taken, and two windows that would still take one peak are refused
+// with exit 1, in --heights and in a batch row.
+TEST(ChromBatch, AnOverlappedPairGivesEachWindowItsOwnPeak) {
+    Dir d;
+    ASSERT_TRUE(WriteCdf(d.File("pair.cdf"), OverlappedPair()));
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    const std::string narrowed =
+        "Окна пиков перекрывались: каждое сужено до середины между временами (6,787 мин).";
+    const struct {
+        QStringList extra;
+        std::string out, note;
+    } cases[] = {
+        {{}, "H1 = 0.0359 table\nH2 = 0.0509 table\n", ""},
+        {{"--window", "0.1"}, "H1 = 0.0359 table\nH2 = 0.0509 table\n", narrowed},
+        {{"--source", "signal"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.join(' ').toStdString());
+        const Ran r = RunVirdan(
+            d.p(), QStringList{"--heights", "pair.cdf", "--peaks", "6.767,6.807"} + c.extra);
+        EXPECT_EQ(r.code, 0) << r.err;
+        if (!c.out.empty()) {
+            EXPECT_EQ(r.out, c.out);
+        }
+        EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+    }
+    // From the signal, each apex is its own peak's, near its height.
+    const Ran sig =
+        RunVirdan(d.p(), {"--heights", "pair.cdf", "--peaks", "6.767,6.807", "--source", "signal"});
+    double h[2] = {0, 0};
+    ASSERT_EQ(std::sscanf(sig.out.c_str(), "H1 = %lf signal\nH2 = %lf signal", &h[0], &h[1]), 2)
+        << sig.out;
+    EXPECT_NEAR(h[0], 0.0359, 0.004);
+    EXPECT_NEAR(h[1], 0.0509, 0.004);
+    // Windows that meet on a peak (6.8125 min, exact in the file's floats): both would take it.
+    ASSERT_TRUE(WriteCdf(d.File("edge.cdf"), OverlappedPair(6.8125)));
+    const std::string same =
+        "Оба окна взяли один пик (6,8125 мин): окно 1 6,7875–6,8125 мин, "
+        "окно 2 6,8125–6,8375 мин.";
+    const Ran one = RunVirdan(d.p(), {"--heights", "edge.cdf", "--peaks", "6.8,6.825"});
+    EXPECT_EQ(one.code, 1);
+    EXPECT_EQ(one.out, "");
+    EXPECT_NE(one.err.find(same), std::string::npos) << one.err;
+    const Ran batch =
+        RunVirdan(d.p(), {"--batch", "edge.cdf", "--peaks", "6.8,6.825", "--table", "t.dbp"});
+    EXPECT_EQ(batch.code, 1);
+    const auto rows = Rows(batch.out);
+    ASSERT_EQ(rows.size(), 2u) << batch.out;
+    EXPECT_EQ(rows[1][2], "");
+    EXPECT_EQ(rows[1][3], "");
+    EXPECT_NE(rows[1][6].find(same), std::string::npos) << batch.out;
+}
+
+// A table height of 3 584 763.5 keeps its digits in --heights and in the batch's row, and the
+// row's concentrations are those of the heights as written.
+TEST(ChromBatch, LargeTableHeightsKeepTheirDigits) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    ASSERT_TRUE(WriteCdf(d.File("big.cdf"), Injection(3584763.5, 680.25, true, "Проба")));
+    const Ran h = RunVirdan(d.p(), {"--heights", "big.cdf", "--peaks", "2.0,2.16"});
+    EXPECT_EQ(h.out, "H1 = 3584763.5 table\nH2 = 680.25 table\n") << h.err;
+    const Ran b =
+        RunVirdan(d.p(), {"--batch", "big.cdf", "--peaks", "2.0,2.16", "--table", "t.dbp"});
+    const auto rows = Rows(b.out);
+    ASSERT_EQ(rows.size(), 2u) << b.out << b.err;
+    EXPECT_EQ(rows[1][2], "3584763,5");
+    EXPECT_EQ(rows[1][3], "680,25");
+    const Ran calc = RunVirdan(d.p(), {"--calc", "3584763,5", "680,25", "--table", "t.dbp"});
+    EXPECT_EQ(calc.code, b.code) << calc.err;
 }
