@@ -167,6 +167,9 @@ void TForm1::ShowUncertainty(const ResultUncertainty& u) {
         labels[k]->SetCaption(!shown ? AnsiString("")
                                      : Ansi(u.known ? "± " + FormatFixed(values[k], 4, 2) : "± ?"));
         labels[k]->setToolTip(shown ? how : QString());
+        // A screen reader hears the value with its name, as it hears "= 1.96" beside it.
+        const QString name = QString("U(C%1)").arg(k + 1);
+        labels[k]->setAccessibleName(shown ? name + " " + labels[k]->text() : name);
         labels[k]->setAccessibleDescription(shown ? how : QString());
     }
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -158,7 +159,9 @@ int Emit(const CommandLine& cl, std::FILE* out, std::FILE* err,
     if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld\n", r.rows);
     written = written && (toFile ? file.Commit() : std::fflush(out) == 0);
     if (!written) {
-        Say(err, "Не удалось записать результаты: " + (toFile ? outPath : "stdout"));
+        const int why = toFile ? file.Error() : errno;
+        Say(err, "Не удалось записать результаты: " + (toFile ? outPath : "stdout") +
+                     (why ? " (" + std::string(std::strerror(why)) + ")" : ""));
         return 2;
     }
     return r.errors > 0 ? 1 : 0;
@@ -384,9 +387,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (p.isSet(calc) + p.isSet(batch) + p.isSet(heights) > 1)
         return usage("--calc, --batch и --heights нельзя задать вместе");
-    // Chromatograms are told apart from a samples table by their content.
+    // Chromatograms are told apart from a samples table by their content, or by --peaks, which
+    // only chromatograms take: then a file that is none is refused by the reader, naming it.
     const bool chromatograms =
-        p.isSet(heights) || (p.isSet(batch) && LooksLikeNetcdfFile(Local(p.value(batch))));
+        p.isSet(heights) ||
+        (p.isSet(batch) && (p.isSet(peaks) || LooksLikeNetcdfFile(Local(p.value(batch)))));
     if (chromatograms) {
         if (!p.isSet(peaks)) return usage("Для хроматограмм нужен --peaks T1,T2");
         std::string why;

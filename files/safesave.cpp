@@ -26,18 +26,27 @@ SafeSave::SafeSave(const char* path, SaveSteps steps) : steps_(std::move(steps))
     bool exists = ::lstat(path, &st) == 0;
     if (exists && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
-        if (!::realpath(path, resolved)) return;
+        if (!::realpath(path, resolved)) {
+            error_ = errno;
+            return;
+        }
         target_ = resolved;
         exists = ::stat(resolved, &st) == 0;
     }
-    if (exists && !S_ISREG(st.st_mode)) return;
+    if (exists && !S_ISREG(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return;
+    }
 
     const std::string::size_type slash = target_.rfind('/');
     dir_ = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     tmp_ = (slash == std::string::npos ? std::string() : dir_) + "." + base + ".XXXXXX";
     fd_ = ::mkstemp(tmp_.data());
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
     if (exists) {
         mode_ = st.st_mode & 07777;
     } else {
@@ -60,6 +69,7 @@ bool SafeSave::Write(const char* data, std::size_t size) {
         const ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
+            error_ = errno;
             failed_ = true;
             return false;
         }
@@ -72,11 +82,13 @@ bool SafeSave::Write(const char* data, std::size_t size) {
 bool SafeSave::Commit() {
     if (!Ok()) return false;
     bool ok = ::fchmod(fd_, static_cast<mode_t>(mode_)) == 0 && Sync(fd_, "fsync");
-    ok = ::close(fd_) == 0 && ok;
+    if (!ok) error_ = errno;
+    if (::close(fd_) != 0 && ok) ok = false, error_ = errno;
     fd_ = -1;
     if (ok) {
         Step("rename");
         ok = ::rename(tmp_.c_str(), target_.c_str()) == 0;
+        if (!ok) error_ = errno;
     }
     if (!ok) {
         ::unlink(tmp_.c_str());

@@ -26,6 +26,8 @@ class SafeSave {
     bool Ok() const { return fd_ >= 0 && !failed_; }
     bool Write(const char* data, std::size_t size);  // false once anything failed
     bool Commit();
+    // The system's error number of what failed (errno), 0 while nothing did.
+    int Error() const { return error_; }
 
   private:
     void Step(const char* step) const;
@@ -34,6 +36,7 @@ class SafeSave {
     SaveSteps steps_;
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
     unsigned mode_ = 0;
     std::string target_, dir_, tmp_;
 };

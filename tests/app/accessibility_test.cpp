@@ -125,6 +125,13 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
     for (const char* text :
          {"= 3.90|", "= 1.02|", "Отношение концентраций выходит за границы калибровки!"})
         EXPECT_NE(window.find(text), std::string::npos) << text << " in " << window;
+    // The uncertainty beside each result is read with its value, and follows it.
+    EXPECT_EQ(Name(app.form->LabelU1), "U(C1) ± 0.83");
+    EXPECT_EQ(Name(app.form->LabelU2), "U(C2) ± 0.17");
+    app.Heights("26", "17");
+    app.Calculate();
+    EXPECT_EQ(Name(app.form->LabelU1), "U(C1) " + app.form->LabelU1->text().toStdString());
+    EXPECT_EQ(Name(app.form->LabelU1), "U(C1) ± 0.35");
 }
 
 // A reader walks the grid by index: the four column headers, then the cells row by row, each

@@ -301,3 +301,21 @@ TEST(Chromatogram, HeightsAsTextKeepTheirDigits) {
     };
     for (const auto& c : cases) EXPECT_EQ(HeightText(c.h, ','), c.text) << c.h;
 }
+
+// An apex between two samples (a Gaussian centred at 2.55 min, a sample every 0.1 min): the
+// refined apex lies between them and rises above the highest sample.
+TEST(Chromatogram, TheApexBetweenTwoSamples) {
+    Chromatogram c;
+    for (int i = 0; i <= 50; ++i) {
+        const double t = 0.1 * i;
+        c.times.push_back(t);
+        c.signal.push_back(5 + 100 * std::exp(-0.5 * std::pow((t - 2.55) / 0.1, 2)));
+    }
+    const PeakHeight h = MeasureHeight(c, {2.55, 0.5}, HeightSource::Signal);
+    ASSERT_TRUE(h.ok) << h.message;
+    EXPECT_GT(h.apexTime, 2.5 + 1e-6);
+    EXPECT_LT(h.apexTime, 2.6 - 1e-6);
+    const double highest = 100 * std::exp(-0.5 * 0.25);  // 88.25 above the baseline
+    EXPECT_GT(h.height, highest + 1);
+    EXPECT_NEAR(h.height, 100, 15);
+}

@@ -282,3 +282,62 @@ TEST(ChromBatch, LargeTableHeightsKeepTheirDigits) {
     const Ran calc = RunVirdan(d.p(), {"--calc", "3584763,5", "680,25", "--table", "t.dbp"});
     EXPECT_EQ(calc.code, b.code) << calc.err;
 }
+
+// Windows as the user sets them, each a case that once went wrong with no test to say so: a
+// table peak on an edge that rounding moves (1.1 - 0.2 is 0.9000000000000001), each default
+// window from its own time (2 % of 5 min reaches 4.92), and a batch row whose heights the
+// calculation refuses (a table height of 0) counting as failed.
+TEST(ChromBatch, WindowEdgesDefaultsAndARefusedRow) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    CdfSpec s = Injection(1040, 680, false, "Проба");
+    s.peaks = std::vector<CdfPeak>{{"A", 54, 812.5}, {"B", 4.92 * 60, 433}};
+    ASSERT_TRUE(WriteCdf(d.File("edge.cdf"), s));
+    s.peaks = std::vector<CdfPeak>{{"A", 120, 0}, {"B", 129.6, 680}};
+    ASSERT_TRUE(WriteCdf(d.File("zero.cdf"), s));
+    const struct {
+        QStringList args;
+        int code;
+        std::string out;
+    } cases[] = {
+        {{"--heights", "edge.cdf", "--peaks", "1.1,5", "--window", "0.2", "--source", "table"},
+         0,
+         "H1 = 812.5 table\nH2 = 433 table\n"},
+        {{"--heights", "edge.cdf", "--peaks", "0.9,5", "--source", "table"},
+         0,
+         "H1 = 812.5 table\nH2 = 433 table\n"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = RunVirdan(d.p(), c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString() << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
+    }
+    const Ran b = RunVirdan(d.p(), {"--batch", "zero.cdf", "--peaks", "2.0,2.16", "--source",
+                                    "table", "--table", "t.dbp"});
+    EXPECT_EQ(b.code, 1) << b.out << b.err;
+    const auto rows = Rows(b.out);
+    ASSERT_EQ(rows.size(), 2u) << b.out;
+    EXPECT_EQ(rows[1][2], "0");
+    EXPECT_EQ(rows[1][4], "");
+    EXPECT_NE(rows[1][6].find("Ошибочная высота пика!"), std::string::npos) << b.out;
+}
+
+// With --peaks every file is a chromatogram: one that is none gets the reader's refusal in its
+// row, alone as among others. A batch whose output cannot be written says why.
+TEST(ChromBatch, NotAChromatogramAndAnOutputThatCannotBeWritten) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    Put(d.p(), "broken.cdf", "\x13\x37 random bytes, no chromatogram");
+    const Ran r = RunVirdan(d.p(), {"--batch", "broken.cdf", "--peaks", "5,6", "--table", "t.dbp"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.out.find("Файл broken.cdf не является файлом хроматограммы AIA (netCDF)."),
+              std::string::npos)
+        << r.out << r.err;
+    ASSERT_TRUE(WriteCdf(d.File("a.cdf"), Injection(1040, 680, true, "Проба")));
+    const Ran w = RunVirdan(d.p(), {"--batch", "a.cdf", "--peaks", "2.0,2.16", "--table", "t.dbp",
+                                    "--output", "no-such-folder/out.csv"});
+    EXPECT_EQ(w.code, 2);
+    const std::string said = "Не удалось записать результаты: no-such-folder/out.csv (";
+    EXPECT_EQ(w.err.substr(0, said.size()), said) << w.err;
+    EXPECT_GT(w.err.size(), said.size() + 3) << w.err;  // the system's reason
+}

@@ -127,16 +127,20 @@ TEST(Calc, TablesFromOtherPrograms) {
         EXPECT_EQ(r.err, c.err);
     }
 
-    // A settings file from Windows names its table by a Windows path.
+    // A settings file from Windows names its table by a Windows path, with backslashes or, as
+    // some Windows programs write it, forward slashes.
     Put(d.p(), "Смесь.dbp", DataFile(kSkewed));
-    Put(d.p(), "virdn.ini", Ansi("C:\\Lab\\Virdan\\Смесь.dbp").str());
-    Ran r = RunVirdan(d.p(), {"--calc", "26", "17"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "C1 = 1.96\nC2 = 3.01\n");
-    EXPECT_EQ(r.err,
-              "Путь C:\\Lab\\Virdan\\Смесь.dbp из virdn.ini здесь не найден: взят файл Смесь.dbp в "
-              "текущей папке.\n");
-    EXPECT_EQ(Get(d.p(), "virdn.ini"), Ansi("C:\\Lab\\Virdan\\Смесь.dbp").str());
+    for (const std::string path : {"C:\\Lab\\Virdan\\Смесь.dbp", "C:/Lab/Virdan/Смесь.dbp"}) {
+        SCOPED_TRACE(path);
+        Put(d.p(), "virdn.ini", Ansi(path.c_str()).str());
+        Ran r = RunVirdan(d.p(), {"--calc", "26", "17"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, "C1 = 1.96\nC2 = 3.01\n");
+        EXPECT_EQ(r.err,
+                  "Путь " + path +
+                      " из virdn.ini здесь не найден: взят файл Смесь.dbp в текущей папке.\n");
+        EXPECT_EQ(Get(d.p(), "virdn.ini"), Ansi(path.c_str()).str());
+    }
 }
 
 // The command line writes only what it is asked to: no settings of the window's, no plot's

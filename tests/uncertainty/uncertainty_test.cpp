@@ -53,6 +53,11 @@ TEST(Uncertainty, CheckValues) {
          0.17, 4.303, -1},
         {"skewed example, broken line", kSkewed, 26, 17, false, 1, 2.00, 3.00, 0.0879, 0.0176, 0.38,
          0.08, 4.303, -1},
+        // Both components scatter about their lines here, so each term counts; computed
+        // independently (f1 from C2/C1, f2 from C1/C2, the segment between the 4th and 5th
+        // points). The correlation is not among them.
+        {"six mixtures, broken line", kSix, 30, 25, false, 1, 12.8158, 14.8875, 0.1559, 0.1580,
+         0.43, 0.44, 2.776, std::nan("")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +75,9 @@ TEST(Uncertainty, CheckValues) {
         EXPECT_NEAR(u.U1, c.U1, 5e-3);
         EXPECT_NEAR(u.U2, c.U2, 5e-3);
         EXPECT_NEAR(u.t, c.t, 5e-4);
-        EXPECT_NEAR(u.correlation, c.correlation, 5e-3);
+        if (!std::isnan(c.correlation)) {
+            EXPECT_NEAR(u.correlation, c.correlation, 5e-3);
+        }
         EXPECT_EQ(u.n, static_cast<int>(c.rows.size()));
     }
 }
