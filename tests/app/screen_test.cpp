@@ -1,0 +1,178 @@
+// The program's boxes as the screen shows them: a real X server (Xvfb) whose framebuffer is a
+// file, the window on Qt's xcb platform, each box opened by its own command over the main
+// window. What the screen holds where the box is must be what the box paints: not black, its
+// texts there. A picture of the root window (xwd -root) is no witness here: Xvfb answers it
+// with black wherever one of our windows lies over another, although the framebuffer holds
+// the box as painted (a stock QDialog over its parent gets the same).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "about.h"
+#include "gui_helpers.h"
+#include "messag.h"
+#include "unit1.h"
+
+namespace {
+QString framebuffer;  // Xvfb's screen, an XWD file it keeps up to date
+
+// The screen as the server holds it, from the XWD file: 32 bits a pixel, as Xvfb writes a
+// 24-bit screen.
+QImage Screen() {
+    QFile f(framebuffer);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    auto word = [&](int i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + 4 * i;
+        return (quint32{p[0]} << 24) | (quint32{p[1]} << 16) | (quint32{p[2]} << 8) | p[3];
+    };
+    if (b.size() < 100) return {};
+    const quint32 header = word(0), width = word(4), height = word(5), byteOrder = word(7),
+                  bpp = word(11), line = word(12), colours = word(19);
+    const qsizetype start = header + 12 * colours;
+    if (bpp != 32 || b.size() < start + qsizetype(line) * height) return {};
+    QImage img(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y)
+        for (quint32 x = 0; x < width; ++x) {
+            const auto* p =
+                reinterpret_cast<const unsigned char*>(b.constData() + start + y * line + 4 * x);
+            const quint32 v = byteOrder ? (quint32{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]
+                                        : (quint32{p[3]} << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
+            img.setPixel(int(x), int(y), 0xff000000u | (v & 0xffffffu));
+        }
+    return img;
+}
+
+struct Seen {
+    double painted = 0;  // share of the box's pixels that are not black
+    double same = 0;     // share equal to what the box paints
+    double dark = 0;     // share of dark pixels: its texts
+};
+
+Seen Compare(const QImage& screen, const QImage& own) {
+    Seen s;
+    const double n = double(own.width()) * own.height();
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb a = screen.pixel(x, y), b = own.pixel(x, y);
+            if (qGray(a) > 8) s.painted += 1 / n;
+            if (qGray(a) < 96) s.dark += 1 / n;
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) <=
+                12)
+                s.same += 1 / n;
+        }
+    return s;
+}
+
+// What the screen shows of the next box, once it has had time to paint; then it is closed.
+void LookAtNextBox(Seen& onScreen, Seen& ofWindow, QString& caption) {
+    OnNextModal([&](QWidget* w) {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(15);
+        }
+        const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        onScreen = Compare(Screen().copy(at), own);
+        ofWindow = Compare(QGuiApplication::primaryScreen()
+                               ->grabWindow(w->winId())
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32),
+                           own);
+        caption = w->windowTitle();
+        w->close();
+    });
+}
+}  // namespace
+
+TEST(Screen, TheBoxesArePaintedOnTheScreen) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    Application->CreateForm(Form1);
+    Form1->show();
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } boxes[] = {
+        {"exit question",
+         [] {
+             bool canClose = true;
+             Form1->FormCloseQuery(canClose);
+         }},
+        {"clear question", [] { Form1->SpeedButton3Click(); }},
+        {"advice", [] { Form1->N8Click(); }},
+        {"about", [] { Form1->N9Click(); }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.what);
+        Seen screen, window;
+        QString caption;
+        LookAtNextBox(screen, window, caption);
+        b.open();
+        EXPECT_GT(screen.painted, 0.9) << "black on the screen";
+        EXPECT_GT(screen.same, 0.95) << "the screen differs from what the box paints";
+        EXPECT_GT(screen.dark, 0.003) << "no text on the screen";
+        EXPECT_GT(window.same, 0.95);
+    }
+    Form1->OnCloseQuery = nullptr;
+    Form1->OnClose = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
+
+// An X server of the test's own, its screen in a file; the tests run on it.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    QTemporaryDir fb;
+    int ready[2];
+    if (pipe(ready) != 0) return 1;
+    const pid_t server = fork();
+    if (server == 0) {
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]), dir = fb.path().toStdString();
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-fbdir",
+               dir.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    char display[16] = {};
+    const ssize_t got = read(ready[0], display, sizeof display - 1);
+    close(ready[0]);
+    if (got <= 0) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    display[std::strcspn(display, "\n")] = 0;
+    framebuffer = fb.path() + "/Xvfb_screen0";
+    setenv("DISPLAY", (std::string(":") + display).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QStandardPaths::setTestModeEnabled(true);
+    int code = 1;
+    {
+        TApplication app(argc, argv);
+        code = RUN_ALL_TESTS();
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return code;
+}
