@@ -277,10 +277,31 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w) {
         h.message = "В окне " + Span(w) + " нет пика: сигнал не поднимается над базовой линией.";
         return h;
     }
+    // Above the baseline's noise by the usual limit of detection, or no peak at all.
+    const double noise = BaselineNoise(c);
+    if (h.height < kDetectionLimit * noise) {
+        h.message = "В окне " + Span(w) + " нет пика выше шума (высота " +
+                    HeightText(h.height, ',') + ", шум " + HeightText(noise, ',') + ").";
+        return h;
+    }
     h.ok = true;
     return h;
 }
 }  // namespace
+
+double BaselineNoise(const Chromatogram& c) {
+    if (c.signal.size() < 5) return 0;
+    // Second differences: a drifting baseline and the smooth flanks of sampled peaks leave
+    // almost nothing in them, noise leaves itself.
+    std::vector<double> bends(c.signal.size() - 2);
+    for (std::size_t i = 0; i + 2 < c.signal.size(); ++i)
+        bends[i] = std::fabs(c.signal[i + 2] - 2 * c.signal[i + 1] + c.signal[i]);
+    const auto middle = bends.begin() + static_cast<long>(bends.size() / 2);
+    std::nth_element(bends.begin(), middle, bends.end());
+    // The median of |second difference| of white noise of deviation s is 0.6745·√6·s; the
+    // few points of peaks hardly move it.
+    return *middle / (0.6745 * std::sqrt(6.0));
+}
 
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source) {
     if (!(w.halfWidth > 0) || !std::isfinite(w.centre) || !std::isfinite(w.halfWidth)) {

@@ -72,6 +72,12 @@ struct PeakHeight {
 // height in the window, else the signal's.
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source);
 
+// The standard deviation of the signal's noise, estimated robustly from the whole run: the
+// median of its second differences, scaled as for white noise. A signal height
+// below kDetectionLimit times it is no peak.
+double BaselineNoise(const Chromatogram& c);
+constexpr double kDetectionLimit = 3;
+
 // The two windows a pair of retention times gets when none is given: each the default of its
 // own time, but never reaching past the midpoint between the two, so that they never overlap.
 void DefaultWindows(const double times[2], PeakWindow out[2]);

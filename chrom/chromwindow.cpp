@@ -235,7 +235,9 @@ void ChromWindow::DrawTrace() {
         const QString unit = Q(read.chrom.detectorUnit);
         axisY->setTitleText(unit.isEmpty() ? "Сигнал" : "Сигнал, " + unit);
         chart->setTitle(Q(read.chrom.sampleName));
-        status->setText("");
+        status->setText(read.chrom.peaks.empty()
+                            ? "В файле нет таблицы пиков: высоты берутся по сигналу."
+                            : QString());
     } else {
         chart->setTitle("");
         status->setText(Q(read.message));

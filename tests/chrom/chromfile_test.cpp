@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <random>
 
 #include "cdf_writer.h"
 #include "netcdfmodule.h"
@@ -318,4 +319,41 @@ TEST(Chromatogram, TheApexBetweenTwoSamples) {
     const double highest = 100 * std::exp(-0.5 * 0.25);  // 88.25 above the baseline
     EXPECT_GT(h.height, highest + 1);
     EXPECT_NEAR(h.height, 100, 15);
+}
+
+// Baseline noise is no peak: a height from the signal below three times the noise (estimated
+// from the run) is refused, saying both; a peak well above it is measured. Noise alone can still
+// rise above three deviations somewhere in a window now and then, so runs of many seeds count.
+TEST(Chromatogram, NoiseIsNoPeak) {
+    const struct {
+        double height;
+        int atLeastMeasured, atMostMeasured;  // of 50 runs
+    } cases[] = {{0, 0, 10}, {1e-6, 0, 15}, {1e-4, 50, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        int measured = 0;
+        for (unsigned seed = 1; seed <= 50; ++seed) {
+            std::mt19937 random(seed);
+            std::normal_distribution<double> noise(0, 1e-6);
+            Chromatogram run;
+            for (int i = 0; i < 3000; ++i) {
+                const double t = 0.005 * i;
+                run.times.push_back(t);
+                run.signal.push_back(
+                    0.01 + c.height * std::exp(-0.5 * std::pow((t - 1) / 0.02, 2)) + noise(random));
+            }
+            EXPECT_NEAR(BaselineNoise(run), 1e-6, 0.15e-6);
+            const PeakHeight h = MeasureHeight(run, {1, 0.1}, HeightSource::Signal);
+            if (h.ok) {
+                ++measured;
+                EXPECT_NEAR(h.height, c.height, 5e-6);
+            } else if (h.message.find("сигнал не поднимается") == std::string::npos) {
+                EXPECT_EQ(h.message.rfind("В окне 0,9–1,1 мин нет пика выше шума (высота ", 0), 0u)
+                    << h.message;
+                EXPECT_NE(h.message.find(", шум "), std::string::npos) << h.message;
+            }
+        }
+        EXPECT_GE(measured, c.atLeastMeasured);
+        EXPECT_LE(measured, c.atMostMeasured);
+    }
 }
