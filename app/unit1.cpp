@@ -212,12 +212,29 @@ void TForm1::ShowChromatograms(const QStringList& files) {
         Chrom->setAttribute(Qt::WA_DeleteOnClose);
         Chrom->setProperty("calibration", key);
         Chrom->OnToCalculation = [this](const QString& h1, const QString& h2) {
+            ChromOrigin = {h1, h2, Chrom ? Chrom->Origin() : QString()};
             SEdit1->SetText(FromQ(h1));
             SEdit2->SetText(FromQ(h2));
             Guarded([this] { Button1Click(); });
         };
         Chrom->OnToCalibrationRow = [this](const QString& h1, const QString& h2) {
             const int row = Grid1->Row();
+            // Heights already in the row are a calibration's; there is no undo, so ask first.
+            auto cell = [row](int col) {
+                char text[600] = "";  // a cell's text, without the blanks of a cleared one
+                Grid1->GetCell(col, row, text);
+                std::string s = text;
+                s.erase(0, s.find_first_not_of(' '));
+                s.erase(s.find_last_not_of(' ') + 1);
+                return s;
+            };
+            const std::string old1 = cell(1), old2 = cell(3);
+            if ((!old1.empty() || !old2.empty()) &&
+                MessQuery(Ansi("В строке " + std::to_string(row) + " уже есть высоты ") +
+                              old1.c_str() + Ansi(" и ") + old2.c_str() + Ansi(".|Заменить на ") +
+                              FromQ(h1) + Ansi(" и ") + FromQ(h2) + "?",
+                          Ansi("Сообщение"), Ansi("Заменить|Отменить")) != 1)
+                return;
             Grid1->PutCell(1, row, FromQ(h1).c_str());
             Grid1->PutCell(3, row, FromQ(h2).c_str());
             AccessibleCellsChanged(Grid1, -1, -1);
@@ -241,8 +258,11 @@ bool TForm1::CurrentReport(ReportData& r, const char* before) {
     if (Last.valid &&
         MakeReport(r, TableOf(Grid1),
                    QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), Last.h1,
-                   Last.h2, N5.Checked(), Last.c1, Last.c2, Last.status, ReportSample))
+                   Last.h2, N5.Checked(), Last.c1, Last.c2, Last.status, ReportSample)) {
+        if (Last.h1 == ChromOrigin.h1 && Last.h2 == ChromOrigin.h2)
+            r.heightsFrom = ChromOrigin.text;
         return true;
+    }
     StatusBar1->SetPanelText(0, Ansi(before));
     return false;
 }

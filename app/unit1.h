@@ -71,6 +71,11 @@ class TForm1 : public TForm {
         PlotSample Sample() const { return {valid, c1, c2}; }
     } Last;
     QString ReportSample;  // the sample's name on the report, as last typed
+    // Where the heights sent from a chromatogram came from; it stands for them while the
+    // fields still hold them.
+    struct HeightsOrigin {
+        QString h1, h2, text;
+    } ChromOrigin;
     // The labels say "= ???" and the last result is forgotten: the heights or the method
     // changed.
     void MarkResultsStale();

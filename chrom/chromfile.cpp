@@ -304,15 +304,19 @@ double BaselineNoise(const Chromatogram& c) {
 }
 
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source) {
+    PeakHeight h;
     if (!(w.halfWidth > 0) || !std::isfinite(w.centre) || !std::isfinite(w.halfWidth)) {
-        PeakHeight h;
         h.message = "Окно пика задано неверно.";
-        return h;
+    } else if (source == HeightSource::Table) {
+        h = FromTable(c, w);
+    } else if (source == HeightSource::Signal) {
+        h = FromSignal(c, w);
+    } else {
+        h = FromTable(c, w);
+        if (!h.ok) h = FromSignal(c, w);
     }
-    if (source == HeightSource::Table) return FromTable(c, w);
-    if (source == HeightSource::Signal) return FromSignal(c, w);
-    PeakHeight table = FromTable(c, w);
-    return table.ok ? table : FromSignal(c, w);
+    h.window = w;
+    return h;
 }
 
 void DefaultWindows(const double times[2], PeakWindow out[2]) {

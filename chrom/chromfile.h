@@ -56,6 +56,7 @@ enum class HeightSource { Automatic, Table, Signal };
 
 struct PeakHeight {
     bool ok = false;
+    PeakWindow window;    // the window it was measured in
     std::string message;  // UTF-8: why there is no height, or a note (two table peaks)
     double height = 0;
     HeightSource source = HeightSource::Table;  // Table or Signal, where the height came from

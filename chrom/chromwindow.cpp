@@ -392,6 +392,18 @@ void ChromWindow::Measure() {
     status->setText(said.join('\n'));
 }
 
+QString ChromWindow::Origin() const {
+    if (!read.ok || !measured[0].ok || !measured[1].ok) return {};
+    QStringList windows;
+    for (int k = 0; k < 2; ++k) {
+        const PeakWindow& w = measured[k].window;
+        windows << QString("H%1 — окно %2–%3 мин, %4")
+                       .arg(k + 1)
+                       .arg(Minutes(w.From()), Minutes(w.To()), SourceName(measured[k].source));
+    }
+    return "Хроматограмма " + Q(read.chrom.fileName) + ":\n" + windows.join(";\n");
+}
+
 double ChromWindow::TimeAt(QPoint at) const {
     return chart->mapToValue(chart->mapFromScene(view->mapToScene(at)), trace).x();
 }

@@ -40,6 +40,9 @@ class ChromWindow : public QWidget {
 
     // Both heights as a user would type them (decimal comma); asked for by the two buttons.
     std::function<void(const QString&h1, const QString&h2)> OnToCalculation, OnToCalibrationRow;
+    // Where the heights shown come from, for a record: the file, then each window and its source,
+    // a line each.
+    QString Origin() const;
 
     // What is shown, for the tests and the screenshots.
     QStringList files;

@@ -8,6 +8,7 @@
 #include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
+#include "uncertainty.h"
 
 bool ReadMinutes(std::string_view text, double& out) {
     std::string s(text);
@@ -84,13 +85,15 @@ std::string Field(const std::string& s) {
 }  // namespace
 
 BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindows& windows,
-                          bool straight, const std::function<void(std::string_view)>& write) {
-    write("Образец;Файл;H1;H2;C1;C2;Сообщение\n");
+                          bool straight, const std::function<void(std::string_view)>& write,
+                          const BatchUncertainty& unc) {
+    write(unc.model ? "Образец;Файл;H1;H2;C1;C2;Сообщение;U(C1);U(C2)\n"
+                    : "Образец;Файл;H1;H2;C1;C2;Сообщение\n");
     BatchResult result;
     for (const std::string& path : files) {
         const ChromRead read = ReadChromatogram(path);
         const FileHeights f = MeasureFile(read, windows);
-        std::string cells[7] = {read.ok ? read.chrom.sampleName : "",
+        std::string cells[9] = {read.ok ? read.chrom.sampleName : "",
                                 path.substr(path.find_last_of('/') + 1)};
         // A height that was measured is given, even when the other one was not.
         for (int k = 0; k < 2; ++k)
@@ -112,12 +115,18 @@ BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindo
             if (!said.empty()) message = said + (message.empty() ? "" : " ") + message;
             ok = r.ok;
             if (r.ok) cells[4] = FormatResult(r.c1, ','), cells[5] = FormatResult(r.c2, ',');
+            if (r.ok && unc.model) {
+                // "?" where the table gives none, as the samples batch writes it.
+                const ResultUncertainty u = unc.model->Of(straight, r.c1, r.c2, unc.replicates);
+                cells[7] = u.known ? FormatResult(u.U1, ',') : "?";
+                cells[8] = u.known ? FormatResult(u.U2, ',') : "?";
+            }
         }
         cells[6] = message;
         ++result.rows;
         if (!ok) ++result.errors;
         std::string row = Field(cells[0]);
-        for (int i = 1; i < 7; ++i) row += ";" + Field(cells[i]);
+        for (int i = 1; i < (unc.model ? 9 : 7); ++i) row += ";" + Field(cells[i]);
         write(row + "\n");
     }
     return result;

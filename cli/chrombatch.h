@@ -36,5 +36,8 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindows& windows);
 // The calibration must be prepared (PrepareCalibration). A heading, then for each file in
 // order: sample name; file name; H1; H2; C1; C2; message, ";" and decimal commas; a file that
 // cannot be read or measured or calculated has its message in its row and counts as an error.
+// With the uncertainty's model, two columns more after the message: U(C1) and U(C2), as the
+// samples batch has them.
 BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindows& windows,
-                          bool straight, const std::function<void(std::string_view)>& write);
+                          bool straight, const std::function<void(std::string_view)>& write,
+                          const BatchUncertainty& unc = {});

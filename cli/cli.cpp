@@ -206,8 +206,11 @@ bool ReaderLoaded(std::FILE* err) {
 int ChromBatch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
     if (!ReaderLoaded(err)) return 2;
     if (!Prepare(table, err)) return 1;
+    std::unique_ptr<UncertaintyModel> model;
+    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(*Calib);
     return Emit(cl, out, err, [&](const Writer& write, const Progress&) {
-        return RunChromBatch(Paths(cl.chromatograms), Windows(cl), cl.straight, write);
+        return RunChromBatch(Paths(cl.chromatograms), Windows(cl), cl.straight, write,
+                             {model.get(), cl.replicates});
     });
 }
 
@@ -262,12 +265,13 @@ namespace {
 constexpr const char* kUsage =
     "Использование:\n"
     "  virdan [файл.dbp]\n"
-    "  virdan --calc H1 H2 [--table файл.dbp] [--method straight|broken] [--report отчет.pdf "
-    "[--sample образец]]\n"
-    "  virdan --batch образцы.csv [--table файл.dbp] [--method straight|broken] [--output "
-    "результаты.csv]\n"
+    "  virdan --calc H1 H2 [--table файл.dbp] [--method straight|broken] [--uncertainty "
+    "[--replicates M]] [--report отчет.pdf [--sample образец]]\n"
+    "  virdan --batch образцы.csv [--table файл.dbp] [--method straight|broken] [--uncertainty "
+    "[--replicates M]] [--output результаты.csv]\n"
     "  virdan --batch хроматограмма.cdf... --peaks T1,T2 [--window W] [--source table|signal] "
-    "[--table файл.dbp] [--method straight|broken] [--output результаты.csv]\n"
+    "[--table файл.dbp] [--method straight|broken] [--uncertainty [--replicates M]] [--output "
+    "результаты.csv]\n"
     "  virdan --heights хроматограмма.cdf --peaks T1,T2 [--window W] [--source table|signal]";
 
 // A negative height after --calc is a number, not an option: it is hidden from the parser
@@ -407,13 +411,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                                          : -1;
             if (cl.source < 0) return usage("--source ждет table или signal: " + p.value(source));
         }
-        if (cl.uncertainty || p.isSet(report) || p.isSet(sample))
-            return usage("--uncertainty, --report и --sample не относятся к хроматограммам");
+        if (p.isSet(report) || p.isSet(sample))
+            return usage("--report и --sample не относятся к хроматограммам");
         cl.chromatograms = QStringList{p.value(p.isSet(heights) ? heights : batch)} + args;
         if (p.isSet(heights)) {
             if (!args.isEmpty()) return usage("--heights берет один файл");
-            if (p.isSet(table) || p.isSet(method) || p.isSet(output))
-                return usage("--table, --method и --output не относятся к --heights");
+            if (p.isSet(table) || p.isSet(method) || p.isSet(output) || cl.uncertainty)
+                return usage(
+                    "--table, --method, --output и --uncertainty не относятся к --heights");
             cl.mode = CommandLine::Heights;
             return cl;
         }

@@ -51,7 +51,10 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
             out[c] = Comma(QString::fromStdString(utf8[c]).trimmed());
         return out;
     };
-    for (const PlotPoint& p : plot.component[0].points) r.rows.push_back(cells(p.cells));
+    for (const PlotPoint& p : plot.component[0].points) {
+        r.rows.push_back(cells(p.cells));
+        r.rowNumbers.push_back(p.row);
+    }
     for (std::size_t row = 0; row < table.rows.size(); ++row)
         if (table.Excluded(row)) {
             std::array<std::string, 4> utf8;
@@ -207,8 +210,10 @@ class Page {
             }
             y_ += fm.height() * 1.25;
         };
-        int n = 0;
-        for (const auto& row : r.rows) drawRow(QString::number(++n), row);
+        // Every row keeps its number in the table, the rows left out too.
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            drawRow(QString::number(i < r.rowNumbers.size() ? r.rowNumbers[i] : int(i) + 1),
+                    r.rows[i]);
         if (!r.excluded.empty()) {
             // Under the table, in grey, by their numbers in the table and marked.
             Line(body_, "Исключены из расчета (× — строка таблицы):");
@@ -240,6 +245,8 @@ class Page {
 
     void Results(const ReportData& r) {
         Line(bold_, "Высоты пиков: H1 = " + r.h1 + "; H2 = " + r.h2);
+        if (!r.heightsFrom.isEmpty())
+            for (const QString& line : r.heightsFrom.split('\n')) Line(body_, line);
         Line(bold_, "Концентрации: C1 = " + r.c1 + " ± " + r.u1 + "; C2 = " + r.c2 + " ± " + r.u2);
         Line(body_, r.uncertainty);
         if (!r.status.isEmpty()) Line(body_, r.status);

@@ -19,6 +19,7 @@ struct ReportData {
     QString dataFile;                          // the data file's full path
     QString sample;                            // the sample's name, when given
     std::vector<std::array<QString, 4>> rows;  // the calibration rows used: C1, H1, C2, H2
+    std::vector<int> rowNumbers;               // each one's number in the table
     struct LeftOut {
         int row;  // its number in the table
         std::array<QString, 4> cells;
@@ -29,6 +30,7 @@ struct ReportData {
     double maxDev1 = 0, maxDev2 = 0;  // the straight line's worst deviations, %
     double ratioMin = 0, ratioMax = 0;
     QString h1, h2;       // the heights as typed, with a decimal comma
+    QString heightsFrom;  // where the heights were measured (a chromatogram), when known
     QString c1, c2;       // the results for the record: decimal comma, three significant digits
     QString u1, u2;       // their expanded uncertainties in the same style, "?" when there is none
     QString uncertainty;  // how they were computed, or why there is none

@@ -14,6 +14,7 @@
 #include "app_fixture.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
+#include "messag.h"
 
 namespace {
 // The next file dialog takes these files from the working directory.
@@ -138,4 +139,46 @@ TEST(ChromWindow, ABadFileChangesNothing) {
     EXPECT_FALSE(w->toCalculation->isEnabled());
     EXPECT_FALSE(w->toRow->isEnabled());
     EXPECT_EQ(U(SEdit1->Text()), "");
+}
+
+// Heights sent into a row that has some already replace them only when the user says so,
+// after a question that names the row and both pairs of heights; an empty row is filled at once.
+TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
+    App app;
+    app.Start();
+    app.TypeTable({{"2", "880", "1", "280"}, {"1", "480", "1", "240"}});
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
+    ChooseFiles(app, {"a.cdf"});
+    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    Settle();
+    ChromWindow* w = app.form->Chrom;
+    ASSERT_TRUE(w);
+    for (int k = 0; k < 2; ++k) {
+        w->SelectPeakRow(k);
+        w->AssignSelection(k);
+    }
+    ASSERT_TRUE(w->toRow->isEnabled()) << w->status->text().toStdString();
+    const struct {
+        int button;  // 0: no question expected
+        int row;
+        std::string after;
+    } cases[] = {{2, 1, "2|880|1|280"}, {1, 1, "2|1040|1|680"}, {0, 4, "|1040||680"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::string asked;
+        if (c.button)
+            OnNextModal([&](QWidget* box) {
+                asked = U(Messag1->Panel2->Caption()) + "|" + U(Messag1->Panel3->Caption());
+                QTest::mouseClick(c.button == 1 ? Messag1->Button1 : Messag1->Button2,
+                                  Qt::LeftButton);
+                (void)box;
+            });
+        Grid1->SetRow(c.row);
+        QTest::mouseClick(w->toRow, Qt::LeftButton);
+        Settle();
+        if (c.button) {
+            EXPECT_EQ(asked, "В строке 1 уже есть высоты 880 и 280.|Заменить на 1040 и 680?");
+        }
+        EXPECT_EQ(app.Row(c.row), c.after);
+    }
 }

@@ -1,5 +1,7 @@
 // The report from the window: refused before a calculation, saved as PDF, a failed save
 // reported; and the last result copied as a spreadsheet row.
+#include "report.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
@@ -8,6 +10,8 @@
 #include <QPushButton>
 
 #include "app_fixture.h"
+#include "cdf_writer.h"
+#include "chromwindow.h"
 #include "grid.h"
 #include "scoped_hook.h"
 
@@ -123,4 +127,54 @@ TEST(Report, TheDialogTakesTheSampleName) {
     EXPECT_EQ(app.form->ReportSample.toStdString(), "Проба 17");
     EXPECT_EQ(ProposedReportName("/lab/Смесь.dbp", QDate(2026, 12, 15)).toStdString(),
               "Смесь_2026-12-15.pdf");
+}
+
+// Rows keep their numbers in the table on the page, the one left out too; heights sent from a
+// chromatogram name the file, both windows and each source, while the fields hold them.
+TEST(Report, RowNumbersAndTheChromatogramTheHeightsCameFrom) {
+    App app;
+    app.Start();
+    app.TypeTable({{"20", "41,83", "5", "11,45"},
+                   {"20", "42,78", "10", "19,13"},
+                   {"10", "23,07", "10", "16,90"},
+                   {"10", "25,77", "20", "32,06"},
+                   {"5", "16,10", "20", "30,75"},
+                   {"15", "34,43", "15", "25,63"}});
+    app.form->ToggleExcluded(4);
+    ASSERT_TRUE(WriteCdf(app.dir.File("смесь.cdf"), Injection(30, 25, true, "Смесь")));
+    app.form->ShowChromatograms({app.dir.Path("смесь.cdf")});
+    ChromWindow* w = app.form->Chrom;
+    ASSERT_TRUE(w);
+    w->SetWindow(0, {2.0, 0.05});
+    w->SetWindow(1, {2.16, 0.05});
+    w->SetSource(1, HeightSource::Signal);
+    ASSERT_TRUE(w->measured[0].ok && w->measured[1].ok) << w->status->text().toStdString();
+    w->toCalculation->click();
+    QApplication::processEvents();
+    ReportData r;
+    ASSERT_TRUE(app.form->CurrentReport(r));
+    EXPECT_EQ(r.rowNumbers, (std::vector<int>{1, 2, 3, 5, 6}));
+    const QByteArray pdf = ReportPdf(r);
+    QFile f(app.dir.Path("r.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    QProcess text;
+    text.start("pdftotext", {"-layout", f.fileName(), "-"});
+    text.waitForFinished(30000);
+    const std::string t = text.readAllStandardOutput().toStdString();
+    for (const char* line : {"Хроматограмма смесь.cdf:\nH1 — окно 1,950–2,050 мин, таблица пиков;\n"
+                             "H2 — окно 2,110–2,210 мин, сигнал\n",
+                             "× 4"})
+        EXPECT_NE(t.find(line), std::string::npos) << line << " in\n" << t;
+    // Row numbers in the table's column: 1 2 3 5 6, no second 4.
+    std::size_t fours = 0;
+    for (std::size_t at = t.find("\n4 "); at != std::string::npos; at = t.find("\n4 ", at + 1))
+        ++fours;
+    EXPECT_EQ(fours, 0u) << t;
+    // Typed over, the heights are no longer the chromatogram's.
+    app.Heights("30", "25,5");
+    app.Calculate();
+    ASSERT_TRUE(app.form->CurrentReport(r));
+    EXPECT_TRUE(r.heightsFrom.isEmpty());
 }

@@ -341,3 +341,34 @@ TEST(ChromBatch, NotAChromatogramAndAnOutputThatCannotBeWritten) {
     EXPECT_EQ(w.err.substr(0, said.size()), said) << w.err;
     EXPECT_GT(w.err.size(), said.size() + 3) << w.err;  // the system's reason
 }
+
+// A chromatogram batch with --uncertainty (and --replicates) has the samples batch's U(C1) and
+// U(C2) columns, each row's the same as that batch gives for the heights written in it.
+TEST(ChromBatch, UncertaintyColumnsAsTheSamplesBatchHasThem) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile({"2 880 1 280", "1 480 1 240", "1 560 2 440", "1 680 3 640"}));
+    ASSERT_TRUE(WriteCdf(d.File("a.cdf"), Injection(1040, 680, true, "Проба")));
+    ASSERT_TRUE(WriteCdf(d.File("b.cdf"), Injection(900, 700, true, "Проба 2")));
+    const Ran r = RunVirdan(d.p(), {"--batch", "a.cdf", "b.cdf", "--peaks", "2.0,2.16", "--table",
+                                    "t.dbp", "--uncertainty", "--replicates", "2"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Образец", "Файл", "H1", "H2", "C1", "C2",
+                                                 "Сообщение", "U(C1)", "U(C2)"}));
+    Put(d.p(), "s.csv", "a;1040;680\nb;900;700\n");
+    const Ran s = RunVirdan(
+        d.p(), {"--batch", "s.csv", "--table", "t.dbp", "--uncertainty", "--replicates", "2"});
+    const auto samples = Rows(s.out);
+    ASSERT_EQ(samples.size(), 2u) << s.out;  // rows as the input's, no heading
+    for (std::size_t i = 1; i < 3; ++i) {
+        const auto& same = samples[i - 1];
+        ASSERT_EQ(rows[i].size(), 9u);
+        EXPECT_FALSE(rows[i][7].empty());
+        EXPECT_EQ(rows[i][7], same[same.size() - 2]) << r.out << s.out;
+        EXPECT_EQ(rows[i][8], same[same.size() - 1]);
+    }
+    // --heights measures only.
+    EXPECT_EQ(RunVirdan(d.p(), {"--heights", "a.cdf", "--peaks", "2.0,2.16", "--uncertainty"}).code,
+              2);
+}
