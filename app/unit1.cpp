@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -65,6 +66,7 @@ TForm1::TForm1(QWidget* owner)
     BuildLayout();
     CreateGrid();
     const std::string note = LoadStartTable();
+    DiskStamp = StampOf(DataFileName);
     CreateHeightFields();
     SetTitle();
     if (!note.empty()) StatusBar1->SetPanelText(0, Ansi("  " + note));
@@ -590,22 +592,62 @@ void TForm1::N2Click() {
                   Ansi("Сообщение"), "OK");
         return;
     }
+    DiskStamp = StampOf(DataFileName);
     StatusBar1->SetPanelText(0, read.rows > kDataRows ? Ansi("  " + SkippedRowsNote(read)) : "");
 }
 
+namespace {
+enum class OnDisk { Replace, AnotherName, Cancel };
+
+// Another program wrote the data file since this window read or wrote it: the user decides.
+OnDisk AskChangedOnDisk(QWidget* parent, const QString& name) {
+    QMessageBox box(
+        QMessageBox::Warning, "Сообщение",
+        "Файл " + name + " изменен другой программой после того, как его открыли здесь.",
+        QMessageBox::NoButton, parent);
+    box.setInformativeText(
+        "Заменить его таблицей из этого окна? Изменения другой программы "
+        "будут потеряны.");
+    QPushButton* replace = box.addButton("Заменить", QMessageBox::DestructiveRole);
+    QPushButton* another = box.addButton("Сохранить под другим именем…", QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton("Отменить", QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.exec();
+    if (box.clickedButton() == replace) return OnDisk::Replace;
+    return box.clickedButton() == another ? OnDisk::AnotherName : OnDisk::Cancel;
+}
+}  // namespace
+
 bool TForm1::SaveData() {
-    if (WriteDataFile(Grid1, DataFileName)) return true;
+    if (ChangedSince(DiskStamp, DataFileName)) {
+        const OnDisk answer =
+            AskChangedOnDisk(this, FileNameToQ(ShortName(AnsiString(DataFileName))));
+        if (answer == OnDisk::AnotherName) return SaveDataAs();
+        if (answer == OnDisk::Cancel) {
+            StatusBar1->SetPanelText(
+                0, Ansi("  Таблица не сохранена: файл изменен другой программой."));
+            return false;
+        }
+    }
+    if (WriteDataFile(Grid1, DataFileName)) {
+        DiskStamp = StampOf(DataFileName);
+        return true;
+    }
     AnsiString name = FromQ(FileNameToQ(ShortName(AnsiString(DataFileName))));
     MessQuery(Ansi("Файл не сохранен:|") + name, Ansi("Сообщение"), "OK");
     return false;
 }
 
-void TForm1::N3Click() {
+bool TForm1::SaveDataAs() {
     SaveDialog1.FileName = ShortName(AnsiString(DataFileName));
-    if (!SaveDialog1.Execute(this)) return;
+    if (!SaveDialog1.Execute(this)) return false;
     CopyN(DataFileName, SaveDialog1.FileName.c_str(), kMaxPath - 1);
     SetTitle();
-    SaveData();
+    return SaveData();
+}
+
+void TForm1::N3Click() {
+    SaveDataAs();
 }
 
 void TForm1::N13Click() {

@@ -8,6 +8,7 @@
 
 #include "chromwindow.h"
 #include "dialogs.h"
+#include "filestamp.h"
 #include "forms.h"
 #include "grid.h"
 #include "plotwindow.h"
@@ -113,7 +114,11 @@ class TForm1 : public TForm {
     std::string LoadStartTable();  // the current data file into the grid; a note for the user
     void CreateHeightFields();
     void ForgetResult();
-    bool SaveData();  // writes the table; tells the user when the file could not be written
+    bool SaveData();    // writes the table; tells the user when the file could not be written
+    bool SaveDataAs();  // asks for a name first; false when none was given or the save failed
+    // The data file as this window last read or wrote it: a save that would replace what
+    // another program wrote since asks first.
+    FileStamp DiskStamp;
 };
 
 extern TForm1* Form1;

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QFile>
 #include <fstream>
 #include <sstream>
@@ -288,4 +289,82 @@ TEST(Files, ASettingsFileFromWindows) {
         for (const QString& f : QDir(app.dir.Path()).entryList(QDir::Files))
             EXPECT_FALSE(f.contains('\\') || f.contains(':')) << f.toStdString();
     }
+}
+
+namespace {
+// Presses the button of that text in the next message box of Qt's, reading its text first.
+void PressInNextMessageBox(const QString& button, std::string* said) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, button, said] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        if (said) *said = (box->text() + "|" + box->informativeText()).toStdString();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) b->click();
+    });
+    timer->start(20);
+}
+}  // namespace
+
+// Another program (another window of ours) wrote the data file after this window read it: a
+// save asks before replacing it. Cancel keeps both the window and the other's file; another
+// name saves there and leaves it; replace writes ours. Unchanged, the file is saved unasked.
+TEST(Files, ASaveNeverReplacesWhatAnotherProgramWroteUnasked) {
+    App app;
+    const std::string theirs = DataBytes({"1 12 1 6", "1 14 2 11", "1 16 3 16"});
+    app.Start({{"virdn.ini", "t.dbp"}, {"t.dbp", DataBytes({"1 12 1 6"})}});
+    app.TypeCell(0, 6, "5");
+    app.TypeCell(1, 6, "50");
+    app.TypeCell(2, 6, "5");
+    app.TypeCell(3, 6, "55");
+    {
+        FILE* f = fopen(app.dir.File("t.dbp").c_str(), "wb");  // the other window's save
+        fwrite(theirs.data(), 1, theirs.size(), f);
+        fclose(f);
+    }
+    auto file = [&](const char* name) {
+        QFile f(app.dir.Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<none>");
+    };
+    std::string said;
+    app.Answer(1);  // "Да" to «Сохранить результаты ?»
+    PressInNextMessageBox("Отменить", &said);
+    app.form->close();
+    EXPECT_EQ(said,
+              "Файл t.dbp изменен другой программой после того, как его открыли здесь.|Заменить "
+              "его таблицей из этого окна? Изменения другой программы будут потеряны.");
+    EXPECT_TRUE(app.form->isVisible());
+    EXPECT_EQ(file("t.dbp"), theirs);
+    EXPECT_EQ(app.Status(), "  Таблица не сохранена: файл изменен другой программой.");
+
+    app.ChooseFile("mine.dbp");
+    app.Answer(1);
+    PressInNextMessageBox("Сохранить под другим именем…", nullptr);
+    app.form->close();
+    EXPECT_EQ(file("t.dbp"), theirs);
+    EXPECT_NE(file("mine.dbp").find("5 50 5 55"), std::string::npos) << file("mine.dbp");
+}
+
+// Replaced when the user says so; a file nobody else wrote is saved without a question.
+TEST(Files, ReplacedWhenTheUserSaysSo) {
+    App app;
+    const std::string theirs = DataBytes({"1 12 1 6", "1 14 2 11"});
+    app.Start({{"virdn.ini", "t.dbp"}, {"t.dbp", DataBytes({"1 12 1 6"})}});
+    app.TypeCell(0, 6, "5");
+    {
+        FILE* f = fopen(app.dir.File("t.dbp").c_str(), "wb");
+        fwrite(theirs.data(), 1, theirs.size(), f);
+        fclose(f);
+    }
+    app.Answer(1);
+    PressInNextMessageBox("Заменить", nullptr);
+    app.form->close();
+    EXPECT_FALSE(app.form->isVisible());
+    QFile f(app.dir.Path("t.dbp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::string written = f.readAll().toStdString();
+    EXPECT_NE(written, theirs);
+    EXPECT_EQ(written.find("1 14 2 11"), std::string::npos) << written;  // ours, not theirs
 }
