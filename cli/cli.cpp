@@ -262,17 +262,27 @@ bool WantsCommandLine(int argc, char** argv) {
 }
 
 namespace {
-constexpr const char* kUsage =
-    "Использование:\n"
-    "  virdan [файл.dbp]\n"
-    "  virdan --calc H1 H2 [--table файл.dbp] [--method straight|broken] [--uncertainty "
-    "[--replicates M]] [--report отчет.pdf [--sample образец]]\n"
-    "  virdan --batch образцы.csv [--table файл.dbp] [--method straight|broken] [--uncertainty "
-    "[--replicates M]] [--output результаты.csv]\n"
-    "  virdan --batch хроматограмма.cdf... --peaks T1,T2 [--window W] [--source table|signal] "
+// The ways to call the program, one a line: the usage error and --help list them, and the
+// manual page's synopsis is made from them.
+constexpr const char* kForms[] = {
+    "virdan [файл.dbp]",
+    "virdan --calc H1 H2 [--table файл.dbp] [--method straight|broken] [--uncertainty "
+    "[--replicates M]] [--report отчет.pdf [--sample образец]]",
+    "virdan --batch образцы.csv [--table файл.dbp] [--method straight|broken] [--uncertainty "
+    "[--replicates M]] [--output результаты.csv]",
+    "virdan --batch хроматограмма.cdf... --peaks T1,T2 [--window W] [--source table|signal] "
     "[--table файл.dbp] [--method straight|broken] [--uncertainty [--replicates M]] [--output "
-    "результаты.csv]\n"
-    "  virdan --heights хроматограмма.cdf --peaks T1,T2 [--window W] [--source table|signal]";
+    "результаты.csv]",
+    "virdan --heights хроматограмма.cdf --peaks T1,T2 [--window W] [--source table|signal]",
+};
+
+// "Использование: virdan [файл.dbp]", then "  или: virdan --calc …", a line each, as GNU
+// programs write it.
+QString UsageLines() {
+    QString text = QString("Использование: ") + kForms[0];
+    for (std::size_t i = 1; i < std::size(kForms); ++i) text += QString("\n  или: ") + kForms[i];
+    return text;
+}
 
 // A negative height after --calc is a number, not an option: it is hidden from the parser
 // behind the minus sign U+2212 and given back afterwards.
@@ -301,8 +311,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine cl;
     QCommandLineParser p;
     p.setApplicationDescription(
-        QString("Вирдан: концентрации двух компонентов по высотам их перекрывающихся пиков.\n\n") +
-        kUsage);
+        "Вирдан: концентрации двух компонентов по высотам их перекрывающихся пиков.");
     const QCommandLineOption help(QStringList{"h", "help"}, "Показать эту справку.");
     const QCommandLineOption version(QStringList{"v", "version"}, "Показать версию программы.");
     const QCommandLineOption calc("calc",
@@ -325,10 +334,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption output("output", "Файл для результатов пакетного расчета.", "файл");
     const QCommandLineOption report("report", "Записать отчет о расчете в PDF.", "файл");
     const QCommandLineOption sample("sample", "Название образца для отчета.", "образец");
-    const QCommandLineOption uncertainty(
-        "uncertainty",
-        "Добавить к результатам расширенную неопределенность (95 %): \" ± U\" к строкам --calc, "
-        "столбцы U(C1) и U(C2) к строкам --batch.");
+    const QCommandLineOption uncertainty("uncertainty",
+                                         "Добавить к результатам расширенную неопределенность "
+                                         "(95\u00a0%): \" ±\u00a0U\" к строкам --calc, "
+                                         "столбцы U(C1) и U(C2) к строкам --batch.");
     const QCommandLineOption replicates("replicates",
                                         "Число вводов пробы, по которым усреднены высоты "
                                         "(для неопределенности; по умолчанию 1).",
@@ -355,15 +364,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                             "[файл.dbp]");
     auto usage = [&](const QString& text) {
         cl.mode = CommandLine::Usage;
-        cl.text = text + "\n" + kUsage + "\nСправка: virdan --help";
+        cl.text = text + "\n" + UsageLines() + "\nСправка: virdan --help";
         return cl;
     };
     if (!p.parse(ProtectNegativeNumbers(arguments))) return usage(Unprotect(p.errorText()));
     if (p.isSet(help)) {
         cl.mode = CommandLine::Help;
         // The program by its name, wherever it was started from.
+        // Our forms in place of the parser's one usage line.
         cl.text = p.helpText();
-        if (!arguments.isEmpty()) cl.text.replace(arguments.first() + " ", "virdan ");
+        cl.text = UsageLines() + "\n" + cl.text.mid(cl.text.indexOf('\n'));
         return cl;
     }
     if (p.isSet(version)) {

@@ -32,6 +32,13 @@ heights=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/virdan" --heights "$r
     { echo "the installed program did not read a chromatogram: $heights"; exit 1; }
 echo "module: ${module#"$root"}"
 
+# The manual page: its name and sections in Russian, a synopsis line for each way to call it.
+page=$(zcat "$share/man/man1/virdan.1.gz")
+grep -q '^\.SH ИМЯ' <<<"$page" && grep -q '^\.SH ОБЗОР' <<<"$page" ||
+    { echo "the manual page has no Russian NAME or SYNOPSIS"; exit 1; }
+[ "$(grep -c '^\.B virdan$' <<<"$page")" -eq 5 ] ||
+    { echo "the manual page's synopsis is not one line for each usage form"; exit 1; }
+
 # desktop-file-validate exits 0 even on errors: any output fails.
 out=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1 || true)
 [ -z "$out" ] || { echo "$out"; exit 1; }
