@@ -189,11 +189,17 @@ void TForm1::ShowPlot() {
         Plot = new PlotWindow(this);
         Plot->OnToggleRow = [this](int row) { Guarded([this, row] { ToggleExcluded(row); }); };
     }
-    Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), Last.Sample()));
+    DrawPlot();
     Plot->show();
     // Placed once shown, when the window manager's frame around it is known.
     if (opened) Plot->PlaceBy(this);
     Plot->raise();
+}
+
+void TForm1::DrawPlot() {
+    const CalibTable table = TableOf(Grid1);
+    Plot->Show(BuildPlotData(table, N5.Checked(), Last.Sample()));
+    Plot->ShowCheck(CheckCalibration(table, N5.Checked()));
 }
 
 // ---- chromatograms ----
@@ -305,7 +311,8 @@ void TForm1::PrintReport() {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     QPainter p(&printer);
-    PaintReport(p, QRectF(0, 0, printer.width(), printer.height()), r);
+    PaintReport(p, QRectF(0, 0, printer.width(), printer.height()), r,
+                [&printer] { return printer.newPage(); });
 }
 
 void TForm1::SaveReport() {
@@ -340,7 +347,7 @@ void TForm1::RefreshPlot() {
     plotPending_ = true;
     QTimer::singleShot(0, this, [this] {
         plotPending_ = false;
-        if (Plot && Grid1) Plot->Show(BuildPlotData(TableOf(Grid1), N5.Checked(), Last.Sample()));
+        if (Plot && Grid1) DrawPlot();
     });
 }
 

@@ -51,6 +51,7 @@ class TForm1 : public TForm {
     TSpeedButton* PlotButton;
     QPointer<PlotWindow> Plot;
     void ShowPlot();
+    void DrawPlot();  // the plot and its check from the table as it is
     // Beyond it too: the report of the last calculation, and its result as a spreadsheet row.
     TSpeedButton* ReportButton;
     // And: leaving the current row out of the calculation, or taking it back (Ctrl+E).

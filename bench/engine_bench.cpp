@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calculate.h"
+#include "calibcheck.h"
 #include "ukmas.h"
 #include "uncertainty.h"
 
@@ -43,6 +44,25 @@ BENCHMARK(BM_CalculateFromTable)
     ->Arg(0)
     ->Arg(1)
     ->ArgNames({"uncertainty"})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The calibration checked against its ten mixtures: each back and without itself (eleven
+// calibrations), both models.
+static void BM_CheckTenRows(benchmark::State& state) {
+    CalibTable table;
+    for (int i = 1; i <= 10; ++i)
+        table.rows.push_back({"1", std::to_string(10 + 2.0 * i + (i % 3) * 0.1), std::to_string(i),
+                              std::to_string(5.0 * i + 1)});
+    for (auto _ : state) {
+        const CalibrationCheck c = CheckCalibration(table, state.range(0) != 0);
+        benchmark::DoNotOptimize(c.rows.data());
+    }
+}
+BENCHMARK(BM_CheckTenRows)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgNames({"straight"})
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -15,6 +15,7 @@
 #include "ansistring.h"
 #include "batch.h"
 #include "calculate.h"
+#include "calibcheck.h"
 #include "chrombatch.h"
 #include "datafile.h"
 #include "fperror.h"
@@ -232,6 +233,27 @@ int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     return f.Ok() ? 0 : 1;
 }
 
+// The calibration checked against its own standards: a heading, then a line per complete row
+// of the table; exit 0 when every row holds within the tolerance, 1 when any does not.
+int CheckTable(const CommandLine& cl, const Table& table, std::FILE* out) {
+    const CalibrationCheck check = CheckCalibration(table.rows, cl.straight, cl.tolerance);
+    Say(out,
+        "Строка;C1;C2;C1 обратно;C2 обратно;Откл. C1, %;Откл. C2, %;C1 без строки;"
+        "C2 без строки;Откл. C1 без строки, %;Откл. C2 без строки, %;Сообщение");
+    for (const CheckedRow& r : check.rows) {
+        // The row's plain number: what is marked on the page is said in the message here.
+        std::vector<std::string> cells = CheckRowTexts(r, ',');
+        cells[0] = std::to_string(r.row);
+        cells.push_back(r.message.find_first_of(";\"\n") == std::string::npos
+                            ? r.message
+                            : "\"" + r.message + "\"");
+        std::string line = cells[0];
+        for (std::size_t i = 1; i < cells.size(); ++i) line += ";" + cells[i];
+        Say(out, line);
+    }
+    return check.AllWithin() ? 0 : 1;
+}
+
 int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
     Samples input;
     if (!ReadSamples(cl.samples, input)) {
@@ -274,6 +296,7 @@ constexpr const char* kForms[] = {
     "[--table файл.dbp] [--method straight|broken] [--uncertainty [--replicates M]] [--output "
     "результаты.csv]",
     "virdan --heights хроматограмма.cdf --peaks T1,T2 [--window W] [--source table|signal]",
+    "virdan --check [--table файл.dbp] [--method straight|broken] [--tolerance P]",
 };
 
 // "Использование: virdan [файл.dbp]", then "  или: virdan --calc …", a line each, as GNU
@@ -358,8 +381,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                     "источник");
     const QCommandLineOption heights(
         "heights", "Напечатать высоты двух пиков хроматограммы и их источник.", "файл.cdf");
+    const QCommandLineOption check(
+        "check",
+        "Проверить калибровку по ее же смесям: каждая смесь рассчитана обратно и без себя "
+        "самой, с отклонениями в % от введенных концентраций.");
+    const QCommandLineOption tolerance("tolerance",
+                                       "Допуск проверки калибровки в % (по умолчанию 15).", "P");
     p.addOptions({help, version, calc, batch, table, method, output, report, sample, uncertainty,
-                  replicates, peaks, window, source, heights});
+                  replicates, peaks, window, source, heights, check, tolerance});
     p.addPositionalArgument("файл", "Файл данных (.dbp), который откроет окно программы.",
                             "[файл.dbp]");
     auto usage = [&](const QString& text) {
@@ -399,8 +428,19 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                          p.value(replicates));
         if (!cl.uncertainty) return usage("--replicates относится к --uncertainty");
     }
-    if (p.isSet(calc) + p.isSet(batch) + p.isSet(heights) > 1)
-        return usage("--calc, --batch и --heights нельзя задать вместе");
+    if (p.isSet(calc) + p.isSet(batch) + p.isSet(heights) + p.isSet(check) > 1)
+        return usage("--calc, --batch, --heights и --check нельзя задать вместе");
+    if (p.isSet(tolerance) && !p.isSet(check)) return usage("--tolerance относится к --check");
+    if (p.isSet(check)) {
+        if (p.isSet(tolerance) &&
+            (!ReadMinutes(Local(p.value(tolerance)), cl.tolerance) || !(cl.tolerance > 0)))
+            return usage("--tolerance ждет допуск в процентах: " + p.value(tolerance));
+        if (!args.isEmpty() || p.isSet(output) || p.isSet(report) || p.isSet(sample) ||
+            cl.uncertainty || p.isSet(peaks) || p.isSet(window) || p.isSet(source))
+            return usage("--check берет только --table, --method и --tolerance");
+        cl.mode = CommandLine::Check;
+        return cl;
+    }
     // Chromatograms are told apart from a samples table by their content, or by --peaks, which
     // only chromatograms take: then a file that is none is refused by the reader, naming it.
     const bool chromatograms =
@@ -476,9 +516,11 @@ int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err,
             return Heights(cl, out, err);
         case CommandLine::Calc:
         case CommandLine::Batch:
-        case CommandLine::ChromBatch: {
+        case CommandLine::ChromBatch:
+        case CommandLine::Check: {
             Table table;
             if (!LoadTable(cl, err, table)) return 2;
+            if (cl.mode == CommandLine::Check) return CheckTable(cl, table, out);
             if (cl.mode == CommandLine::ChromBatch) return ChromBatch(cl, table, out, err);
             return cl.mode == CommandLine::Calc ? Calc(cl, table, report, out, err)
                                                 : Batch(cl, table, out, err);

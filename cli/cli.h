@@ -11,7 +11,17 @@
 #include "calibtable.h"
 
 struct CommandLine {
-    enum Mode { Window, Calc, Batch, ChromBatch, Heights, Help, Version, Usage } mode = Window;
+    enum Mode {
+        Window,
+        Calc,
+        Batch,
+        ChromBatch,
+        Heights,
+        Check,
+        Help,
+        Version,
+        Usage
+    } mode = Window;
     QString file;     // the window's data file, when one is given
     QString h1, h2;   // --calc
     QString samples;  // --batch: a file, or "-" for standard input
@@ -26,6 +36,7 @@ struct CommandLine {
     double retention[2] = {0, 0};  // --peaks, minutes
     double halfWidth = 0;          // --window, minutes; 0: each time's default
     int source = 0;                // --source: 0 automatic, 1 table, 2 signal
+    double tolerance = 15;         // --tolerance for --check, percent
     QString text;                  // help, version, or what is wrong with the usage
 };
 

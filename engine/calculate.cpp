@@ -28,13 +28,17 @@ CalcOutcome Refused(const char* utf8) {
 }  // namespace
 
 bool PrepareCalibration(const CalibTable& table, std::string& refusal) {
-    Calib->LoadCalib(table);
-    if (Calib->Count < 2) {
+    return PrepareCalibration(*Calib, table, refusal);
+}
+
+bool PrepareCalibration(ukmas& calib, const CalibTable& table, std::string& refusal) {
+    calib.LoadCalib(table);
+    if (calib.Count < 2) {
         refusal = Ansi("  Слишком мало данных для калибровки!").str();
         return false;
     }
-    bool first = Calib->FitLine(0);
-    bool second = Calib->FitLine(1);
+    bool first = calib.FitLine(0);
+    bool second = calib.FitLine(1);
     if (!first || !second) {
         refusal = Ansi("  Ошибки в калибровке!").str();
         return false;
@@ -47,14 +51,18 @@ CalcOutcome Solve(const char* h1Text, const char* h2Text, bool straight) {
 }
 
 CalcOutcome SolveHeights(double h1, double h2, bool straight) {
-    Calib->StraightMode = straight ? 1 : 0;
+    return SolveHeights(*Calib, h1, h2, straight);
+}
+
+CalcOutcome SolveHeights(ukmas& calib, double h1, double h2, bool straight) {
+    calib.StraightMode = straight ? 1 : 0;
     if (Bad(h1) || Bad(h2)) return Refused("  Ошибочная высота пика!");
-    if (!Calib->SolveConc(h1, h2)) return Refused("  Ошибки в калибровке!");
+    if (!calib.SolveConc(h1, h2)) return Refused("  Ошибки в калибровке!");
     CalcOutcome out;
     out.ok = true;
-    out.c1 = Calib->Conc1;
-    out.c2 = Calib->Conc2;
-    out.status = Calib->Status;
+    out.c1 = calib.Conc1;
+    out.c2 = calib.Conc2;
+    out.status = calib.Status;
     return out;
 }
 

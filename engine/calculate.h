@@ -21,7 +21,11 @@ CalcOutcome Calculate(const CalibTable& table, const char* h1Text, const char* h
 
 // The calibration alone, into Calib: false with the refusal text when it cannot be used.
 bool PrepareCalibration(const CalibTable& table, std::string& refusal);
+// The same into a calibration of the caller's own, which the global one never sees.
+class ukmas;
+bool PrepareCalibration(ukmas& calib, const CalibTable& table, std::string& refusal);
 // One sample against a prepared calibration.
 CalcOutcome Solve(const char* h1Text, const char* h2Text, bool straight);
 // The same for heights already read; a zero or infinite height is refused as a wrong one.
 CalcOutcome SolveHeights(double h1, double h2, bool straight);
+CalcOutcome SolveHeights(ukmas& calib, double h1, double h2, bool straight);

@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSvgGenerator>
+#include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -57,11 +60,48 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         c.view = new QChartView(c.chart);
         c.view->setRenderHint(QPainter::Antialiasing);
         c.view->setMinimumSize(560, 280);
-        layout->addWidget(c.view);
+        layout->addWidget(c.view, 1);
+        // The row selected in the check table, ringed; not in the legend.
+        auto* ring = new QScatterSeries;
+        ring->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        ring->setMarkerSize(18);
+        ring->setColor(Qt::transparent);
+        ring->setBorderColor(QColor(0xd0, 0x20, 0x20));
+        ring->setPen(QPen(QColor(0xd0, 0x20, 0x20), 2));
+        c.chart->addSeries(ring);
+        ring->attachAxis(c.x);
+        ring->attachAxis(c.y);
+        for (QLegendMarker* m : c.chart->legend()->markers(ring)) m->setVisible(false);
+        ringed_[static_cast<std::size_t>(k)] = ring;
     }
+    const std::vector<std::string> heads = CheckHeadings();
+    checkTable = new QTableWidget(0, static_cast<int>(heads.size()) + 1);
+    QStringList labels;
+    for (const std::string& h : heads) labels << Q(h);
+    labels << "Сообщение";
+    checkTable->setHorizontalHeaderLabels(labels);
+    checkTable->verticalHeader()->hide();
+    checkTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    checkTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    checkTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    checkTable->setContextMenuPolicy(Qt::DefaultContextMenu);
+    checkTable->setAccessibleName("Проверка калибровки");
+    checkTable->setAccessibleDescription(
+        "Каждая смесь рассчитана обратно и без себя самой; отклонения в % от введенных "
+        "концентраций; ! — вне допуска, × — исключена");
+    checkTable->verticalHeader()->setDefaultSectionSize(checkTable->fontMetrics().height() + 6);
+    checkTable->setMinimumHeight(8 * (checkTable->fontMetrics().height() + 6));
+    QObject::connect(checkTable, &QTableWidget::itemSelectionChanged, this,
+                     [this] { RingSelected(); });
+    auto* title = new QLabel("Проверка калибровки");
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    layout->addWidget(checkTable);
     // Size and place are remembered apart from the program's settings file.
     HadGeometry = restoreGeometry(QSettings("virdan", "plot").value("geometry").toByteArray());
-    if (!HadGeometry) resize(760, 680);
+    if (!HadGeometry) resize(760, 860);
 }
 
 void PlotWindow::PlaceBy(QWidget* main) {
@@ -84,6 +124,52 @@ PlotWindow::~PlotWindow() {
 void PlotWindow::Show(const PlotData& d) {
     shown = d;
     for (int k = 0; k < 2; ++k) ShowChart(charts[static_cast<std::size_t>(k)], d, k);
+}
+
+void PlotWindow::ShowCheck(const CalibrationCheck& check) {
+    const int selected = checkTable->currentRow() >= 0 &&
+                                 checkTable->currentRow() < static_cast<int>(checked.rows.size())
+                             ? checked.rows[static_cast<std::size_t>(checkTable->currentRow())].row
+                             : -1;
+    checked = check;
+    const QSignalBlocker quiet(checkTable);
+    checkTable->setRowCount(static_cast<int>(check.rows.size()));
+    const QColor outside(0xff, 0xd6, 0xd6), grey(0x80, 0x80, 0x80);
+    int again = -1;
+    for (int i = 0; i < static_cast<int>(check.rows.size()); ++i) {
+        const CheckedRow& r = check.rows[static_cast<std::size_t>(i)];
+        std::vector<std::string> cells = CheckRowTexts(r, ',');
+        cells.push_back(r.message);
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+            auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(c)]));
+            item->setTextAlignment(c == 0 || c + 1 == static_cast<int>(cells.size())
+                                       ? Qt::AlignLeft | Qt::AlignVCenter
+                                       : Qt::AlignRight | Qt::AlignVCenter);
+            if (r.outside) item->setBackground(outside);
+            if (r.excluded) item->setForeground(grey);
+            if (!r.message.empty()) item->setToolTip(Q(r.message));
+            checkTable->setItem(i, c, item);
+        }
+        if (r.row == selected) again = i;
+    }
+    checkTable->resizeColumnsToContents();
+    checkTable->setCurrentCell(again, 0);
+    RingSelected();
+}
+
+void PlotWindow::RingSelected() {
+    const int i = checkTable->currentRow();
+    const int row = i >= 0 && i < static_cast<int>(checked.rows.size())
+                        ? checked.rows[static_cast<std::size_t>(i)].row
+                        : -1;
+    for (int k = 0; k < 2; ++k) {
+        QList<QPointF> at;
+        const ComponentPlot& c = shown.component[static_cast<std::size_t>(k)];
+        for (const auto* list : {&c.points, &c.excluded})
+            for (const PlotPoint& p : *list)
+                if (p.row == row) at.append({p.x, p.y});
+        ringed_[static_cast<std::size_t>(k)]->replace(at);
+    }
 }
 
 QImage PlotWindow::Picture() const {
@@ -161,6 +247,18 @@ const PlotPoint* PlotWindow::PointAt(QPoint at, bool* excluded) const {
 void PlotWindow::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
     bool out = false;
+    // A row of the check table under the pointer: its own menu.
+    const QPoint inTable = checkTable->viewport()->mapFrom(this, e->pos());
+    if (checkTable->viewport()->rect().contains(inTable)) {
+        const int i = checkTable->rowAt(inTable.y());
+        if (i < 0 || i >= static_cast<int>(checked.rows.size()) || !OnToggleRow) return;
+        const CheckedRow& r = checked.rows[static_cast<std::size_t>(i)];
+        const int row = r.row;
+        menu.addAction(r.excluded ? "Вернуть строку в расчет" : "Исключить строку из расчета", this,
+                       [this, row] { OnToggleRow(row); });
+        menu.exec(e->globalPos());
+        return;
+    }
     if (const PlotPoint* p = PointAt(e->pos(), &out); p && OnToggleRow) {
         const int row = p->row;
         menu.addAction(out ? "Вернуть точку в расчет" : "Исключить точку из расчета", this,

@@ -6,10 +6,13 @@
 #include <array>
 #include <functional>
 
+#include "calibcheck.h"
 #include "charts.h"
 #include "plotdata.h"
 
 class QChartView;
+class QScatterSeries;
+class QTableWidget;
 
 class PlotWindow : public QWidget {
   public:
@@ -18,6 +21,12 @@ class PlotWindow : public QWidget {
 
     // Draws what the data says; the series and axes are made once and refilled.
     void Show(const PlotData& data);
+    // The table «Проверка калибровки» under the charts: every mixture calculated back and
+    // without itself, rows beyond the tolerance marked by colour and «!». A row selected in it
+    // is ringed on both charts; its menu leaves the row out or takes it back.
+    void ShowCheck(const CalibrationCheck& check);
+    QTableWidget* checkTable;
+    CalibrationCheck checked;
 
     // The picture of both charts, for saving and copying.
     QImage Picture() const;
@@ -43,4 +52,8 @@ class PlotWindow : public QWidget {
 
   protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
+
+  private:
+    std::array<QScatterSeries*, 2> ringed_{};  // the point of the row selected in the table
+    void RingSelected();
 };

@@ -30,6 +30,17 @@ QString Comma(QString s) {
 QString Fixed(double v, int prec) {
     return Comma(QString::fromStdString(FormatFixed(v, 0, prec)));
 }
+QStringList Texts(const std::vector<std::string>& utf8) {
+    QStringList out;
+    for (const std::string& s : utf8) out << QString::fromStdString(s);
+    return out;
+}
+QStringList CheckColumns() {
+    return Texts(CheckHeadings());
+}
+QStringList CheckCells(const CheckedRow& r, char decimal) {
+    return Texts(CheckRowTexts(r, decimal));
+}
 QString Method(bool straight) {
     return straight ? "Прямая линия" : "Ломаная линия";
 }
@@ -66,6 +77,7 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
     r.slope1 = first.slope, r.intercept1 = first.intercept, r.maxDev1 = first.worstDeviation;
     r.slope2 = second.slope, r.intercept2 = second.intercept, r.maxDev2 = second.worstDeviation;
     r.ratioMin = first.rangeMin, r.ratioMax = first.rangeMax;
+    r.check = CheckCalibration(table, straight);
     r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
     r.c1 = QString::fromStdString(FormatResult(c1, ','));
     r.c2 = QString::fromStdString(FormatResult(c2, ','));
@@ -253,6 +265,38 @@ class Page {
         Gap(4);
     }
 
+    // Every mixture calculated back and without itself, in a smaller type: a row beyond the
+    // tolerance is marked «!», a row left out «×», as on the plot window's table.
+    void Check(const ReportData& r) {
+        if (r.check.rows.empty()) return;
+        Line(bold_,
+             "Проверка калибровки (допуск ± " + Comma(QString::number(r.check.tolerance)) + " %)");
+        QFont small = body_;
+        small.setPointSizeF(9);
+        QFont smallBold = small;
+        smallBold.setBold(true);
+        const QFontMetricsF fm(small, p_.device());
+        const QStringList heads = CheckColumns();
+        const double col = area_.width() / heads.size();
+        auto row = [&](const QFont& f, const QStringList& cells) {
+            p_.setFont(f);
+            for (qsizetype c = 0; c < cells.size(); ++c) {
+                const double right = area_.left() + (c + 1) * col - mm_;
+                p_.drawText(QPointF(c == 0 ? area_.left() : right - fm.horizontalAdvance(cells[c]),
+                                    y_ + fm.ascent()),
+                            cells[c]);
+            }
+            y_ += fm.height() * 1.2;
+        };
+        row(smallBold, heads);
+        for (const CheckedRow& c : r.check.rows) row(small, CheckCells(c, ','));
+        Line(small,
+             "Откл. — отклонение от введенной концентрации, %; «без» — по калибровке "
+             "без этой строки;");
+        Line(small, "! — вне допуска; × — исключена из расчета.");
+        Gap(2);
+    }
+
     // Both charts, drawn afresh as vectors by the plot's own builder, in a scene of their own:
     // no window is made for them. Their texts are sized for the paper, at least 8 points.
     void Charts(const ReportData& r) {
@@ -290,13 +334,20 @@ class Page {
 };
 }  // namespace
 
-void PaintReport(QPainter& p, const QRectF& page, const ReportData& r) {
+void PaintReport(QPainter& p, const QRectF& page, const ReportData& r,
+                 const std::function<bool()>& newPage) {
     Page sheet(p, page);
     sheet.Heading(r);
     sheet.Table(r);
     sheet.Fits(r);
     sheet.Results(r);
     sheet.Charts(r);
+    // The check on a page of its own: on the first, ten rows of it would leave the charts too
+    // little room to be read.
+    if (r.check.rows.empty() || !newPage || !newPage()) return;
+    Page second(p, page);
+    second.Heading(r);
+    second.Check(r);
 }
 
 QByteArray ReportPdf(const ReportData& r) {
@@ -309,7 +360,8 @@ QByteArray ReportPdf(const ReportData& r) {
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setResolution(300);
         QPainter p(&pdf);
-        PaintReport(p, QRectF(0, 0, pdf.width(), pdf.height()), r);
+        PaintReport(p, QRectF(0, 0, pdf.width(), pdf.height()), r,
+                    [&pdf] { return pdf.newPage(); });
     }
     return buffer.data();
 }

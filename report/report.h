@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
+#include "calibcheck.h"
 #include "calibtable.h"
 #include "plotdata.h"
 
@@ -37,6 +39,7 @@ struct ReportData {
     QString status;       // the status text, when there is one
     QString when;         // date and time of the report
     PlotData plot;        // both charts, with the sample
+    CalibrationCheck check;  // every mixture back-calculated and predicted without itself
 };
 
 // Fills a report from the calculation's table, inputs and results; false when the table
@@ -45,8 +48,10 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
                 const QString& h2, bool straight, double c1, double c2, const QString& status,
                 const QString& sample = {}, int replicates = 1);
 
-// Draws the page into the painter's device; page is the device's own rectangle.
-void PaintReport(QPainter& p, const QRectF& page, const ReportData& r);
+// Draws the page into the painter's device; page is the device's own rectangle. With newPage
+// (a PDF or a printer), the calibration check follows on a second page.
+void PaintReport(QPainter& p, const QRectF& page, const ReportData& r,
+                 const std::function<bool()>& newPage = {});
 
 // The page as PDF bytes.
 QByteArray ReportPdf(const ReportData& r);

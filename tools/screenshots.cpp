@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -94,6 +95,13 @@ int main(int argc, char** argv) {
     {
         const char* doubtful[4] = {"2", "31", "3", "16,8"};
         for (int c = 0; c < 4; ++c) Cell(c, 5, doubtful[c]);
+        // First the check beneath the charts: the doubtful row beyond the tolerance, selected
+        // and ringed on both charts.
+        Form1->Button1Click();
+        Form1->ShowPlot();
+        Form1->Plot->checkTable->setCurrentCell(4, 0);
+        SaveBeside(Form1->Plot, "plot-check.png");
+        Form1->Plot->close();
         Form1->ToggleExcluded(5);
         Form1->Button1Click();
         Grid1->SetTopRow(2);

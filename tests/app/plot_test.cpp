@@ -1,10 +1,16 @@
 // The calibration plot: what it draws for the worked examples, its message for a refused
 // table, and how it follows the window.
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QAreaSeries>
 #include <QChart>
+#include <QContextMenuEvent>
 #include <QLineSeries>
+#include <QMenu>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -242,4 +248,75 @@ TEST(Plot, ConfidenceBandAroundTheStraightLine) {
     const auto& second = app.form->Plot->charts[1];
     for (const QPointF& p : second.bandHigh->points())
         EXPECT_NEAR(p.y(), p.x() * d.component[1].slope + d.component[1].intercept, 1e-9);
+}
+
+// The check table under the charts: a line per complete row, the row beyond the tolerance
+// marked by colour and «!», refreshed with the table; a row selected is ringed on both charts;
+// its menu leaves it out; a screen reader reads it cell by cell.
+TEST(Plot, TheCalibrationCheckUnderTheCharts) {
+    App app;
+    app.Start();
+    app.TypeTable({{"2", "22", "1", "7"},
+                   {"1", "12", "1", "6"},
+                   {"1", "14", "2", "11"},
+                   {"1", "17", "3", "16"},
+                   {"2", "20", "2", "9"}});  // a mixture the others do not support
+    app.form->ShowPlot();
+    QApplication::processEvents();
+    PlotWindow* plot = app.form->Plot;
+    ASSERT_TRUE(plot);
+    QTableWidget* t = plot->checkTable;
+    ASSERT_EQ(t->rowCount(), 5);
+    int marked = 0;
+    for (int i = 0; i < 5; ++i) {
+        const bool out = plot->checked.rows[static_cast<std::size_t>(i)].outside;
+        EXPECT_EQ(t->item(i, 0)->text().endsWith("!"), out) << i;
+        EXPECT_EQ(t->item(i, 1)->background().style() != Qt::NoBrush, out) << i;
+        marked += out;
+    }
+    EXPECT_GE(marked, 1);
+    EXPECT_EQ(t->item(4, 11)->text().toStdString(), "вне допуска");
+    // Read cell by cell.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(t);
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->text(QAccessible::Name).toStdString(), "Проверка калибровки");
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 3);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), t->item(0, 3)->text());
+    // Selected: ringed where its points are.
+    t->setCurrentCell(4, 0);
+    QApplication::processEvents();
+    const PlotPoint& p5 = *std::find_if(plot->shown.component[0].points.begin(),
+                                        plot->shown.component[0].points.end(),
+                                        [](const PlotPoint& p) { return p.row == 5; });
+    bool ringed = false;
+    for (QAbstractSeries* s : plot->charts[0].chart->series())
+        if (auto* sc = qobject_cast<QScatterSeries*>(s); sc && sc->markerSize() == 18)
+            ringed = sc->points() == QList<QPointF>{{p5.x, p5.y}};
+    EXPECT_TRUE(ringed);
+    // Its menu leaves it out; the table follows, the row greyed and marked.
+    const QRect cellRect = t->visualItemRect(t->item(4, 2));
+    const QPoint at = t->viewport()->mapTo(plot, cellRect.center());
+    std::string chosen = "<no menu>";
+    QTimer pick;  // answers the menu from inside its own event loop
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        pick.stop();
+        QAction* first = menu->actions().value(0);
+        chosen = first ? first->text().toStdString() : "<empty>";
+        menu->close();
+        if (first) first->trigger();
+    });
+    pick.start(10);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, plot->mapToGlobal(at));
+    QApplication::sendEvent(plot, &menuEvent);
+    EXPECT_EQ(chosen, "Исключить строку из расчета");
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(Grid1->Excluded(5));
+    ASSERT_EQ(t->rowCount(), 5);
+    EXPECT_TRUE(t->item(4, 0)->text().contains("×"));
+    // The others hold without it; it stays marked, as the calibration does not support it.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(plot->checked.rows[i].Within()) << i;
+    EXPECT_TRUE(plot->checked.rows[4].outside);
 }

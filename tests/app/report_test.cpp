@@ -167,9 +167,17 @@ TEST(Report, RowNumbersAndTheChromatogramTheHeightsCameFrom) {
                              "H2 — окно 2,110–2,210 мин, сигнал\n",
                              "× 4"})
         EXPECT_NE(t.find(line), std::string::npos) << line << " in\n" << t;
+    // The calibration check on its own page: every complete row, the one left out marked.
+    EXPECT_NE(t.find("Проверка калибровки (допуск ± 15 %)"), std::string::npos) << t;
+    EXPECT_NE(t.find("\f"), std::string::npos);  // a second page
+    const std::string second = t.substr(t.find('\f'));
+    for (const char* row : {"\n1 ", "\n2 ", "\n3 ", "\n4×", "\n5 ", "\n6 "})  // "4 ×" drawn
+        EXPECT_NE(second.find(row), std::string::npos) << row << " in\n" << second;
     // Row numbers in the table's column: 1 2 3 5 6, no second 4.
     std::size_t fours = 0;
-    for (std::size_t at = t.find("\n4 "); at != std::string::npos; at = t.find("\n4 ", at + 1))
+    const std::string first = t.substr(0, t.find('\f'));
+    for (std::size_t at = first.find("\n4 "); at != std::string::npos;
+         at = first.find("\n4 ", at + 1))
         ++fours;
     EXPECT_EQ(fours, 0u) << t;
     // Typed over, the heights are no longer the chromatogram's.

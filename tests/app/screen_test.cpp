@@ -155,16 +155,16 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     close(ready[1]);
-    char display[16] = {};
-    const ssize_t got = read(ready[0], display, sizeof display - 1);
-    close(ready[0]);
-    if (got <= 0) {
+    // The server writes its number and then a line end, perhaps apart; the pipe stays open
+    // until it is done with it.
+    std::string display;
+    for (char ch; display.size() < 16 && read(ready[0], &ch, 1) == 1 && ch != '\n';) display += ch;
+    if (display.empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
-    display[std::strcspn(display, "\n")] = 0;
     framebuffer = fb.path() + "/Xvfb_screen0";
-    setenv("DISPLAY", (std::string(":") + display).c_str(), 1);
+    setenv("DISPLAY", (":" + display).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QStandardPaths::setTestModeEnabled(true);
     int code = 1;
@@ -174,5 +174,6 @@ int main(int argc, char** argv) {
     }
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
+    close(ready[0]);
     return code;
 }

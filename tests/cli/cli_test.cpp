@@ -252,10 +252,10 @@ struct Word {
     double x0, y0, x1, y1;
     std::string text;
 };
-// The words of a PDF page with their boxes, in points.
+// The words of a PDF's first page with their boxes, in points.
 std::vector<Word> PdfWords(const QString& path) {
     QProcess p;
-    p.start("pdftotext", {"-bbox", path, "-"});
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});  // the first page
     p.waitForFinished(30000);
     static const QRegularExpression word(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
@@ -441,4 +441,34 @@ TEST(Calc, RowsLeftOutInTheFile) {
             RunVirdan(d.p(), {"--calc", "26", "17", "--method", method, "--table", "whole.dbp"})
                 .out);
     }
+}
+
+// --check: a heading and a line per complete row, decimal commas, in the documented order;
+// exit 0 when every row holds, 1 when one is beyond the tolerance, 2 when the table cannot be
+// read.
+TEST(Check, TheCalibrationAgainstItsOwnMixtures) {
+    Dir d;
+    Put(d.p(), "skewed.dbp", DataFile(kSkewed));
+    const std::string heading =
+        "Строка;C1;C2;C1 обратно;C2 обратно;Откл. C1, %;Откл. C2, %;C1 без строки;"
+        "C2 без строки;Откл. C1 без строки, %;Откл. C2 без строки, %;Сообщение\n";
+    Ran r = RunVirdan(d.p(), {"--check", "--table", "skewed.dbp", "--tolerance", "10"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, heading +
+                         "1;2,00;1,00;2,04;0,993;1,8;-0,7;2,09;0,981;4,7;-1,9;\n"
+                         "2;1,00;1,00;0,998;1,00;-0,2;0,0;0,997;1,00;-0,3;0,1;\n"
+                         "3;1,00;2,00;0,957;2,01;-4,3;0,4;0,941;2,01;-5,9;0,6;\n"
+                         "4;1,00;3,00;1,03;2,99;2,6;-0,2;1,10;2,98;10,4;-0,7;вне допуска\n");
+    r = RunVirdan(d.p(), {"--check", "--table", "skewed.dbp"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = RunVirdan(d.p(), {"--check", "--table", "skewed.dbp", "--method", "broken"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("\n1;2,00;1,00;2,00;1,00;0,0;0,0;"), std::string::npos) << r.out;
+    r = RunVirdan(d.p(), {"--check", "--table", "missing.dbp"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    r = RunVirdan(d.p(), {"--check", "--table", "skewed.dbp", "--tolerance", "пять"});
+    EXPECT_EQ(r.code, 2);
+    r = RunVirdan(d.p(), {"--calc", "26", "17", "--tolerance", "5"});
+    EXPECT_EQ(r.code, 2);
 }

@@ -1,0 +1,121 @@
+#include "calibcheck.h"
+
+#include <cmath>
+#include <tuple>
+
+#include "ansistring.h"
+#include "calculate.h"
+#include "fperror.h"
+#include "numbers.h"
+#include "ukmas.h"
+
+namespace {
+// A refusal for the user: without the status bar's blanks, in UTF-8.
+std::string Said(const std::string& ansi) {
+    const std::size_t b = ansi.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : Utf8FromAnsi(ansi.substr(b));
+}
+
+// The row's heights through a calibration made from the table given: false, with why, when
+// that calibration or the solution refuses.
+bool Through(ukmas& calib, const CalibTable& table, bool straight, const double v[4], double c[2],
+             std::string& why) {
+    try {
+        std::string refusal;
+        if (!PrepareCalibration(calib, table, refusal)) {
+            why = Said(refusal);
+            return false;
+        }
+        const CalcOutcome r = SolveHeights(calib, v[1], v[3], straight);
+        if (!r.ok) {
+            why = Said(r.refusal);
+            return false;
+        }
+        c[0] = r.c1, c[1] = r.c2;
+        return true;
+    } catch (const EMathError& e) {
+        why = e.Message.str();
+        return false;
+    }
+}
+
+double Deviation(double calculated, double typed) {
+    return typed != 0 ? 100 * (calculated - typed) / typed : NAN;
+}
+}  // namespace
+
+bool CalibrationCheck::AllWithin() const {
+    for (const CheckedRow& r : rows)
+        if (!r.Within()) return false;
+    return true;
+}
+
+CalibrationCheck CheckCalibration(const CalibTable& table, bool straight, double tolerance) {
+    CalibrationCheck check;
+    check.tolerance = tolerance;
+    // One calibration object refilled for each table, and one copy of the table whose marks
+    // change: eleven calibrations of ten rows in well under a frame.
+    ukmas calib;
+    CalibTable without = table;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        double v[4];
+        if (!ReadCalibRow(table.rows[i], v)) continue;
+        CheckedRow r;
+        r.row = static_cast<int>(i) + 1;
+        r.typed[0] = v[0], r.typed[1] = v[2];
+        r.excluded = table.Excluded(i);
+        std::string said[2];
+        r.back = Through(calib, table, straight, v, r.backC, said[0]);
+        if (r.excluded) {
+            // Not in the calibration: the one without it is the one as it stands.
+            r.loo = r.back;
+            said[1] = said[0];
+            for (int k = 0; k < 2; ++k) r.looC[k] = r.backC[k];
+        } else {
+            without.Exclude(i);
+            r.loo = Through(calib, without, straight, v, r.looC, said[1]);
+            without.Exclude(i, false);
+        }
+        for (int k = 0; k < 2; ++k) {
+            r.backDev[k] = Deviation(r.backC[k], r.typed[k]);
+            r.looDev[k] = Deviation(r.looC[k], r.typed[k]);
+            if ((r.back && std::fabs(r.backDev[k]) > tolerance) ||
+                (r.loo && std::fabs(r.looDev[k]) > tolerance))
+                r.outside = true;
+        }
+        std::vector<std::string> notes;
+        if (r.excluded) notes.push_back("исключена");
+        if (r.outside) notes.push_back("вне допуска");
+        if (!r.back) notes.push_back(said[0]);
+        if (r.back && !r.loo) notes.push_back("без строки: " + said[1]);
+        for (const std::string& n : notes) r.message += (r.message.empty() ? "" : "; ") + n;
+        check.rows.push_back(r);
+    }
+    return check;
+}
+
+std::string DeviationText(double percent, char decimal) {
+    if (!std::isfinite(percent)) return {};
+    std::string s = FormatFixed(percent, 0, 1);
+    if (s == "-0.0") s = "0.0";
+    for (char& ch : s)
+        if (ch == '.') ch = decimal;
+    return s;
+}
+
+std::vector<std::string> CheckHeadings() {
+    return {"№",       "C1",     "C2",     "C1 обр.", "C2 обр.", "Откл. 1",
+            "Откл. 2", "C1 без", "C2 без", "Откл. 1", "Откл. 2"};
+}
+
+std::vector<std::string> CheckRowTexts(const CheckedRow& r, char decimal) {
+    std::vector<std::string> cells{std::to_string(r.row) + (r.outside ? " !" : "") +
+                                   (r.excluded ? " ×" : "")};
+    for (double c : r.typed) cells.push_back(FormatResult(c, decimal));
+    for (const auto& [has, c, dev] :
+         {std::tuple{r.back, r.backC, r.backDev}, std::tuple{r.loo, r.looC, r.looDev}}) {
+        for (int k = 0; k < 2; ++k) cells.push_back(has ? FormatResult(c[k], decimal) : "");
+        for (int k = 0; k < 2; ++k) cells.push_back(has ? DeviationText(dev[k], decimal) : "");
+    }
+    return cells;
+}

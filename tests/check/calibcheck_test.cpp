@@ -1,0 +1,106 @@
+// The calibration checked against its own standards: back-calculated and predicted without
+// each row, both models, rows left out, tables too small to leave a row out.
+#include "calibcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+CalibTable Table(const std::vector<std::vector<const char*>>& rows) {
+    CalibTable t;
+    for (const auto& r : rows) {
+        CalibTable::Row cells;
+        for (std::size_t k = 0; k < 4; ++k) cells[k] = r[k];
+        t.rows.push_back(cells);
+    }
+    return t;
+}
+const std::vector<std::vector<const char*>> kSkewed = {
+    {"2", "22", "1", "7"}, {"1", "12", "1", "6"}, {"1", "14", "2", "11"}, {"1", "17", "3", "16"}};
+}  // namespace
+
+// The worked example with the straight line, every value computed independently (one least-
+// squares line per component, the 2×2 system solved by hand); row 4 without itself is 10.4 %
+// off in C1, beyond a 10 % tolerance.
+TEST(CalibrationCheck, TheWorkedExampleWithTheStraightLine) {
+    const CalibrationCheck c = CheckCalibration(Table(kSkewed), true, 10);
+    ASSERT_EQ(c.rows.size(), 4u);
+    const struct {
+        double back[2], loo[2];
+    } want[] = {{{2.036969, 0.992606}, {2.094340, 0.981132}},
+                {{0.998152, 1.000370}, {0.997135, 1.000573}},
+                {{0.957486, 2.008503}, {0.940507, 2.011899}},
+                {{1.025878, 2.994824}, {1.104167, 2.979167}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CheckedRow& r = c.rows[i];
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(r.row, static_cast<int>(i) + 1);
+        ASSERT_TRUE(r.back && r.loo) << r.message;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(r.backC[k], want[i].back[k], 1e-6);
+            EXPECT_NEAR(r.looC[k], want[i].loo[k], 1e-6);
+            EXPECT_NEAR(r.backDev[k], 100 * (want[i].back[k] - r.typed[k]) / r.typed[k], 1e-4);
+        }
+    }
+    EXPECT_NEAR(c.rows[3].looDev[0], 10.417, 1e-3);
+    EXPECT_TRUE(c.rows[3].outside);
+    EXPECT_EQ(c.rows[3].message, "вне допуска");
+    EXPECT_FALSE(c.rows[0].outside);
+    EXPECT_FALSE(c.AllWithin());
+    EXPECT_TRUE(CheckCalibration(Table(kSkewed), true).AllWithin());  // 15 %
+}
+
+// The broken line gives every mixture back exactly; without itself a mixture is predicted by
+// its neighbours' segment, an end one by the segment extrapolated.
+TEST(CalibrationCheck, TheBrokenLineGivesEachRowBack) {
+    const CalibrationCheck c = CheckCalibration(Table(kSkewed), false);
+    ASSERT_EQ(c.rows.size(), 4u);
+    for (const CheckedRow& r : c.rows) {
+        SCOPED_TRACE(r.row);
+        ASSERT_TRUE(r.back && r.loo) << r.message;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(r.backC[k], r.typed[k], 1e-9);
+            EXPECT_NEAR(r.backDev[k], 0, 1e-7);
+            EXPECT_TRUE(std::isfinite(r.looC[k]));
+        }
+    }
+    // Not all predictions are the mixtures themselves: the check tests the broken line too.
+    double worst = 0;
+    for (const CheckedRow& r : c.rows) worst = std::max(worst, std::fabs(r.looDev[0]));
+    EXPECT_GT(worst, 1);
+}
+
+// A row left out is not in the calibration, so both pairs are the same; a row with a gap is no
+// row of the check; a table of two rows cannot be checked without one of them.
+TEST(CalibrationCheck, RowsLeftOutIncompleteAndTooFew) {
+    CalibTable t = Table({{"2", "22", "1", "7"},
+                          {"1", "12", "1", "6"},
+                          {"1", "", "2", "11"},
+                          {"1", "14", "2", "11"},
+                          {"1", "17", "3", "16"}});
+    t.Exclude(4);
+    const CalibrationCheck c = CheckCalibration(t, true);
+    ASSERT_EQ(c.rows.size(), 4u);
+    EXPECT_EQ(c.rows[2].row, 4);
+    const CheckedRow& out = c.rows[3];
+    EXPECT_EQ(out.row, 5);
+    EXPECT_TRUE(out.excluded);
+    EXPECT_EQ(out.message.substr(0, 18), "исключена");
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(out.backC[k], out.looC[k]);
+
+    const CalibrationCheck three =
+        CheckCalibration(Table({kSkewed[0], kSkewed[1], kSkewed[2]}), true);
+    ASSERT_EQ(three.rows.size(), 3u);
+    for (const CheckedRow& r : three.rows) EXPECT_TRUE(r.back && r.loo) << r.message;
+
+    const CalibrationCheck two = CheckCalibration(Table({kSkewed[0], kSkewed[1]}), true);
+    ASSERT_EQ(two.rows.size(), 2u);
+    for (const CheckedRow& r : two.rows) {
+        EXPECT_TRUE(r.back);
+        EXPECT_FALSE(r.loo);
+        EXPECT_EQ(r.message, "без строки: Слишком мало данных для калибровки!");
+    }
+}
