@@ -140,18 +140,9 @@ std::string RightClickPoint(PlotWindow* plot, int row) {
     if (!point) return "<no point>";
     const QPointF scene = chart.chart->mapToScene(chart.chart->mapToPosition({point->x, point->y}));
     const QPoint at = chart.view->mapFromScene(scene);
-    std::string chosen = "<no menu>";
-    QTimer pick;  // answers the menu from inside its own event loop
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        pick.stop();
-        QAction* first = menu->actions().value(0);
-        chosen = first ? first->text().toStdString() : "<empty>";
-        menu->close();
-        if (first) first->trigger();
-    });
-    pick.start(10);
+    std::string chosen;
+    QTimer pick;
+    PickFirstMenuAction(pick, chosen);
     // The button as the mouse gives it, then the menu request the window system sends
     // with it.
     QWidget* viewport = chart.view->viewport();

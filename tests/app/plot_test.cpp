@@ -297,18 +297,9 @@ TEST(Plot, TheCalibrationCheckUnderTheCharts) {
     // Its menu leaves it out; the table follows, the row greyed and marked.
     const QRect cellRect = t->visualItemRect(t->item(4, 2));
     const QPoint at = t->viewport()->mapTo(plot, cellRect.center());
-    std::string chosen = "<no menu>";
-    QTimer pick;  // answers the menu from inside its own event loop
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        pick.stop();
-        QAction* first = menu->actions().value(0);
-        chosen = first ? first->text().toStdString() : "<empty>";
-        menu->close();
-        if (first) first->trigger();
-    });
-    pick.start(10);
+    std::string chosen;
+    QTimer pick;
+    PickFirstMenuAction(pick, chosen);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, plot->mapToGlobal(at));
     QApplication::sendEvent(plot, &menuEvent);
     EXPECT_EQ(chosen, "Исключить строку из расчета");

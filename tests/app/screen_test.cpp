@@ -4,8 +4,10 @@
 // texts there. A picture of the root window (xwd -root) is no witness here: Xvfb answers it
 // with black wherever one of our windows lies over another, although the framebuffer holds
 // the box as painted (a stock QDialog over its parent gets the same).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +150,12 @@ int main(int argc, char** argv) {
     if (pipe(ready) != 0) return 1;
     const pid_t server = fork();
     if (server == 0) {
+        // The server ends with the test, however the test ends, and keeps none of its output
+        // streams: a test that aborts must not leave its runner waiting on them.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
         close(ready[0]);
         const std::string fd = std::to_string(ready[1]), dir = fb.path().toStdString();
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-fbdir",

@@ -4,11 +4,29 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
+
+// Answers the next popup menu from inside its own event loop: closes it and triggers its first
+// action, whose text `chosen` gets ("<no menu>" until a menu shows). The timer lives with the
+// caller.
+inline void PickFirstMenuAction(QTimer& pick, std::string& chosen) {
+    chosen = "<no menu>";
+    QObject::connect(&pick, &QTimer::timeout, [&pick, &chosen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        pick.stop();
+        QAction* first = menu->actions().value(0);
+        chosen = first ? first->text().toStdString() : "<empty>";
+        menu->close();
+        if (first) first->trigger();
+    });
+    pick.start(10);
+}
 
 // Runs act on the next modal window that opens, from the event loop. If none opens within
 // twenty seconds the helper gives up, so a test fails instead of hanging.
