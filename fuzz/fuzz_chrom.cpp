@@ -96,5 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckTable(c, w);
         CheckSignal(c, w);
     }
+    // Pairs of windows never overlap once measured, and never both give one peak.
+    for (std::size_t i = 0; i + 1 < windows.size(); ++i) {
+        const PeakWindow pair[2] = {windows[i], windows[i + 1]};
+        for (HeightSource s : {HeightSource::Table, HeightSource::Signal}) {
+            const HeightSource sources[2] = {s, s};
+            const PairHeights p = MeasurePair(c, pair, sources);
+            const PeakWindow &a = p.window[0], &b = p.window[1];
+            const double gap = std::fabs(a.centre - b.centre);
+            Require(a.halfWidth + b.halfWidth <= gap * (1 + 1e-12) || gap == 0,
+                    "pair: windows overlap");
+            if (p.Ok() && s == HeightSource::Table)
+                Require(p.h[0].tablePeak != p.h[1].tablePeak, "pair: one table peak twice");
+        }
+    }
     return 0;
 }
