@@ -237,12 +237,22 @@ void TForm1::ShowChromatograms(const QStringList& files) {
                 return s;
             };
             const std::string old1 = cell(1), old2 = cell(3);
-            if ((!old1.empty() || !old2.empty()) &&
-                MessQuery(Ansi("В строке " + std::to_string(row) + " уже есть высоты ") +
-                              old1.c_str() + Ansi(" и ") + old2.c_str() + Ansi(".|Заменить на ") +
-                              FromQ(h1) + Ansi(" и ") + FromQ(h2) + "?",
-                          Ansi("Сообщение"), Ansi("Заменить|Отменить")) != 1)
-                return;
+            if (!old1.empty() || !old2.empty()) {
+                // A box that grows with the heights: the program's own two-line box clips long
+                // ones.
+                QMessageBox box(
+                    QMessageBox::Question, "Сообщение",
+                    QString("В строке %1 уже есть высоты %2 и %3.")
+                        .arg(row)
+                        .arg(ToQ(AnsiString(old1.c_str())), ToQ(AnsiString(old2.c_str()))),
+                    QMessageBox::NoButton, this);
+                box.setInformativeText(
+                    QString("Заменить их высотами %1 и %2 из хроматограммы?").arg(h1, h2));
+                QPushButton* replace = box.addButton("Заменить", QMessageBox::AcceptRole);
+                box.setDefaultButton(box.addButton("Отменить", QMessageBox::RejectRole));
+                box.exec();
+                if (box.clickedButton() != replace) return;
+            }
             Grid1->PutCell(1, row, FromQ(h1).c_str());
             Grid1->PutCell(3, row, FromQ(h2).c_str());
             AccessibleCellsChanged(Grid1, -1, -1);

@@ -1,11 +1,13 @@
 // The chromatogram window with real clicks: files chosen in the dialog, peaks picked from the
 // list and on the trace, heights into the calculation and into a calibration row, the windows
 // kept for the next files and the next time.
+#include <QAbstractButton>
 #include <QAreaSeries>
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -14,7 +16,6 @@
 #include "app_fixture.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
-#include "messag.h"
 
 namespace {
 // The next file dialog takes these files from the working directory.
@@ -167,17 +168,20 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
         SCOPED_TRACE(c.row);
         std::string asked;
         if (c.button)
-            OnNextModal([&](QWidget* box) {
-                asked = U(Messag1->Panel2->Caption()) + "|" + U(Messag1->Panel3->Caption());
-                QTest::mouseClick(c.button == 1 ? Messag1->Button1 : Messag1->Button2,
-                                  Qt::LeftButton);
-                (void)box;
+            OnNextModal([&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box) return;
+                asked = (box->text() + "|" + box->informativeText()).toStdString();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == (c.button == 1 ? "Заменить" : "Отменить")) b->click();
             });
         Grid1->SetRow(c.row);
         QTest::mouseClick(w->toRow, Qt::LeftButton);
         Settle();
         if (c.button) {
-            EXPECT_EQ(asked, "В строке 1 уже есть высоты 880 и 280.|Заменить на 1040 и 680?");
+            EXPECT_EQ(asked,
+                      "В строке 1 уже есть высоты 880 и 280.|Заменить их высотами 1040 и "
+                      "680 из хроматограммы?");
         }
         EXPECT_EQ(app.Row(c.row), c.after);
     }
