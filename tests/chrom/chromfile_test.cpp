@@ -312,13 +312,17 @@ TEST(Chromatogram, TheApexBetweenTwoSamples) {
         c.times.push_back(t);
         c.signal.push_back(5 + 100 * std::exp(-0.5 * std::pow((t - 2.55) / 0.1, 2)));
     }
-    const PeakHeight h = MeasureHeight(c, {2.55, 0.5}, HeightSource::Signal);
+    const PeakHeight h =
+        MeasureHeight(c, {2.55, 1.0}, HeightSource::Signal);  // edges on the baseline
     ASSERT_TRUE(h.ok) << h.message;
     EXPECT_GT(h.apexTime, 2.5 + 1e-6);
     EXPECT_LT(h.apexTime, 2.6 - 1e-6);
     const double highest = 100 * std::exp(-0.5 * 0.25);  // 88.25 above the baseline
     EXPECT_GT(h.height, highest + 1);
-    EXPECT_NEAR(h.height, 100, 15);
+    // The vertex of the parabola through the samples at 2.4, 2.5 and 2.6 min, equally spaced:
+    // y1 - (y2 - y0)² / (8 (y2 - 2 y1 + y0)).
+    const double y0 = 100 * std::exp(-0.5 * 1.5 * 1.5), y1 = highest, y2 = highest;
+    EXPECT_NEAR(h.height, y1 - (y2 - y0) * (y2 - y0) / (8 * (y2 - 2 * y1 + y0)), 1e-3);
 }
 
 // Baseline noise is no peak: a height from the signal below three times the noise (estimated
