@@ -235,9 +235,7 @@ void ChromWindow::DrawTrace() {
         const QString unit = Q(read.chrom.detectorUnit);
         axisY->setTitleText(unit.isEmpty() ? "Сигнал" : "Сигнал, " + unit);
         chart->setTitle(Q(read.chrom.sampleName));
-        status->setText(read.chrom.peaks.empty()
-                            ? "В файле нет таблицы пиков: высоты берутся по сигналу."
-                            : QString());
+        status->setText("");
     } else {
         chart->setTitle("");
         status->setText(Q(read.message));
@@ -338,6 +336,8 @@ void ChromWindow::Measure() {
     QList<QPointF> apexes;
     QStringList said;
     if (!read.ok) said << Q(read.message);
+    if (read.ok && read.chrom.peaks.empty())
+        said << "В файле нет таблицы пиков: высоты берутся по сигналу.";
     // Both windows are measured together, so that they never take one peak.
     PairHeights pair;
     const bool both = hasWindow[0] && hasWindow[1] && read.ok;

@@ -85,6 +85,8 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     Settle();
     EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — b.cdf");
     EXPECT_EQ(w->sourceBox[0]->currentText().toStdString(), "по сигналу");
+    EXPECT_TRUE(w->status->text().startsWith("В файле нет таблицы пиков"))
+        << w->status->text().toStdString();
     // The signal's baseline is drawn at the window's edges: windows dragged wide enough to
     // reach the baseline on both sides.
     for (int k = 0; k < 2; ++k) {
