@@ -337,9 +337,11 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     }
     std::string said;
     auto say = [&said](const std::string& text) { said += (said.empty() ? "" : " ") + text; };
-    if (p.narrowed)
-        say("Окна пиков перекрывались: каждое сужено до середины между временами (" +
-            HeightText((windows[0].centre + windows[1].centre) / 2, ',') + " мин).");
+    if (p.narrowed) {
+        p.pairNote = "Окна пиков перекрывались: каждое сужено до середины между временами (" +
+                     HeightText((windows[0].centre + windows[1].centre) / 2, ',') + " мин).";
+        say(p.pairNote);
+    }
     for (int k = 0; k < 2; ++k) {
         p.h[k] = MeasureHeight(c, p.window[k], sources[k]);
         if (!p.h[k].message.empty()) say("H" + std::to_string(k + 1) + ": " + p.h[k].message);
@@ -351,9 +353,11 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
           std::fabs(a.apexTime - b.apexTime) <= Slack(p.window[0])))) {
         p.samePeak = true;
         p.h[0].ok = p.h[1].ok = false;
-        say("Оба окна взяли один пик (" + HeightText(a.apexTime, ',') + " мин): окно 1 " +
-            Span(p.window[0]) + ", окно 2 " + Span(p.window[1]) +
-            ". Задайте окна, в которых пики разделены.");
+        const std::string same = "Оба окна взяли один пик (" + HeightText(a.apexTime, ',') +
+                                 " мин): окно 1 " + Span(p.window[0]) + ", окно 2 " +
+                                 Span(p.window[1]) + ". Задайте окна, в которых пики разделены.";
+        say(same);
+        p.pairNote += (p.pairNote.empty() ? "" : " ") + same;
     }
     p.message = said;
     return p;

@@ -93,7 +93,8 @@ struct PairHeights {
     bool narrowed = false;
     bool samePeak = false;
     bool Ok() const { return h[0].ok && h[1].ok; }
-    std::string message;  // UTF-8: each window's own message, the narrowing, the refusal
+    std::string message;   // UTF-8: each window's own message, the narrowing, the refusal
+    std::string pairNote;  // the narrowing and the refusal alone, for who says each window's apart
 };
 PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
                         const HeightSource sources[2]);

@@ -343,7 +343,7 @@ void ChromWindow::Measure() {
     const bool both = hasWindow[0] && hasWindow[1] && read.ok;
     if (both) {
         pair = MeasurePair(read.chrom, window, source);
-        if (pair.narrowed || pair.samePeak) said << Q(pair.message);
+        if (!pair.pairNote.empty()) said << Q(pair.pairNote);
     }
     for (int k = 0; k < 2; ++k) {
         measured[k] = PeakHeight{};

@@ -161,6 +161,14 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
         w->AssignSelection(k);
     }
     ASSERT_TRUE(w->toRow->isEnabled()) << w->status->text().toStdString();
+    // Windows given wide enough to overlap are narrowed to the midpoint, said once, and each
+    // still takes its own peak.
+    w->SetWindow(0, {2.0, 0.2});
+    w->SetWindow(1, {2.16, 0.2});
+    const QString said = w->status->text();
+    EXPECT_EQ(said.count("Окна пиков перекрывались"), 1) << said.toStdString();
+    EXPECT_EQ(w->measured[0].height, 1040);
+    EXPECT_EQ(w->measured[1].height, 680);
     const struct {
         int button;  // 0: no question expected
         int row;
