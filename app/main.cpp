@@ -28,12 +28,12 @@ void RussianQtTexts(QTranslator& t) {
         QCoreApplication::installTranslator(&t);
 }
 
-bool WriteReport(const CommandLine& cl, const CalibTable& table, const CalcOutcome& r,
-                 const std::string& tablePath) {
+bool WriteReport(const CommandLine& cl, const CalibTable& table, const FittedCalibration& fitted,
+                 const CalcOutcome& r, const std::string& tablePath) {
     ReportData data;
     const QString file = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
-    return MakeReport(data, table, file, cl.h1, cl.h2, cl.straight, r.c1, r.c2,
-                      QString::fromStdString(Utf8FromAnsi(r.status)), cl.sample, cl.replicates) &&
+    return MakeReport(data, table, fitted, file, cl.h1, cl.h2, cl.straight, r.c1, r.c2,
+                      QString::fromStdString(r.note), cl.sample, cl.replicates) &&
            SaveReportPdf(data, cl.report);
 }
 

@@ -48,6 +48,11 @@ const AnsiString& Stale() {
     static const AnsiString s = "= ???";
     return s;
 }
+
+// A message as the status bar shows it: two blanks before it, in the window's encoding.
+AnsiString StatusText(const std::string& utf8) {
+    return utf8.empty() ? AnsiString() : Ansi("  " + utf8);
+}
 }  // namespace
 
 TForm1::TForm1(QWidget* owner)
@@ -69,7 +74,7 @@ TForm1::TForm1(QWidget* owner)
     DiskStamp = StampOf(DataFileName);
     CreateHeightFields();
     SetTitle();
-    if (!note.empty()) StatusBar1->SetPanelText(0, Ansi("  " + note));
+    if (!note.empty()) StatusBar1->SetPanelText(0, StatusText(note));
     // The table has the keyboard from the start: the row buttons act on it, and Space does
     // not run a calculation nobody asked for.
     Grid1->setFocus(Qt::OtherFocusReason);
@@ -198,8 +203,9 @@ void TForm1::ShowPlot() {
 
 void TForm1::DrawPlot() {
     const CalibTable table = TableOf(Grid1);
-    Plot->Show(BuildPlotData(table, N5.Checked(), Last.Sample()));
-    Plot->ShowCheck(CheckCalibration(table, N5.Checked()));
+    const FittedCalibration fitted = FitCalibration(table);
+    Plot->Show(BuildPlotData(table, fitted, N5.Checked(), Last.Sample()));
+    Plot->ShowCheck(CheckCalibration(table, fitted, N5.Checked()));
 }
 
 // ---- chromatograms ----
@@ -258,7 +264,7 @@ void TForm1::ShowChromatograms(const QStringList& files) {
             AccessibleCellsChanged(Grid1, -1, -1);
             TableChanged();
             StatusBar1->SetPanelText(
-                0, Ansi("  Высоты записаны в строку " + std::to_string(row) + " таблицы."));
+                0, StatusText("Высоты записаны в строку " + std::to_string(row) + " таблицы."));
         };
     }
     Chrom->Open(files);
@@ -274,14 +280,14 @@ void TForm1::ShowChromatograms(const QStringList& files) {
 
 bool TForm1::CurrentReport(ReportData& r, const char* before) {
     if (Last.valid &&
-        MakeReport(r, TableOf(Grid1),
+        MakeReport(r, TableOf(Grid1), Last.fitted,
                    QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), Last.h1,
                    Last.h2, N5.Checked(), Last.c1, Last.c2, Last.status, ReportSample)) {
         if (Last.h1 == ChromOrigin.h1 && Last.h2 == ChromOrigin.h2)
             r.heightsFrom = ChromOrigin.text;
         return true;
     }
-    StatusBar1->SetPanelText(0, Ansi(before));
+    StatusBar1->SetPanelText(0, StatusText(before));
     return false;
 }
 void TForm1::ReportClick() {
@@ -343,9 +349,9 @@ void TForm1::SaveReport() {
 
 void TForm1::CopyResult() {
     ReportData r;
-    if (!CurrentReport(r, "  Нечего копировать: нажмите «Расчет».")) return;
+    if (!CurrentReport(r, "Нечего копировать: нажмите «Расчет».")) return;
     QGuiApplication::clipboard()->setText(ResultLine(r));
-    StatusBar1->SetPanelText(0, Ansi("  Результат скопирован"));
+    StatusBar1->SetPanelText(0, StatusText("Результат скопирован"));
 }
 
 void TForm1::TableChanged() {
@@ -497,12 +503,12 @@ void TForm1::SetTitle() {
 // ---- calculation and method ----
 
 void TForm1::Button1Click() {
-    const CalibTable table = TableOf(Grid1);
+    FittedCalibration fitted = FitCalibration(TableOf(Grid1));
     const CalcOutcome r =
-        Calculate(table, SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
-    StatusBar1->SetPanelText(0, AnsiString(r.ok ? r.status : r.refusal));
+        Calculate(fitted, SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
+    StatusBar1->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
     if (!r.ok) return ShowUncertainty({});
-    ShowUncertainty(UncertaintyModel(*Calib).Of(N5.Checked(), r.c1, r.c2));
+    ShowUncertainty(UncertaintyModel(fitted).Of(N5.Checked(), r.c1, r.c2));
     Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
     Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
     Last = {true,
@@ -510,7 +516,8 @@ void TForm1::Button1Click() {
             r.c2,
             ToQ(SEdit1->Text()).trimmed(),
             ToQ(SEdit2->Text()).trimmed(),
-            QString::fromStdString(Utf8FromAnsi(r.status)).trimmed()};
+            QString::fromStdString(r.note),
+            std::move(fitted)};
     RefreshPlot();
 }
 
@@ -531,12 +538,13 @@ void TForm1::N6Click() {
 }
 
 void TForm1::N8Click() {
-    Calib->LoadCalib(TableOf(Grid1));
-    if (!Calib->FitLine(0) || !Calib->FitLine(1)) {
+    const FittedCalibration fitted = FitCalibration(TableOf(Grid1));
+    if (fitted.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(fitted.message));
+    if (!fitted.Ok()) {
         MessQuery(Ansi("Ошибка калибровки !"), "", "Ok");
         return;
     }
-    const double e = Calib->MaxDev1 > Calib->MaxDev2 ? Calib->MaxDev1 : Calib->MaxDev2;
+    const double e = std::max(fitted.maxDev[0], fitted.maxDev[1]);
     // The whole number is shown, however long: a cut one would mislead.
     AnsiString text =
         Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") + FormatFixed(e, 4, 1) + "%.";
@@ -559,7 +567,7 @@ void TForm1::ToggleExcluded(int row) {
                (out ? " исключена из расчета." : " возвращена в расчет.");
         TableChanged();
     }
-    StatusBar1->SetPanelText(0, Ansi("  " + said));
+    StatusBar1->SetPanelText(0, StatusText(said));
 }
 
 void TForm1::SpeedButton1Click() {
@@ -610,7 +618,7 @@ void TForm1::N2Click() {
         return;
     }
     DiskStamp = StampOf(DataFileName);
-    StatusBar1->SetPanelText(0, read.rows > kDataRows ? Ansi("  " + SkippedRowsNote(read)) : "");
+    StatusBar1->SetPanelText(0, StatusText(SkippedRowsNote(read)));
 }
 
 namespace {
@@ -642,7 +650,7 @@ bool TForm1::SaveData() {
         if (answer == OnDisk::AnotherName) return SaveDataAs();
         if (answer == OnDisk::Cancel) {
             StatusBar1->SetPanelText(
-                0, Ansi("  Таблица не сохранена: файл изменен другой программой."));
+                0, StatusText("Таблица не сохранена: файл изменен другой программой."));
             return false;
         }
     }

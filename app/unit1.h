@@ -69,7 +69,8 @@ class TForm1 : public TForm {
     struct LastResult {
         bool valid = false;
         double c1 = 0, c2 = 0;
-        QString h1, h2, status;  // as typed, and the status text without its blanks
+        QString h1, h2, status;    // as typed, and the status text without its blanks
+        FittedCalibration fitted;  // the calibration it was calculated with
         PlotSample Sample() const { return {valid, c1, c2}; }
     } Last;
     QString ReportSample;  // the sample's name on the report, as last typed
@@ -83,7 +84,7 @@ class TForm1 : public TForm {
     void MarkResultsStale();
     // False before a result, and the status bar says `before` (UTF-8).
     bool CurrentReport(ReportData& r,
-                       const char* before = "  Отчет будет после расчета: нажмите «Расчет».");
+                       const char* before = "Отчет будет после расчета: нажмите «Расчет».");
     void ReportClick();
     void PrintReport();
     void SaveReport();

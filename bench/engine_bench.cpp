@@ -32,10 +32,11 @@ static void BM_CalculateFromTable(benchmark::State& state) {
                               std::to_string(5.0 * i + 1)});
     const bool withUncertainty = state.range(0) != 0;
     for (auto _ : state) {
-        const CalcOutcome r = Calculate(table, "26", "17", true);
+        const FittedCalibration fitted = FitCalibration(table);
+        const CalcOutcome r = Calculate(fitted, "26", "17", true);
         benchmark::DoNotOptimize(r.c1);
         if (withUncertainty) {
-            const ResultUncertainty u = UncertaintyModel(*Calib).Of(true, r.c1, r.c2);
+            const ResultUncertainty u = UncertaintyModel(fitted).Of(true, r.c1, r.c2);
             benchmark::DoNotOptimize(u.U1);
         }
     }
@@ -55,7 +56,8 @@ static void BM_CheckTenRows(benchmark::State& state) {
         table.rows.push_back({"1", std::to_string(10 + 2.0 * i + (i % 3) * 0.1), std::to_string(i),
                               std::to_string(5.0 * i + 1)});
     for (auto _ : state) {
-        const CalibrationCheck c = CheckCalibration(table, state.range(0) != 0);
+        const CalibrationCheck c =
+            CheckCalibration(table, FitCalibration(table), state.range(0) != 0);
         benchmark::DoNotOptimize(c.rows.data());
     }
 }

@@ -7,28 +7,15 @@
 #include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
-#include "ukmas.h"
 
 namespace {
-// A refusal for the user: without the status bar's blanks, in UTF-8.
-std::string Said(const std::string& ansi) {
-    const std::size_t b = ansi.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : Utf8FromAnsi(ansi.substr(b));
-}
-
-// The row's heights through a calibration made from the table given: false, with why, when
-// that calibration or the solution refuses.
-bool Through(ukmas& calib, const CalibTable& table, bool straight, const double v[4], double c[2],
+// The row's heights through a calibration: false, with why, when it or the solution refuses.
+bool Through(const FittedCalibration& calib, bool straight, const double v[4], double c[2],
              std::string& why) {
     try {
-        std::string refusal;
-        if (!PrepareCalibration(calib, table, refusal)) {
-            why = Said(refusal);
-            return false;
-        }
         const CalcOutcome r = SolveHeights(calib, v[1], v[3], straight);
         if (!r.ok) {
-            why = Said(r.refusal);
+            why = r.refusal;
             return false;
         }
         c[0] = r.c1, c[1] = r.c2;
@@ -50,12 +37,12 @@ bool CalibrationCheck::AllWithin() const {
     return true;
 }
 
-CalibrationCheck CheckCalibration(const CalibTable& table, bool straight, double tolerance) {
+CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibration& fitted,
+                                  bool straight, double tolerance) {
     CalibrationCheck check;
     check.tolerance = tolerance;
-    // One calibration object refilled for each table, and one copy of the table whose marks
-    // change: eleven calibrations of ten rows in well under a frame.
-    ukmas calib;
+    // One copy of the table whose marks change: a calibration of ten rows and ten without
+    // one of them in well under a frame.
     CalibTable without = table;
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         double v[4];
@@ -65,7 +52,7 @@ CalibrationCheck CheckCalibration(const CalibTable& table, bool straight, double
         r.typed[0] = v[0], r.typed[1] = v[2];
         r.excluded = table.Excluded(i);
         std::string said[2];
-        r.back = Through(calib, table, straight, v, r.backC, said[0]);
+        r.back = Through(fitted, straight, v, r.backC, said[0]);
         if (r.excluded) {
             // Not in the calibration: the one without it is the one as it stands.
             r.loo = r.back;
@@ -73,7 +60,7 @@ CalibrationCheck CheckCalibration(const CalibTable& table, bool straight, double
             for (int k = 0; k < 2; ++k) r.looC[k] = r.backC[k];
         } else {
             without.Exclude(i);
-            r.loo = Through(calib, without, straight, v, r.looC, said[1]);
+            r.loo = Through(FitCalibration(without), straight, v, r.looC, said[1]);
             without.Exclude(i, false);
         }
         for (int k = 0; k < 2; ++k) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calibtable.h"
+#include "fitted.h"
 
 // The tolerance a row is held to when none is given, in percent of the weighed-in value.
 constexpr double kDefaultTolerance = 15;
@@ -34,9 +35,11 @@ struct CalibrationCheck {
     bool AllWithin() const;        // every row Within()
 };
 
-// A floating-point fault in one calibration ends only that row's pair, with its message.
-CalibrationCheck CheckCalibration(const CalibTable& table, bool straight,
-                                  double tolerance = kDefaultTolerance);
+// The rows of the table against the calibration fitted from it, and against the one fitted
+// without each row. A floating-point fault in one calibration ends only that row's pair, with
+// its message.
+CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibration& fitted,
+                                  bool straight, double tolerance = kDefaultTolerance);
 
 // Deviations as the record shows them: one decimal, the decimal mark given, "%" not added.
 std::string DeviationText(double percent, char decimal);

@@ -359,15 +359,51 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
         say(same);
         p.pairNote += (p.pairNote.empty() ? "" : " ") + same;
     }
+    if (p.Ok() && a.source != b.source) {
+        const std::string mixed = std::string("H1 — ") + NamesOf(a.source).name + ", H2 — " +
+                                  NamesOf(b.source).name + ": источники разные, сравните масштаб.";
+        say(mixed);
+        p.pairNote += (p.pairNote.empty() ? "" : " ") + mixed;
+    }
     p.message = said;
     return p;
 }
 
-const char* SourceName(HeightSource s) {
-    return s == HeightSource::Signal ? "сигнал" : "таблица пиков";
+FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
+                        const HeightSource sources[2]) {
+    FileHeights f;
+    if (!read.ok) {
+        f.message = read.message;
+        return f;
+    }
+    const PairHeights pair = MeasurePair(read.chrom, windows, sources);
+    for (int k = 0; k < 2; ++k) {
+        f.has[k] = pair.h[k].ok;
+        f.h[k] = pair.h[k].height;
+        f.source[k] = pair.h[k].source;
+    }
+    f.message = pair.message;
+    return f;
 }
-const char* SourceWord(HeightSource s) {
-    return s == HeightSource::Signal ? "signal" : "table";
+
+namespace {
+constexpr SourceNames kSourceNames[] = {
+    {HeightSource::Automatic, "", "", "", ""},  // what a script asks for by saying nothing
+    {HeightSource::Table, "table", "таблица", "таблица пиков", "из таблицы пиков"},
+    {HeightSource::Signal, "signal", "сигнал", "сигнал", "по сигналу"},
+};
+}  // namespace
+
+const SourceNames& NamesOf(HeightSource s) {
+    for (const SourceNames& n : kSourceNames)
+        if (n.source == s) return n;
+    return kSourceNames[0];
+}
+
+std::optional<HeightSource> SourceFromWord(std::string_view word) {
+    for (const SourceNames& n : kSourceNames)
+        if (*n.word && (word == n.word || word == n.russian)) return n.source;
+    return std::nullopt;
 }
 
 std::string HeightText(double h, char decimal) {

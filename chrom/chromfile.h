@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ChromPeak {
@@ -54,6 +55,22 @@ double DefaultHalfWidth(double retention);
 
 enum class HeightSource { Automatic, Table, Signal };
 
+// Every name a source goes by: the word scripts use (and a Russian one they accept), the name
+// a record and the chart's legend give it, and the choice in the window's box. Automatic, what
+// a script gets when it names none, has no names.
+struct SourceNames {
+    HeightSource source;
+    const char* word;     // "table", "signal"
+    const char* russian;  // accepted after --source as well
+    const char* name;     // "таблица пиков", "сигнал"
+    const char* choice;   // "из таблицы пиков", "по сигналу"
+};
+const SourceNames& NamesOf(HeightSource s);
+// The source a word names (either language); nothing when it names none.
+std::optional<HeightSource> SourceFromWord(std::string_view word);
+// The sources a user chooses from, in the order the window's box lists them.
+constexpr HeightSource kChosenSources[] = {HeightSource::Table, HeightSource::Signal};
+
 struct PeakHeight {
     bool ok = false;
     PeakWindow window;    // the window it was measured in
@@ -93,15 +110,25 @@ struct PairHeights {
     bool narrowed = false;
     bool samePeak = false;
     bool Ok() const { return h[0].ok && h[1].ok; }
-    std::string message;   // UTF-8: each window's own message, the narrowing, the refusal
-    std::string pairNote;  // the narrowing and the refusal alone, for who says each window's apart
+    // UTF-8: each window's own message, the narrowing, the refusal, and which source gave
+    // which height when they differ.
+    std::string message;
+    // The same without each window's own message, for who says those apart.
+    std::string pairNote;
 };
 PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
                         const HeightSource sources[2]);
 
-// "таблица пиков" or "сигнал"; "table" or "signal" for scripts.
-const char* SourceName(HeightSource s);
-const char* SourceWord(HeightSource s);
+// Both heights of a file as read: its reading's message when it could not be read.
+struct FileHeights {
+    bool has[2] = {false, false};  // each height measured
+    bool Ok() const { return has[0] && has[1]; }
+    double h[2] = {0, 0};
+    HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
+    std::string message;  // UTF-8
+};
+FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
+                        const HeightSource sources[2]);
 
 // A height as a user would type it, with the decimal mark given and no exponent for an ordinary
 // magnitude: a value a file stores as a float (a peak table's) whole, as the shortest text that

@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QSettings>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -27,188 +26,200 @@ namespace {
 QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
-QString Minutes(double t) {
-    return QString::number(t, 'f', 3).replace('.', ',');
-}
 const QColor kBand[2] = {QColor(0x20, 0x70, 0xD0, 0x40), QColor(0xD0, 0x60, 0x20, 0x40)};
 constexpr int kMaxDrawn = 4000;  // points of the trace drawn: enough for any screen
 }  // namespace
 
 ChromWindow::ChromWindow(QWidget* owner, const QString& key)
-    : QWidget(owner, Qt::Window), key_(key) {
+    : QWidget(owner, Qt::Window), model_(key) {
     setAccessibleName("Хроматограмма");
     resize(1000, 620);
-    chart = new QChart;
+    createChart();
+    createPeakList();
+    createLayout(createSidePanel());
+    ShowSources();
+    ShowHeights();
+}
+
+void ChromWindow::createChart() {
+    auto* chart = new QChart;
+    ui_.chart = chart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignRight);
-    axisX = new QValueAxis;
-    axisY = new QValueAxis;
-    axisX->setTitleText("Время, мин");
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
+    ui_.axisX = new QValueAxis;
+    ui_.axisY = new QValueAxis;
+    ui_.axisX->setTitleText("Время, мин");
+    chart->addAxis(ui_.axisX, Qt::AlignBottom);
+    chart->addAxis(ui_.axisY, Qt::AlignLeft);
     auto attach = [&](QAbstractSeries* s) {
         chart->addSeries(s);
-        s->attachAxis(axisX);
-        s->attachAxis(axisY);
+        s->attachAxis(ui_.axisX);
+        s->attachAxis(ui_.axisY);
     };
     for (int k = 0; k < 2; ++k) {
-        bandLow[k] = new QLineSeries(this);
-        bandHigh[k] = new QLineSeries(this);
-        band[k] = new QAreaSeries(bandHigh[k], bandLow[k]);
-        band[k]->setName(QString("Пик %1").arg(k + 1));
-        band[k]->setColor(kBand[k]);
-        band[k]->setBorderColor(kBand[k].darker(150));
-        attach(band[k]);
+        bandLow_[k] = new QLineSeries(this);
+        bandHigh_[k] = new QLineSeries(this);
+        ui_.band[k] = new QAreaSeries(bandHigh_[k], bandLow_[k]);
+        ui_.band[k]->setName(QString("Пик %1").arg(k + 1));
+        ui_.band[k]->setColor(kBand[k]);
+        ui_.band[k]->setBorderColor(kBand[k].darker(150));
+        attach(ui_.band[k]);
     }
-    selectionLow = new QLineSeries(this);
-    selectionHigh = new QLineSeries(this);
-    selectionBand = new QAreaSeries(selectionHigh, selectionLow);
-    selectionBand->setName("Выбрано");
-    selectionBand->setColor(QColor(0x80, 0x80, 0x80, 0x30));
-    selectionBand->setBorderColor(QColor(0x60, 0x60, 0x60));
-    attach(selectionBand);
-    trace = new QLineSeries;
-    trace->setName("Сигнал");
-    trace->setPen(QPen(QColor(0x20, 0x20, 0x20), 1.2));
-    attach(trace);
+    selectionLow_ = new QLineSeries(this);
+    selectionHigh_ = new QLineSeries(this);
+    selectionBand_ = new QAreaSeries(selectionHigh_, selectionLow_);
+    selectionBand_->setName("Выбрано");
+    selectionBand_->setColor(QColor(0x80, 0x80, 0x80, 0x30));
+    selectionBand_->setBorderColor(QColor(0x60, 0x60, 0x60));
+    attach(selectionBand_);
+    ui_.trace = new QLineSeries;
+    ui_.trace->setName("Сигнал");
+    ui_.trace->setPen(QPen(QColor(0x20, 0x20, 0x20), 1.2));
+    attach(ui_.trace);
     for (int k = 0; k < 2; ++k) {
-        baseline[k] = new QLineSeries;
-        baseline[k]->setName(QString("Базовая линия %1").arg(k + 1));
-        baseline[k]->setPen(QPen(kBand[k].darker(200), 1.5, Qt::DashLine));
-        attach(baseline[k]);
+        baseline_[k] = new QLineSeries;
+        baseline_[k]->setName(QString("Базовая линия %1").arg(k + 1));
+        baseline_[k]->setPen(QPen(kBand[k].darker(200), 1.5, Qt::DashLine));
+        attach(baseline_[k]);
     }
-    tablePeaks = new QScatterSeries;
-    tablePeaks->setName("Пики таблицы");
-    tablePeaks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    tablePeaks->setMarkerSize(7);
-    tablePeaks->setColor(QColor(0x30, 0x90, 0x30));
-    attach(tablePeaks);
-    apex = new QScatterSeries;
-    apex->setName("Вершины");
-    apex->setMarkerSize(10);
-    apex->setColor(QColor(0xD0, 0x20, 0x20));
-    attach(apex);
-    view = new QChartView(chart);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(560, 320);
-    view->viewport()->installEventFilter(this);
-    view->setToolTip(
+    tablePeaks_ = new QScatterSeries;
+    tablePeaks_->setName("Пики таблицы");
+    tablePeaks_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    tablePeaks_->setMarkerSize(7);
+    tablePeaks_->setColor(QColor(0x30, 0x90, 0x30));
+    attach(tablePeaks_);
+    apex_ = new QScatterSeries;
+    apex_->setName("Вершины");
+    apex_->setMarkerSize(10);
+    apex_->setColor(QColor(0xD0, 0x20, 0x20));
+    attach(apex_);
+    // The legend names what a reader looks for; the selection and the lines' helpers are
+    // told by their colour.
+    for (QAbstractSeries* s :
+         std::initializer_list<QAbstractSeries*>{selectionBand_, baseline_[0], baseline_[1]})
+        for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
+    ui_.view = new QChartView(chart);
+    ui_.view->setRenderHint(QPainter::Antialiasing);
+    ui_.view->setMinimumSize(560, 320);
+    ui_.view->viewport()->installEventFilter(this);
+    ui_.view->setToolTip(
         "Щелкните пик или протяните по оси времени, затем нажмите «Пик 1» или «Пик 2»");
+}
 
-    peakList = new QTableWidget(0, 4);
-    peakList->setHorizontalHeaderLabels({"№", "Имя", "Время, мин", "Высота"});
-    peakList->verticalHeader()->hide();
-    peakList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    peakList->setSelectionMode(QAbstractItemView::SingleSelection);
-    peakList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    peakList->horizontalHeader()->setStretchLastSection(true);
-    peakList->setAccessibleName("Таблица пиков");
-    QObject::connect(peakList, &QTableWidget::cellClicked, this,
+void ChromWindow::createPeakList() {
+    auto* list = new QTableWidget(0, 4);
+    ui_.peakList = list;
+    list->setHorizontalHeaderLabels({"№", "Имя", "Время, мин", "Высота"});
+    list->verticalHeader()->hide();
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->setAccessibleName("Таблица пиков");
+    QObject::connect(list, &QTableWidget::cellClicked, this,
                      [this](int row, int) { SelectPeakRow(row); });
+}
 
+QWidget* ChromWindow::createSidePanel() {
     auto* side = new QWidget;
     side->setMaximumWidth(340);  // the trace takes the rest
     auto* grid = new QGridLayout(side);
-    grid->addWidget(peakList, 0, 0, 1, 3);
+    grid->addWidget(ui_.peakList, 0, 0, 1, 3);
     for (int k = 0; k < 2; ++k) {
-        peakButton[k] = new QPushButton(QString("Пик %1").arg(k + 1));
-        peakButton[k]->setToolTip(QString("Выбранный пик или участок — окно пика %1").arg(k + 1));
-        sourceBox[k] = new QComboBox;
-        sourceBox[k]->addItems({"из таблицы пиков", "по сигналу"});
-        sourceBox[k]->setAccessibleName(QString("Источник высоты пика %1").arg(k + 1));
-        heightLabel[k] = new QLabel;
-        heightLabel[k]->setAccessibleName(QString("H%1").arg(k + 1));
-        grid->addWidget(peakButton[k], 1 + 2 * k, 0);
-        grid->addWidget(sourceBox[k], 1 + 2 * k, 1, 1, 2);
-        grid->addWidget(heightLabel[k], 2 + 2 * k, 0, 1, 3);
-        QObject::connect(peakButton[k], &QPushButton::clicked, this,
-                         [this, k] { AssignSelection(k); });
-        QObject::connect(sourceBox[k], QOverload<int>::of(&QComboBox::activated), this,
-                         [this, k](int i) {
-                             SetSource(k, i == 0 ? HeightSource::Table : HeightSource::Signal);
-                         });
+        auto* button = ui_.peakButton[k] = new QPushButton(QString("Пик %1").arg(k + 1));
+        button->setToolTip(QString("Выбранный пик или участок — окно пика %1").arg(k + 1));
+        auto* box = ui_.sourceBox[k] = new QComboBox;
+        for (HeightSource s : kChosenSources) box->addItem(NamesOf(s).choice);
+        box->setAccessibleName(QString("Источник высоты пика %1").arg(k + 1));
+        ui_.heightLabel[k] = new QLabel;
+        ui_.heightLabel[k]->setAccessibleName(QString("H%1").arg(k + 1));
+        grid->addWidget(button, 1 + 2 * k, 0);
+        grid->addWidget(box, 1 + 2 * k, 1, 1, 2);
+        grid->addWidget(ui_.heightLabel[k], 2 + 2 * k, 0, 1, 3);
+        QObject::connect(button, &QPushButton::clicked, this, [this, k] { AssignSelection(k); });
+        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), this,
+                         [this, k](int i) { SetSource(k, kChosenSources[i]); });
     }
-    toCalculation = new QPushButton("В расчет");
-    toCalculation->setToolTip("Высоты в поля H1 и H2 главного окна, затем «Расчет»");
-    toRow = new QPushButton("В строку калибровки");
-    toRow->setToolTip("Высоты в H1 и H2 текущей строки таблицы калибровки");
-    grid->addWidget(toCalculation, 5, 0, 1, 3);
-    grid->addWidget(toRow, 6, 0, 1, 3);
-    previous = new QPushButton("◀ Предыдущий");
-    next = new QPushButton("Следующий ▶");
-    grid->addWidget(previous, 7, 0);
-    grid->addWidget(next, 7, 1, 1, 2);
-    QObject::connect(toCalculation, &QPushButton::clicked, this, [this] {
-        if (measured[0].ok && measured[1].ok && OnToCalculation)
-            OnToCalculation(Q(HeightText(measured[0].height, ',')),
-                            Q(HeightText(measured[1].height, ',')));
-    });
-    QObject::connect(toRow, &QPushButton::clicked, this, [this] {
-        if (measured[0].ok && measured[1].ok && OnToCalibrationRow)
-            OnToCalibrationRow(Q(HeightText(measured[0].height, ',')),
-                               Q(HeightText(measured[1].height, ',')));
-    });
-    QObject::connect(previous, &QPushButton::clicked, this, [this] { ShowFile(current - 1); });
-    QObject::connect(next, &QPushButton::clicked, this, [this] { ShowFile(current + 1); });
+    ui_.toCalculation = new QPushButton("В расчет");
+    ui_.toCalculation->setToolTip("Высоты в поля H1 и H2 главного окна, затем «Расчет»");
+    ui_.toRow = new QPushButton("В строку калибровки");
+    ui_.toRow->setToolTip("Высоты в H1 и H2 текущей строки таблицы калибровки");
+    grid->addWidget(ui_.toCalculation, 5, 0, 1, 3);
+    grid->addWidget(ui_.toRow, 6, 0, 1, 3);
+    ui_.previous = new QPushButton("◀ Предыдущий");
+    ui_.next = new QPushButton("Следующий ▶");
+    grid->addWidget(ui_.previous, 7, 0);
+    grid->addWidget(ui_.next, 7, 1, 1, 2);
+    QObject::connect(ui_.toCalculation, &QPushButton::clicked, this,
+                     [this] { SendHeights(OnToCalculation); });
+    QObject::connect(ui_.toRow, &QPushButton::clicked, this,
+                     [this] { SendHeights(OnToCalibrationRow); });
+    QObject::connect(ui_.previous, &QPushButton::clicked, this,
+                     [this] { ShowFile(model_.Current() - 1); });
+    QObject::connect(ui_.next, &QPushButton::clicked, this,
+                     [this] { ShowFile(model_.Current() + 1); });
+    return side;
+}
 
+void ChromWindow::createLayout(QWidget* side) {
     auto* splitter = new QSplitter;
-    splitter->addWidget(view);
+    splitter->addWidget(ui_.view);
     splitter->addWidget(side);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({600, 330});
-    peakList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The legend names what a reader looks for; the selection and the lines' helpers are
-    // told by their colour.
-    for (QAbstractSeries* s :
-         std::initializer_list<QAbstractSeries*>{selectionBand, baseline[0], baseline[1]})
-        for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
-    status = new QLabel;
-    status->setWordWrap(true);
-    status->setAccessibleName("Сообщение");
+    ui_.peakList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui_.status = new QLabel;
+    ui_.status->setWordWrap(true);
+    ui_.status->setAccessibleName("Сообщение");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
-    layout->addWidget(status);
-    Recall();
+    layout->addWidget(ui_.status);
 }
 
 void ChromWindow::Open(const QStringList& list) {
-    files = list;
+    model_.SetFiles(list);
     ShowFile(0);
 }
 
 void ChromWindow::ShowFile(int index) {
-    if (index < 0 || index >= files.size()) return;
-    current = index;
-    read = ReadChromatogram(QFile::encodeName(files[index]).toStdString());
-    const QString name = QFileInfo(files[index]).fileName();
-    setWindowTitle("Хроматограмма — " + name);
-    previous->setEnabled(index > 0);
-    next->setEnabled(index + 1 < files.size());
-    hasSelection = false;
-    peakList->setRowCount(0);
-    if (read.ok) {
-        const auto& peaks = read.chrom.peaks;
-        peakList->setRowCount(static_cast<int>(peaks.size()));
-        for (int i = 0; i < static_cast<int>(peaks.size()); ++i) {
-            const ChromPeak& p = peaks[static_cast<std::size_t>(i)];
-            const QString cells[4] = {QString::number(i + 1), Q(p.name), Minutes(p.time),
-                                      p.height ? Q(HeightText(*p.height, ',')) : "—"};
-            for (int c = 0; c < 4; ++c) peakList->setItem(i, c, new QTableWidgetItem(cells[c]));
-        }
-        // A file without heights in its table has only its signal to give.
-        const bool tableHeights =
-            std::any_of(peaks.begin(), peaks.end(), [](const ChromPeak& p) { return p.height; });
-        for (int k = 0; k < 2; ++k)
-            if (!tableHeights) ShowSource(k, HeightSource::Signal);
-    }
+    if (index < 0 || index >= model_.Files().size()) return;
+    model_.Load(index);
+    setWindowTitle("Хроматограмма — " + QFileInfo(model_.Files()[index]).fileName());
+    ui_.previous->setEnabled(index > 0);
+    ui_.next->setEnabled(index + 1 < model_.Files().size());
+    ShowPeakList();
+    ShowSources();
     DrawTrace();
-    Measure();
+    ShowHeights();
+}
+
+void ChromWindow::ShowPeakList() {
+    ui_.peakList->setRowCount(0);
+    const ChromRead& read = model_.Read();
+    if (!read.ok) return;
+    const auto& peaks = read.chrom.peaks;
+    ui_.peakList->setRowCount(static_cast<int>(peaks.size()));
+    for (int i = 0; i < static_cast<int>(peaks.size()); ++i) {
+        const ChromPeak& p = peaks[static_cast<std::size_t>(i)];
+        const QString cells[4] = {QString::number(i + 1), Q(p.name), MinutesText(p.time),
+                                  p.height ? Q(HeightText(*p.height, ',')) : "—"};
+        for (int c = 0; c < 4; ++c) ui_.peakList->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+}
+
+void ChromWindow::ShowSources() {
+    for (int k = 0; k < 2; ++k) {
+        const auto* at =
+            std::find(std::begin(kChosenSources), std::end(kChosenSources), model_.Source(k));
+        ui_.sourceBox[k]->setCurrentIndex(static_cast<int>(at - std::begin(kChosenSources)));
+    }
 }
 
 void ChromWindow::DrawTrace() {
     QList<QPointF> points, marks;
     double lo = 0, hi = 1, from = 0, to = 1;
+    const ChromRead& read = model_.Read();
     if (read.ok) {
         const auto& t = read.chrom.times;
         const auto& y = read.chrom.signal;
@@ -233,183 +244,129 @@ void ChromWindow::DrawTrace() {
         for (const ChromPeak& p : read.chrom.peaks)
             if (const auto at = SignalAt(p.time)) marks.append({p.time, *at});
         const QString unit = Q(read.chrom.detectorUnit);
-        axisY->setTitleText(unit.isEmpty() ? "Сигнал" : "Сигнал, " + unit);
-        chart->setTitle(Q(read.chrom.sampleName));
-        status->setText("");
+        ui_.axisY->setTitleText(unit.isEmpty() ? "Сигнал" : "Сигнал, " + unit);
+        ui_.chart->setTitle(Q(read.chrom.sampleName));
     } else {
-        chart->setTitle("");
-        status->setText(Q(read.message));
+        ui_.chart->setTitle("");
     }
-    trace->replace(points);
-    tablePeaks->replace(marks);
+    ui_.trace->replace(points);
+    tablePeaks_->replace(marks);
     const double pad = (hi - lo) * 0.06 + (hi == lo ? 1 : 0);
-    axisX->setRange(from, to);
-    axisY->setRange(lo - pad, hi + pad);
-    axisX->applyNiceNumbers();
-    axisY->applyNiceNumbers();
+    ui_.axisX->setRange(from, to);
+    ui_.axisY->setRange(lo - pad, hi + pad);
+    ui_.axisX->applyNiceNumbers();
+    ui_.axisY->applyNiceNumbers();
 }
 
 void ChromWindow::SelectPeakRow(int row) {
-    if (!read.ok || row < 0 || row >= static_cast<int>(read.chrom.peaks.size())) return;
-    const double t = read.chrom.peaks[static_cast<std::size_t>(row)].time;
-    selection = {t, DefaultHalfWidth(t)};
-    hasSelection = true;
-    peakList->selectRow(row);
-    Measure();
+    if (!model_.SelectPeak(row)) return;
+    ui_.peakList->selectRow(row);
+    ShowHeights();
 }
 
 void ChromWindow::SelectAt(double minutes) {
-    if (!read.ok) return;
-    // The nearest table peak within reach, else the highest point of the signal near the click.
-    const double reach = DefaultHalfWidth(minutes);
-    int best = -1;
-    for (int i = 0; i < static_cast<int>(read.chrom.peaks.size()); ++i) {
-        const double d = std::fabs(read.chrom.peaks[static_cast<std::size_t>(i)].time - minutes);
-        if (d <= reach &&
-            (best < 0 ||
-             d < std::fabs(read.chrom.peaks[static_cast<std::size_t>(best)].time - minutes)))
-            best = i;
-    }
-    if (best >= 0) return SelectPeakRow(best);
-    const auto& t = read.chrom.times;
-    const auto& y = read.chrom.signal;
-    const auto a = std::lower_bound(t.begin(), t.end(), minutes - reach);
-    const auto b = std::upper_bound(t.begin(), t.end(), minutes + reach);
-    if (a == b) return;
-    const auto top = std::max_element(y.begin() + (a - t.begin()), y.begin() + (b - t.begin()));
-    const double at = t[static_cast<std::size_t>(top - y.begin())];
-    selection = {at, DefaultHalfWidth(at)};
-    hasSelection = true;
-    peakList->clearSelection();
-    Measure();
+    const int row = model_.SelectAt(minutes);
+    if (row >= 0)
+        ui_.peakList->selectRow(row);
+    else
+        ui_.peakList->clearSelection();
+    ShowHeights();
 }
 
 void ChromWindow::SelectRange(double from, double to) {
-    if (from > to) std::swap(from, to);
-    if (!(to > from)) return SelectAt(from);
-    selection = {(from + to) / 2, (to - from) / 2};
-    hasSelection = true;
-    peakList->clearSelection();
-    Measure();
+    if (from == to) return SelectAt(from);
+    model_.SelectRange(from, to);
+    ui_.peakList->clearSelection();
+    ShowHeights();
 }
 
 void ChromWindow::AssignSelection(int k) {
-    if (!hasSelection) {
-        status->setText(
+    if (!model_.Selection()) {
+        ui_.status->setText(
             "Сначала выберите пик в таблице или на графике, или протяните по оси времени.");
         return;
     }
-    SetWindow(k, selection);
+    SetWindow(k, *model_.Selection());
 }
 
 void ChromWindow::SetWindow(int k, const PeakWindow& w) {
-    window[k] = w;
-    hasWindow[k] = true;
-    Remember();
-    Measure();
+    model_.SetWindow(k, w);
+    ShowHeights();
 }
 
 void ChromWindow::SetSource(int k, HeightSource s) {
-    ShowSource(k, s);
-    Remember();
-    Measure();
-}
-
-void ChromWindow::ShowSource(int k, HeightSource s) {
-    source[k] = s;
-    sourceBox[k]->setCurrentIndex(s == HeightSource::Signal ? 1 : 0);
+    model_.SetSource(k, s);
+    ShowSources();
+    ShowHeights();
 }
 
 std::optional<double> ChromWindow::SignalAt(double minutes) const {
-    const auto& t = read.chrom.times;
+    const auto& t = model_.Read().chrom.times;
     const auto at = std::lower_bound(t.begin(), t.end(), minutes);
     if (at == t.end()) return std::nullopt;
-    return read.chrom.signal[static_cast<std::size_t>(at - t.begin())];
+    return model_.Read().chrom.signal[static_cast<std::size_t>(at - t.begin())];
 }
 
 void ChromWindow::FillBand(QLineSeries* low, QLineSeries* high, const PeakWindow& w) const {
-    low->replace({{w.From(), axisY->min()}, {w.To(), axisY->min()}});
-    high->replace({{w.From(), axisY->max()}, {w.To(), axisY->max()}});
+    low->replace({{w.From(), ui_.axisY->min()}, {w.To(), ui_.axisY->min()}});
+    high->replace({{w.From(), ui_.axisY->max()}, {w.To(), ui_.axisY->max()}});
 }
 
-void ChromWindow::Measure() {
+void ChromWindow::ShowHeights() {
+    const ChromModel::Measured& m = model_.Heights();
     QList<QPointF> apexes;
-    QStringList said;
-    if (!read.ok) said << Q(read.message);
-    if (read.ok && read.chrom.peaks.empty())
-        said << "В файле нет таблицы пиков: высоты берутся по сигналу.";
-    // Both windows are measured together, so that they never take one peak.
-    PairHeights pair;
-    const bool both = hasWindow[0] && hasWindow[1] && read.ok;
-    if (both) {
-        pair = MeasurePair(read.chrom, window, source);
-        if (!pair.pairNote.empty()) said << Q(pair.pairNote);
-    }
     for (int k = 0; k < 2; ++k) {
-        measured[k] = PeakHeight{};
-        band[k]->setName(QString("Пик %1").arg(k + 1));
-        bandLow[k]->clear();
-        bandHigh[k]->clear();
-        baseline[k]->clear();
+        ui_.band[k]->setName(QString("Пик %1").arg(k + 1));
+        bandLow_[k]->clear();
+        bandHigh_[k]->clear();
+        baseline_[k]->clear();
         const QString name = QString("H%1").arg(k + 1);
-        if (!hasWindow[k]) {
-            heightLabel[k]->setText(name + ": окно не задано");
+        if (!model_.HasWindow(k)) {
+            ui_.heightLabel[k]->setText(name + ": окно не задано");
             continue;
         }
-        const PeakWindow& w = both ? pair.window[k] : window[k];
-        FillBand(bandLow[k], bandHigh[k], w);
-        if (!read.ok) continue;
-        measured[k] = both ? pair.h[k] : MeasureHeight(read.chrom, w, source[k]);
-        const PeakHeight& h = measured[k];
-        if (!h.message.empty()) said << name + ": " + Q(h.message);
+        const PeakWindow& w = m.window[k];
+        FillBand(bandLow_[k], bandHigh_[k], w);
+        if (!model_.Read().ok) continue;
+        const PeakHeight& h = m.h[k];
         if (!h.ok) {
-            heightLabel[k]->setText(name + ": нет высоты");
+            ui_.heightLabel[k]->setText(name + ": нет высоты");
             continue;
         }
-        const QString from = h.source == HeightSource::Signal ? "по сигналу" : "из таблицы пиков";
+        const SourceNames& from = NamesOf(h.source);
         // The chart's legend says it too, beside the window's band.
-        band[k]->setName(QString("Пик %1 — %2").arg(k + 1).arg(SourceName(h.source)));
-        heightLabel[k]->setText(
-            QString("%1 = %2 (%3), %4–%5 мин")
-                .arg(name, Q(HeightText(h.height, ',')), from, Minutes(w.From()), Minutes(w.To())));
+        ui_.band[k]->setName(QString("Пик %1 — %2").arg(k + 1).arg(from.name));
+        ui_.heightLabel[k]->setText(QString("%1 = %2 (%3), %4–%5 мин")
+                                        .arg(name, Q(HeightText(h.height, ',')), from.choice,
+                                             MinutesText(w.From()), MinutesText(w.To())));
         if (h.source == HeightSource::Signal) {
             apexes.append({h.apexTime, h.apexValue});
-            baseline[k]->replace(
+            baseline_[k]->replace(
                 {{h.baseTime[0], h.baseValue[0]}, {h.baseTime[1], h.baseValue[1]}});
         } else if (const auto at = SignalAt(h.apexTime); h.tablePeak >= 0 && at) {
             apexes.append({h.apexTime, *at});
         }
     }
-    if (measured[0].ok && measured[1].ok && measured[0].source != measured[1].source)
-        said << "Высоты из разных источников: таблица пиков и сигнал могут иметь разный масштаб.";
-    apex->replace(apexes);
-    selectionLow->clear();
-    selectionHigh->clear();
-    if (hasSelection) FillBand(selectionLow, selectionHigh, selection);
-    const bool measuredBoth = measured[0].ok && measured[1].ok;
-    toCalculation->setEnabled(measuredBoth);
-    toRow->setEnabled(measuredBoth);
-    status->setText(said.join('\n'));
+    apex_->replace(apexes);
+    selectionLow_->clear();
+    selectionHigh_->clear();
+    if (model_.Selection()) FillBand(selectionLow_, selectionHigh_, *model_.Selection());
+    ui_.toCalculation->setEnabled(m.Both());
+    ui_.toRow->setEnabled(m.Both());
+    ui_.status->setText(m.notes.join('\n'));
 }
 
-QString ChromWindow::Origin() const {
-    if (!read.ok || !measured[0].ok || !measured[1].ok) return {};
-    QStringList windows;
-    for (int k = 0; k < 2; ++k) {
-        const PeakWindow& w = measured[k].window;
-        windows << QString("H%1 — окно %2–%3 мин, %4")
-                       .arg(k + 1)
-                       .arg(Minutes(w.From()), Minutes(w.To()), SourceName(measured[k].source));
-    }
-    return "Хроматограмма " + Q(read.chrom.fileName) + ":\n" + windows.join(";\n");
+void ChromWindow::SendHeights(const std::function<void(const QString&, const QString&)>& to) const {
+    const ChromModel::Measured& m = model_.Heights();
+    if (m.Both() && to) to(Q(HeightText(m.h[0].height, ',')), Q(HeightText(m.h[1].height, ',')));
 }
 
 double ChromWindow::TimeAt(QPoint at) const {
-    return chart->mapToValue(chart->mapFromScene(view->mapToScene(at)), trace).x();
+    return ui_.chart->mapToValue(ui_.chart->mapFromScene(ui_.view->mapToScene(at)), ui_.trace).x();
 }
 
 bool ChromWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view->viewport()) return false;
+    if (watched != ui_.view->viewport()) return false;
     auto* m = dynamic_cast<QMouseEvent*>(event);
     if (!m || m->button() != Qt::LeftButton) return false;
     if (event->type() == QEvent::MouseButtonPress) {
@@ -421,7 +378,7 @@ bool ChromWindow::eventFilter(QObject* watched, QEvent* event) {
         pressed_ = false;
         const double released = TimeAt(m->position().toPoint());
         // A drag of a few pixels is a click.
-        const double pixel = (axisX->max() - axisX->min()) / std::max(1, view->width());
+        const double pixel = (ui_.axisX->max() - ui_.axisX->min()) / std::max(1, ui_.view->width());
         if (std::fabs(released - pressedAt_) <= 3 * pixel)
             SelectAt(released);
         else
@@ -429,32 +386,4 @@ bool ChromWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
-}
-
-// The windows are kept for the calibration's data file, apart from the program's settings.
-QString ChromWindow::SettingsKey() const {
-    return "windows/" + QString::fromLatin1(key_.toUtf8().toHex());
-}
-
-void ChromWindow::Remember() const {
-    QSettings settings("virdan", "chromatogram");
-    QStringList v;
-    for (int k = 0; k < 2; ++k)
-        v << (hasWindow[k] ? QString::number(window[k].centre, 'g', 17) : "") + ";" +
-                 QString::number(window[k].halfWidth, 'g', 17) + ";" +
-                 (source[k] == HeightSource::Signal ? "signal" : "table");
-    settings.setValue(SettingsKey(), v);
-}
-
-void ChromWindow::Recall() {
-    QSettings settings("virdan", "chromatogram");
-    const QStringList v = settings.value(SettingsKey()).toStringList();
-    for (int k = 0; k < 2 && k < v.size(); ++k) {
-        const QStringList f = v[k].split(';');
-        if (f.size() != 3) continue;
-        bool c = false, h = false;
-        const PeakWindow w{f[0].toDouble(&c), f[1].toDouble(&h)};
-        if (c && h && w.halfWidth > 0) window[k] = w, hasWindow[k] = true;
-        ShowSource(k, f[2] == "signal" ? HeightSource::Signal : HeightSource::Table);
-    }
 }

@@ -1,6 +1,7 @@
 // The chromatogram window: the detector signal of one AIA file against time, its peak table,
 // and the two retention windows whose heights go to the calculation or into a calibration
-// row. Several files are stepped through with the same windows.
+// row. Several files are stepped through with the same windows. What it works on is a
+// ChromModel; the window shows it and turns clicks into its calls.
 #pragma once
 
 #include <QStringList>
@@ -8,12 +9,13 @@
 #include <functional>
 #include <optional>
 
-#include "chromfile.h"
+#include "chrommodel.h"
 
 class QAreaSeries;
 class QChart;
 class QChartView;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineSeries;
 class QPushButton;
@@ -42,46 +44,52 @@ class ChromWindow : public QWidget {
     std::function<void(const QString&h1, const QString&h2)> OnToCalculation, OnToCalibrationRow;
     // Where the heights shown come from, for a record: the file, then each window and its source,
     // a line each.
-    QString Origin() const;
+    QString Origin() const { return model_.Origin(); }
 
-    // What is shown, for the tests and the screenshots.
-    QStringList files;
-    int current = -1;
-    ChromRead read;
-    bool hasWindow[2] = {false, false};
-    PeakWindow window[2];
-    HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
-    PeakHeight measured[2];
-    bool hasSelection = false;
-    PeakWindow selection;
-
-    QChart* chart;
-    QChartView* view;
-    QValueAxis *axisX, *axisY;
-    QLineSeries* trace;
-    QLineSeries *bandLow[2], *bandHigh[2], *baseline[2], *selectionLow, *selectionHigh;
-    QAreaSeries *band[2], *selectionBand;
-    QScatterSeries *apex, *tablePeaks;
-    QTableWidget* peakList;
-    QPushButton *peakButton[2], *toCalculation, *toRow, *previous, *next;
-    QComboBox* sourceBox[2];
-    QLabel *heightLabel[2], *status;
+    const ChromModel& Model() const { return model_; }
+    // The widgets a test clicks or reads, and the chart's parts it places clicks on.
+    struct Parts {
+        QChart* chart = nullptr;
+        QChartView* view = nullptr;
+        QValueAxis *axisX = nullptr, *axisY = nullptr;
+        QLineSeries* trace = nullptr;
+        QAreaSeries* band[2] = {nullptr, nullptr};
+        QTableWidget* peakList = nullptr;
+        QPushButton *peakButton[2] = {nullptr, nullptr}, *toCalculation = nullptr, *toRow = nullptr,
+                    *previous = nullptr, *next = nullptr;
+        QComboBox* sourceBox[2] = {nullptr, nullptr};
+        QLabel *heightLabel[2] = {nullptr, nullptr}, *status = nullptr;
+    };
+    const Parts& Ui() const { return ui_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QString key_;
-    double pressedAt_ = 0;
-    bool pressed_ = false;
-    void Measure();  // both heights, the labels, the marks on the trace
+    // The view, built in steps.
+    void createChart();
+    void createPeakList();
+    QWidget* createSidePanel();
+    void createLayout(QWidget* side);
+
+    // What the model holds, shown.
+    void ShowPeakList();
+    void ShowSources();
     void DrawTrace();
-    void Remember() const;
-    void Recall();
-    QString SettingsKey() const;
-    void ShowSource(int k, HeightSource s);  // the choice and its box, nothing measured
+    void ShowHeights();  // the labels, the legend, the marks, the buttons and the message
+    void SendHeights(const std::function<void(const QString&, const QString&)>& to) const;
+
     std::optional<double> SignalAt(double minutes) const;  // at the first point from then on
     // A band over the whole height of the chart, across the window.
     void FillBand(QLineSeries* low, QLineSeries* high, const PeakWindow& w) const;
     double TimeAt(QPoint viewport) const;
+
+    ChromModel model_;
+    Parts ui_;
+    QLineSeries *bandLow_[2] = {}, *bandHigh_[2] = {}, *baseline_[2] = {};
+    QLineSeries *selectionLow_ = nullptr, *selectionHigh_ = nullptr;
+    QAreaSeries* selectionBand_ = nullptr;
+    QScatterSeries *apex_ = nullptr, *tablePeaks_ = nullptr;
+    double pressedAt_ = 0;
+    bool pressed_ = false;
 };

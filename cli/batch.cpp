@@ -231,11 +231,6 @@ BatchStyle DetectBatchStyle(std::string_view input) {
     return style;
 }
 
-std::string_view Trimmed(std::string_view s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    return b == std::string_view::npos ? std::string_view() : s.substr(b);
-}
-
 namespace {
 // A result for the record, in the samples' decimal style.
 void AppendResult(std::string& out, double c, const BatchStyle& style) {
@@ -253,7 +248,7 @@ double HeightOf(const std::vector<Field>& fields, std::size_t k) {
 }
 }  // namespace
 
-BatchResult RunBatch(std::string_view input, bool straight,
+BatchResult RunBatch(const FittedCalibration& calib, std::string_view input, bool straight,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(long)>& progress, const BatchUncertainty& unc) {
     // A spreadsheet's UTF-8 export may begin with a byte order mark: it stays in front of
@@ -266,11 +261,9 @@ BatchResult RunBatch(std::string_view input, bool straight,
     const BatchStyle style = DetectBatchStyle(input);
     const char sep = style.separator;
     const bool utf8 = ValidUtf8(input);
-    auto text = [utf8](std::string_view ansi) {
-        return utf8 ? Utf8FromAnsi(ansi) : std::string(ansi);
-    };
-    std::string heading =
-        std::string(1, sep) + "C1" + sep + "C2" + sep + text(Ansi("Сообщение").str());
+    // The output keeps the input's encoding: UTF-8, or Windows-1251.
+    auto text = [utf8](const std::string& s) { return utf8 ? s : Ansi(s).str(); };
+    std::string heading = std::string(1, sep) + "C1" + sep + "C2" + sep + text("Сообщение");
     if (unc.model) heading += std::string(1, sep) + "U(C1)" + sep + "U(C2)";
 
     BatchResult result;
@@ -300,8 +293,10 @@ BatchResult RunBatch(std::string_view input, bool straight,
         std::string message;
         CalcOutcome r;
         try {
-            r = SolveHeights(HeightOf(fields, style.h1), HeightOf(fields, style.h2), straight);
-            message = text(Trimmed(r.ok ? r.status : r.refusal));
+            r = SolveHeights(calib, HeightOf(fields, style.h1), HeightOf(fields, style.h2),
+                             straight);
+            const std::string& said = r.ok ? r.note : r.refusal;
+            if (!said.empty()) message = text(said);
         } catch (const EMathError& e) {
             r.ok = false;
             message = e.Message.str();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fitted.h"
 #include "uncertainty.h"
 
 struct BatchResult {
@@ -36,9 +37,6 @@ BatchStyle DetectBatchStyle(std::string_view input);
 // point, an exponent. Nothing when anything else is left over.
 std::optional<double> ReadBatchHeight(std::string_view cell);
 
-// A message of the calculation without the window's leading blanks.
-std::string_view Trimmed(std::string_view s);
-
 // The uncertainty columns U(C1) and U(C2), when the model is given: heights averaged over
 // `replicates` injections.
 struct BatchUncertainty {
@@ -46,9 +44,9 @@ struct BatchUncertainty {
     int replicates = 1;
 };
 
-// The calibration must be prepared (PrepareCalibration). The output goes to write in pieces;
-// progress, when given, is called now and then with the number of lines done.
-BatchResult RunBatch(std::string_view input, bool straight,
+// Each row against the fitted calibration. The output goes to write in pieces; progress, when
+// given, is called now and then with the number of lines done.
+BatchResult RunBatch(const FittedCalibration& calib, std::string_view input, bool straight,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(long)>& progress = {},
                      const BatchUncertainty& uncertainty = {});

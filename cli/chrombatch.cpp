@@ -52,27 +52,6 @@ bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why) 
     return true;
 }
 
-FileHeights MeasureFile(const ChromRead& read, const PeakWindows& windows) {
-    FileHeights f;
-    if (!read.ok) {
-        f.message = read.message;
-        return f;
-    }
-    const HeightSource sources[2] = {windows.source, windows.source};
-    const PairHeights pair = MeasurePair(read.chrom, windows.w, sources);
-    std::string said = pair.message;
-    for (int k = 0; k < 2; ++k) {
-        f.has[k] = pair.h[k].ok;
-        f.h[k] = pair.h[k].height;
-        f.source[k] = pair.h[k].source;
-    }
-    if (f.Ok() && f.source[0] != f.source[1])
-        said += std::string(said.empty() ? "" : " ") + "H1 — " + SourceName(f.source[0]) +
-                ", H2 — " + SourceName(f.source[1]) + ": источники разные, сравните масштаб.";
-    f.message = said;
-    return f;
-}
-
 namespace {
 // A field of the output: quoted when it holds the separator, a quote or a line end.
 std::string Field(const std::string& s) {
@@ -84,15 +63,17 @@ std::string Field(const std::string& s) {
 
 }  // namespace
 
-BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindows& windows,
-                          bool straight, const std::function<void(std::string_view)>& write,
+BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
+                          const PeakWindows& windows, bool straight,
+                          const std::function<void(std::string_view)>& write,
                           const BatchUncertainty& unc) {
     write(unc.model ? "Образец;Файл;H1;H2;C1;C2;Сообщение;U(C1);U(C2)\n"
                     : "Образец;Файл;H1;H2;C1;C2;Сообщение\n");
     BatchResult result;
+    const HeightSource sources[2] = {windows.source, windows.source};
     for (const std::string& path : files) {
         const ChromRead read = ReadChromatogram(path);
-        const FileHeights f = MeasureFile(read, windows);
+        const FileHeights f = MeasureFile(read, windows.w, sources);
         std::string cells[9] = {read.ok ? read.chrom.sampleName : "",
                                 path.substr(path.find_last_of('/') + 1)};
         // A height that was measured is given, even when the other one was not.
@@ -105,9 +86,9 @@ BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindo
             CalcOutcome r;
             std::string said;
             try {
-                r = Solve(HeightText(f.h[0], '.').c_str(), HeightText(f.h[1], '.').c_str(),
+                r = Solve(calib, HeightText(f.h[0], '.').c_str(), HeightText(f.h[1], '.').c_str(),
                           straight);
-                said = Utf8FromAnsi(Trimmed(r.ok ? r.status : r.refusal));
+                said = r.ok ? r.note : r.refusal;
             } catch (const EMathError& e) {
                 r.ok = false;
                 said = e.Message.str();  // the platform's own text, UTF-8

@@ -22,22 +22,12 @@ bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why);
 // A half-width or a time written with a decimal comma or point; false when it is no number.
 bool ReadMinutes(std::string_view text, double& out);
 
-// Both heights of one chromatogram and what to say of them: each window's own message, and
-// which source gave which height when they differ.
-struct FileHeights {
-    bool has[2] = {false, false};  // each height measured
-    bool Ok() const { return has[0] && has[1]; }
-    double h[2] = {0, 0};
-    HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
-    std::string message;  // UTF-8
-};
-FileHeights MeasureFile(const ChromRead& read, const PeakWindows& windows);
-
-// The calibration must be prepared (PrepareCalibration). A heading, then for each file in
+// Against the fitted calibration: a heading, then for each file in
 // order: sample name; file name; H1; H2; C1; C2; message, ";" and decimal commas; a file that
 // cannot be read or measured or calculated has its message in its row and counts as an error.
 // With the uncertainty's model, two columns more after the message: U(C1) and U(C2), as the
 // samples batch has them.
-BatchResult RunChromBatch(const std::vector<std::string>& files, const PeakWindows& windows,
-                          bool straight, const std::function<void(std::string_view)>& write,
+BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
+                          const PeakWindows& windows, bool straight,
+                          const std::function<void(std::string_view)>& write,
                           const BatchUncertainty& unc = {});

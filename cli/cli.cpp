@@ -27,10 +27,6 @@
 #include "version.h"
 
 namespace {
-std::string Utf8(const char* ansi) {
-    return Utf8FromAnsi(Trimmed(ansi));
-}
-
 std::string Local(const QString& s) {
     return QFile::encodeName(s).toStdString();
 }
@@ -39,18 +35,19 @@ void Say(std::FILE* f, const std::string& line) {
     std::fprintf(f, "%s\n", line.c_str());
 }
 
-// The table the window would load: the settings file's data file, or "default.dbp".
+// The table the window would load: the settings file's data file, or "default.dbp"; and the
+// calibration fitted from it, which every command is given.
 struct Table {
     CalibTable rows;
     std::string path;
+    FittedCalibration fitted;
 };
 
 bool LoadTable(const CommandLine& cl, std::FILE* err, Table& t) {
     if (cl.table.isEmpty()) {
-        std::string note;
-        ReadSettings(&note);
-        if (!note.empty()) Say(err, note);
-        t.path = DataFileName;
+        const SettingsRead settings = ReadSettingsFile();
+        if (!settings.note.empty()) Say(err, settings.note);
+        t.path = settings.path;
     } else {
         t.path = Local(cl.table);
     }
@@ -64,6 +61,7 @@ bool LoadTable(const CommandLine& cl, std::FILE* err, Table& t) {
         return false;
     }
     if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) Say(err, skipped);
+    t.fitted = FitCalibration(t.rows);
     return true;
 }
 
@@ -72,27 +70,27 @@ int Calc(const CommandLine& cl, const Table& table, const ReportWriter& report, 
     const std::string h1 = Local(cl.h1), h2 = Local(cl.h2);
     CalcOutcome r;
     try {
-        r = Calculate(table.rows, h1.c_str(), h2.c_str(), cl.straight);
+        r = Solve(table.fitted, h1.c_str(), h2.c_str(), cl.straight);
     } catch (const EMathError& e) {
         Say(err, e.Message.str());
         return 1;
     }
     if (!r.ok) {
-        Say(err, Utf8(r.refusal.c_str()));
+        Say(err, r.refusal);
         return 1;
     }
     std::string plus1, plus2;
     if (cl.uncertainty) {
         const ResultUncertainty u =
-            UncertaintyModel(*Calib).Of(cl.straight, r.c1, r.c2, cl.replicates);
+            UncertaintyModel(table.fitted).Of(cl.straight, r.c1, r.c2, cl.replicates);
         plus1 = " ± " + (u.known ? FormatFixed(u.U1, 4, 2) : "?");
         plus2 = " ± " + (u.known ? FormatFixed(u.U2, 4, 2) : "?");
         if (!u.known) Say(err, "Неопределенность не оценить: " + u.reason);
     }
     Say(out, "C1 = " + FormatFixed(r.c1, 4, 2) + plus1);
     Say(out, "C2 = " + FormatFixed(r.c2, 4, 2) + plus2);
-    if (!r.status.empty()) Say(err, Utf8(r.status.c_str()));
-    if (!cl.report.isEmpty() && !(report && report(cl, table.rows, r, table.path))) {
+    if (!r.note.empty()) Say(err, r.note);
+    if (!cl.report.isEmpty() && !(report && report(cl, table.rows, table.fitted, r, table.path))) {
         Say(err, "Не удалось записать отчет: " + Local(cl.report));
         return 2;
     }
@@ -168,16 +166,10 @@ int Emit(const CommandLine& cl, std::FILE* out, std::FILE* err,
     return r.errors > 0 ? 1 : 0;
 }
 
-// The calibration into Calib for a batch; false, with the reason said, when it cannot be used.
-bool Prepare(const Table& table, std::FILE* err) {
-    std::string refusal;
-    try {
-        if (PrepareCalibration(table.rows, refusal)) return true;
-        Say(err, Utf8(refusal.c_str()));
-    } catch (const EMathError& e) {
-        Say(err, e.Message.str());
-    }
-    return false;
+// A batch needs a calibration: false, with the reason said, when it cannot be used.
+bool Usable(const Table& table, std::FILE* err) {
+    if (!table.fitted.Ok()) Say(err, table.fitted.message);
+    return table.fitted.Ok();
 }
 
 PeakWindows Windows(const CommandLine& cl) {
@@ -185,9 +177,7 @@ PeakWindows Windows(const CommandLine& cl) {
     DefaultWindows(cl.retention, w.w);
     if (cl.halfWidth > 0)
         for (int k = 0; k < 2; ++k) w.w[k].halfWidth = cl.halfWidth;
-    w.source = cl.source == 1   ? HeightSource::Table
-               : cl.source == 2 ? HeightSource::Signal
-                                : HeightSource::Automatic;
+    w.source = cl.source;
     return w;
 }
 
@@ -206,11 +196,11 @@ bool ReaderLoaded(std::FILE* err) {
 
 int ChromBatch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
     if (!ReaderLoaded(err)) return 2;
-    if (!Prepare(table, err)) return 1;
+    if (!Usable(table, err)) return 1;
     std::unique_ptr<UncertaintyModel> model;
-    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(*Calib);
+    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(table.fitted);
     return Emit(cl, out, err, [&](const Writer& write, const Progress&) {
-        return RunChromBatch(Paths(cl.chromatograms), Windows(cl), cl.straight, write,
+        return RunChromBatch(table.fitted, Paths(cl.chromatograms), Windows(cl), cl.straight, write,
                              {model.get(), cl.replicates});
     });
 }
@@ -224,19 +214,21 @@ int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         return 2;
     }
     const PeakWindows windows = Windows(cl);
-    const FileHeights f = MeasureFile(read, windows);
+    const HeightSource sources[2] = {windows.source, windows.source};
+    const FileHeights f = MeasureFile(read, windows.w, sources);
     if (!f.message.empty()) Say(err, f.message);
     for (int k = 0; k < 2; ++k)
         if (f.has[k])
             Say(out, "H" + std::to_string(k + 1) + " = " + HeightText(f.h[k], '.') + " " +
-                         SourceWord(f.source[k]));
+                         NamesOf(f.source[k]).word);
     return f.Ok() ? 0 : 1;
 }
 
 // The calibration checked against its own standards: a heading, then a line per complete row
 // of the table; exit 0 when every row holds within the tolerance, 1 when any does not.
 int CheckTable(const CommandLine& cl, const Table& table, std::FILE* out) {
-    const CalibrationCheck check = CheckCalibration(table.rows, cl.straight, cl.tolerance);
+    const CalibrationCheck check =
+        CheckCalibration(table.rows, table.fitted, cl.straight, cl.tolerance);
     Say(out,
         "Строка;C1;C2;C1 обратно;C2 обратно;Откл. C1, %;Откл. C2, %;C1 без строки;"
         "C2 без строки;Откл. C1 без строки, %;Откл. C2 без строки, %;Сообщение");
@@ -265,11 +257,12 @@ int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* 
                      ". Откройте его в табличной программе и сохраните таблицу как CSV.");
         return 2;
     }
-    if (!Prepare(table, err)) return 1;
+    if (!Usable(table, err)) return 1;
     std::unique_ptr<UncertaintyModel> model;
-    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(*Calib);
+    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(table.fitted);
     return Emit(cl, out, err, [&](const Writer& write, const Progress& progress) {
-        return RunBatch(input.text, cl.straight, write, progress, {model.get(), cl.replicates});
+        return RunBatch(table.fitted, input.text, cl.straight, write, progress,
+                        {model.get(), cl.replicates});
     });
 }
 }  // namespace
@@ -455,11 +448,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         if (p.isSet(window) && (!ReadMinutes(Local(half), cl.halfWidth) || !(cl.halfWidth > 0)))
             return usage("--window ждет полуширину окна в минутах: " + half);
         if (p.isSet(source)) {
-            const QString s = p.value(source).toLower();
-            cl.source = s == "table" || s == "таблица"   ? 1
-                        : s == "signal" || s == "сигнал" ? 2
-                                                         : -1;
-            if (cl.source < 0) return usage("--source ждет table или signal: " + p.value(source));
+            const auto s = SourceFromWord(p.value(source).toLower().toStdString());
+            if (!s) return usage("--source ждет table или signal: " + p.value(source));
+            cl.source = *s;
         }
         if (p.isSet(report) || p.isSet(sample))
             return usage("--report и --sample не относятся к хроматограммам");

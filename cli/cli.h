@@ -9,6 +9,8 @@
 #include <string>
 
 #include "calibtable.h"
+#include "chromfile.h"
+#include "fitted.h"
 
 struct CommandLine {
     enum Mode {
@@ -35,9 +37,9 @@ struct CommandLine {
     QStringList chromatograms;     // --batch or --heights with chromatogram files
     double retention[2] = {0, 0};  // --peaks, minutes
     double halfWidth = 0;          // --window, minutes; 0: each time's default
-    int source = 0;                // --source: 0 automatic, 1 table, 2 signal
-    double tolerance = 15;         // --tolerance for --check, percent
-    QString text;                  // help, version, or what is wrong with the usage
+    HeightSource source = HeightSource::Automatic;  // --source
+    double tolerance = 15;                          // --tolerance for --check, percent
+    QString text;  // help, version, or what is wrong with the usage
 };
 
 // True when the arguments ask for more than the window (any option, or more than a file).
@@ -47,11 +49,13 @@ bool WantsCommandLine(int argc, char** argv);
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 struct CalcOutcome;
-// Writes the report of a --calc from the calculation's table, result and data file; false
+// Writes the report of a --calc from the calculation's table, its fitted calibration, the
+// result and the data file; false
 // when the file could not be written. The program passes one in, as it has the report's
 // painting; the command line itself draws nothing.
 using ReportWriter = std::function<bool(const CommandLine& cl, const CalibTable& table,
-                                        const CalcOutcome& result, const std::string& tablePath)>;
+                                        const FittedCalibration& fitted, const CalcOutcome& result,
+                                        const std::string& tablePath)>;
 
 // Runs a command-line mode and returns the exit code: 0 done, 1 refused or rows with errors,
 // 2 a usage error or a file that cannot be read or written.

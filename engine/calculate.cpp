@@ -2,73 +2,71 @@
 
 #include <cmath>
 
-#include "ansistring.h"
+#include "fperror.h"
 #include "numbers.h"
 #include "strutil.h"
-#include "ukmas.h"
 
 namespace {
-double Height(const char* text) {
+// A height beyond the range of a double reads as infinite and is refused as well.
+bool Bad(double h) {
+    return !(std::fabs(h) > kZero) || !std::isfinite(h);
+}
+
+CalcOutcome Refused(CalcStatus status, std::string text) {
+    CalcOutcome out;
+    out.status = status;
+    out.refusal = std::move(text);
+    return out;
+}
+
+CalcStatus StatusOf(CalibStatus s) {
+    switch (s) {
+        case CalibStatus::Ok:
+            return CalcStatus::Ok;
+        case CalibStatus::TooFew:
+            return CalcStatus::TooFew;
+        case CalibStatus::Singular:
+            return CalcStatus::Singular;
+        case CalibStatus::Arithmetic:
+            break;
+    }
+    return CalcStatus::Arithmetic;
+}
+}  // namespace
+
+const char* OutsideText() {
+    return "Отношение концентраций выходит за границы калибровки!";
+}
+
+double TypedHeight(const char* text) {
     char t[21];
     CopyN(t, text, 20);
     ReplChar(t, ',', '.');
     return ReadNumber(t);
 }
 
-// A height beyond the range of a double reads as infinite and is refused as well.
-bool Bad(double h) {
-    return !(std::fabs(h) > kZero) || !std::isfinite(h);
+CalcOutcome Solve(const FittedCalibration& calib, const char* h1Text, const char* h2Text,
+                  bool straight) {
+    if (!calib.Ok()) return Refused(StatusOf(calib.status), calib.message);
+    return SolveHeights(calib, TypedHeight(h1Text), TypedHeight(h2Text), straight);
 }
 
-CalcOutcome Refused(const char* utf8) {
+CalcOutcome SolveHeights(const FittedCalibration& calib, double h1, double h2, bool straight) {
+    if (!calib.Ok()) return Refused(StatusOf(calib.status), calib.message);
+    if (Bad(h1) || Bad(h2)) return Refused(CalcStatus::WrongHeight, "Ошибочная высота пика!");
+    const CalibLines lines = calib.Lines();
     CalcOutcome out;
-    out.refusal = Ansi(utf8).str();
-    return out;
-}
-}  // namespace
-
-bool PrepareCalibration(const CalibTable& table, std::string& refusal) {
-    return PrepareCalibration(*Calib, table, refusal);
-}
-
-bool PrepareCalibration(ukmas& calib, const CalibTable& table, std::string& refusal) {
-    calib.LoadCalib(table);
-    if (calib.Count < 2) {
-        refusal = Ansi("  Слишком мало данных для калибровки!").str();
-        return false;
-    }
-    bool first = calib.FitLine(0);
-    bool second = calib.FitLine(1);
-    if (!first || !second) {
-        refusal = Ansi("  Ошибки в калибровке!").str();
-        return false;
-    }
-    return true;
-}
-
-CalcOutcome Solve(const char* h1Text, const char* h2Text, bool straight) {
-    return SolveHeights(Height(h1Text), Height(h2Text), straight);
-}
-
-CalcOutcome SolveHeights(double h1, double h2, bool straight) {
-    return SolveHeights(*Calib, h1, h2, straight);
-}
-
-CalcOutcome SolveHeights(ukmas& calib, double h1, double h2, bool straight) {
-    calib.StraightMode = straight ? 1 : 0;
-    if (Bad(h1) || Bad(h2)) return Refused("  Ошибочная высота пика!");
-    if (!calib.SolveConc(h1, h2)) return Refused("  Ошибки в калибровке!");
-    CalcOutcome out;
+    if (!SolveOnLines(lines, straight, h1, h2, out.c1, out.c2))
+        return Refused(CalcStatus::Singular, RefusalText(CalibStatus::Singular));
     out.ok = true;
-    out.c1 = calib.Conc1;
-    out.c2 = calib.Conc2;
-    out.status = calib.Status;
+    out.status = CalcStatus::Ok;
+    out.outside = SolutionOutside(lines, out.c1, out.c2);
+    if (out.outside) out.note = OutsideText();
     return out;
 }
 
-CalcOutcome Calculate(const CalibTable& table, const char* h1Text, const char* h2Text,
+CalcOutcome Calculate(const FittedCalibration& calib, const char* h1Text, const char* h2Text,
                       bool straight) {
-    CalcOutcome out;
-    if (!PrepareCalibration(table, out.refusal)) return out;
-    return Solve(h1Text, h2Text, straight);
+    if (calib.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(calib.message));
+    return Solve(calib, h1Text, h2Text, straight);
 }

@@ -1,31 +1,45 @@
-// One calculation from the calibration table and two typed heights, as «Расчет» does it:
-// the window and the command line both come here, so their results agree digit for digit.
+// One calculation from the fitted calibration and two heights, as «Расчет» does it: the
+// window and the command line both come here, so their results agree digit for digit. The
+// engine says what happened; whoever shows it adds the status bar's blanks or its encoding.
 #pragma once
 
 #include <string>
 
-#include "calibtable.h"
+#include "fitted.h"
+
+enum class CalcStatus {
+    Ok,
+    TooFew,       // the calibration's refusals
+    Singular,     // also: the two equations cannot tell the components apart
+    Arithmetic,   // the calibration's floating-point fault
+    WrongHeight,  // a zero, infinite or unreadable height
+};
 
 struct CalcOutcome {
     bool ok = false;
-    std::string refusal;  // Windows-1251, with its two leading blanks, when not ok
+    CalcStatus status = CalcStatus::TooFew;
+    std::string refusal;  // UTF-8, without padding, when not ok
     double c1 = 0, c2 = 0;
-    std::string status;  // the status text the solver left (out of range, or empty)
+    bool outside = false;  // the ratio lies beyond the calibrated range
+    // UTF-8, without padding: the out-of-range note when outside, else empty.
+    std::string note;
 };
 
-// Reads the table into Calib, fits both lines and solves for the heights given as typed (at
-// most 20 characters count, a decimal comma read as a point). A floating-point error ends it
-// with the platform's exception, as in the window.
-CalcOutcome Calculate(const CalibTable& table, const char* h1Text, const char* h2Text,
-                      bool straight);
+// The note a solution outside the calibrated range carries.
+const char* OutsideText();
 
-// The calibration alone, into Calib: false with the refusal text when it cannot be used.
-bool PrepareCalibration(const CalibTable& table, std::string& refusal);
-// The same into a calibration of the caller's own, which the global one never sees.
-class ukmas;
-bool PrepareCalibration(ukmas& calib, const CalibTable& table, std::string& refusal);
-// One sample against a prepared calibration.
-CalcOutcome Solve(const char* h1Text, const char* h2Text, bool straight);
+// A height as typed: at most 20 characters count, a decimal comma read as a point.
+double TypedHeight(const char* text);
+
+// One sample against a fitted calibration, the heights as typed. A floating-point error
+// while solving ends it with the platform's exception, as in the window; a calibration
+// refused for one is refused here with its message.
+CalcOutcome Solve(const FittedCalibration& calib, const char* h1Text, const char* h2Text,
+                  bool straight);
 // The same for heights already read; a zero or infinite height is refused as a wrong one.
-CalcOutcome SolveHeights(double h1, double h2, bool straight);
-CalcOutcome SolveHeights(ukmas& calib, double h1, double h2, bool straight);
+CalcOutcome SolveHeights(const FittedCalibration& calib, double h1, double h2, bool straight);
+
+// What the window's calculation does: the calibration's arithmetic fault ends it with the
+// platform's exception, as the fitting always has there.
+CalcOutcome Calculate(const FittedCalibration& calib, const char* h1Text, const char* h2Text,
+                      bool straight);

@@ -199,35 +199,39 @@ bool ukmas::Outside(double r) const {
 }
 
 bool ukmas::SolveConc(double h1, double h2) {
+    std::vector<CalibPoint> points;
+    Rewind();
+    while (Next()) points.push_back(*Current);
+    const CalibLines k{points.data(),    static_cast<int>(points.size()), RatioMin, RatioMax,
+                       {Slope1, Slope2}, {Intercept1, Intercept2}};
     double c1 = 0, c2 = 0;
-    if (StraightMode == 1) {
-        Coefficients k{Slope1, Intercept1, Slope2, Intercept2};
-        if (k.ZeroSlope() || !SolveSystem(k, h1, h2, c1, c2)) return false;
-    } else if (!SolveBroken(h1, h2, c1, c2)) {
-        return false;
-    }
+    if (!SolveOnLines(k, StraightMode == 1, h1, h2, c1, c2)) return false;
     Conc1 = c1;
     Conc2 = c2;
-    double r = RatioOf(c1, c2);
     static const AnsiString outside =
         Ansi("  Отношение концентраций выходит за границы калибровки!");
-    Status = Outside(r) ? outside.str() : std::string();
+    Status = SolutionOutside(k, c1, c2) ? outside.str() : std::string();
     return true;
 }
 
+bool SolutionOutside(const CalibLines& k, double c1, double c2) {
+    const double r = RatioOf(c1, c2);
+    return ukmas::Below(r, k.ratioMin) || ukmas::Above(r, k.ratioMax);
+}
+
+namespace {
 // The broken line: the concentrations whose ratio selects the very segment they were solved
 // with. From the segment of H2 / H1 the solution moves to the segment its ratio selects, as
 // the rounds of substitution would, until it stays; where that path turns in a circle, any
 // consistent segment is taken, the one whose ratio lies nearest H2 / H1. Consistency is
 // judged within the engine's tolerance, so two segments that agree on a shared point give
 // one answer.
-bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
+bool SolveBroken(const CalibLines& lines, double h1, double h2, double& c1, double& c2) {
     constexpr int kMost = 64;
-    CalibPoint p[kMost];
-    int n = 0;
-    Rewind();
-    while (Next() && n < kMost) p[n++] = *Current;
+    const CalibPoint* p = lines.points;
+    const int n = std::min(lines.n, kMost);
     if (n < 2) return false;
+    const double rmin = lines.ratioMin, rmax = lines.ratioMax;
 
     auto coefficients = [&](int segment) {
         Coefficients k;
@@ -235,7 +239,7 @@ bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
         SegmentCoefficients(p, segment, 1, k.s2, k.i2);
         return k;
     };
-    auto select = [&](double r) { return SelectSegment(p, n, r, RatioMin, RatioMax); };
+    auto select = [&](double r) { return SelectSegment(p, n, r, rmin, rmax); };
 
     const double r0 = fp::Div(h2, h1);
     bool visited[kMost + 1] = {};
@@ -244,8 +248,8 @@ bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
         Coefficients k = coefficients(segment);
         if (k.ZeroSlope()) return false;
         if (!SolveSystem(k, h1, h2, c1, c2)) break;
-        const double r = PlacingRatio(RatioOf(c1, c2), RatioMin);
-        if (Holds(p, segment, r, RatioMin, RatioMax)) return true;
+        const double r = PlacingRatio(RatioOf(c1, c2), rmin);
+        if (Holds(p, segment, r, rmin, rmax)) return true;
         const int next = select(r);
         if (visited[next]) break;
         segment = next;
@@ -262,8 +266,8 @@ bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
         Coefficients k = coefficients(segment);
         double x1, x2;
         if (k.ZeroSlope() || !SolveSystem(k, h1, h2, x1, x2)) continue;
-        double r = PlacingRatio(RatioOf(x1, x2), RatioMin);
-        if (!Holds(p, segment, r, RatioMin, RatioMax)) continue;
+        double r = PlacingRatio(RatioOf(x1, x2), rmin);
+        if (!Holds(p, segment, r, rmin, rmax)) continue;
         double distance = std::fabs(r - r0);
         if (!found || distance < best) found = true, best = distance, b1 = x1, b2 = x2;
     }
@@ -271,6 +275,14 @@ bool ukmas::SolveBroken(double h1, double h2, double& c1, double& c2) {
     c1 = b1;
     c2 = b2;
     return true;
+}
+}  // namespace
+
+bool SolveOnLines(const CalibLines& k, bool straight, double h1, double h2, double& c1,
+                  double& c2) {
+    if (!straight) return SolveBroken(k, h1, h2, c1, c2);
+    const Coefficients lines{k.slope[0], k.intercept[0], k.slope[1], k.intercept[1]};
+    return !lines.ZeroSlope() && SolveSystem(lines, h1, h2, c1, c2);
 }
 
 bool ReadCalibRow(const CalibTable::Row& row, double v[4]) {

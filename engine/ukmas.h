@@ -24,6 +24,21 @@ constexpr double kZero = 1.17549435e-38;
 // relative distance of a bound (an end of the range, a point of the broken line) is on it.
 constexpr double kRatioTolerance = 1e-9;
 
+// The fitted lines and the points in ratio order, as the solver reads them; the points are
+// borrowed, not owned.
+struct CalibLines {
+    const CalibPoint* points = nullptr;
+    int n = 0;
+    double ratioMin = 0, ratioMax = 0;
+    double slope[2] = {0, 0}, intercept[2] = {0, 0};
+};
+
+// The two concentrations for two heights, by the straight lines or the broken line; false
+// when the lines cannot tell the components apart.
+bool SolveOnLines(const CalibLines& k, bool straight, double h1, double h2, double& c1, double& c2);
+// A solution whose ratio C2 / C1 lies beyond the calibrated range by more than the tolerance.
+bool SolutionOutside(const CalibLines& k, double c1, double c2);
+
 class ukmas final : public typedtable<CalibPoint> {
   public:
     ukmas() { Allocate(30, 40, sizeof(CalibPoint)); }
@@ -57,9 +72,6 @@ class ukmas final : public typedtable<CalibPoint> {
     // The status text the last solution leaves for the window (Windows-1251): the
     // out-of-range message, or empty.
     std::string Status;
-
-  private:
-    bool SolveBroken(double h1, double h2, double& c1, double& c2);
 };
 
 extern ukmas* Calib;

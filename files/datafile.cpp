@@ -36,20 +36,22 @@ bool Exists(const char* path) {
 }
 }  // namespace
 
-bool ReadSettings(std::string* note) {
-    DataFileName[0] = 0;
+SettingsRead ReadSettingsFile() {
+    SettingsRead r;
+    char line[kMaxPath] = "";
     if (std::FILE* f = std::fopen(kSettingsFile, "rt")) {
-        if (!std::fgets(DataFileName, kMaxPath, f)) DataFileName[0] = 0;
+        if (!std::fgets(line, kMaxPath, f)) line[0] = 0;
         std::fclose(f);
     }
     // We never write a line end after the path; one that another editor added is not part
     // of the file name.
-    DataFileName[std::strcspn(DataFileName, "\r\n")] = 0;
-    if (!DataFileName[0]) {
-        std::strcpy(DataFileName, kDefaultDataFile);
-        return false;
+    line[std::strcspn(line, "\r\n")] = 0;
+    if (!line[0]) {
+        r.path = kDefaultDataFile;
+        return r;
     }
-    std::string path = DataFileName, said;
+    r.named = true;
+    std::string path = line;
     // File names here are UTF-8; a settings file written on Windows holds Windows-1251. A
     // file that exists under the very bytes is the one meant, whatever they are.
     if (!ValidUtf8(path) && !Exists(path.c_str())) path = Utf8FromAnsi(path);
@@ -57,19 +59,25 @@ bool ReadSettings(std::string* note) {
         // Never a file named after a drive and folders: the file's own name, here.
         const std::size_t cut = path.find_last_of("\\/:");
         const std::string name = path.substr(cut == std::string::npos ? 0 : cut + 1);
-        said = "Путь " + path + " из " + kSettingsFile + " здесь не найден: ";
+        r.note = "Путь " + path + " из " + kSettingsFile + " здесь не найден: ";
         if (name.empty()) {
             path = kDefaultDataFile;
-            said += std::string("взят ") + kDefaultDataFile + ".";
+            r.note += std::string("взят ") + kDefaultDataFile + ".";
         } else {
-            said += (Exists(name.c_str()) ? "взят файл " : "таблица будет сохранена в файл ") +
-                    name + " в текущей папке.";
+            r.note += (Exists(name.c_str()) ? "взят файл " : "таблица будет сохранена в файл ") +
+                      name + " в текущей папке.";
             path = name;
         }
     }
-    CopyN(DataFileName, path.c_str(), kMaxPath - 1);
-    if (note) *note = said;
-    return true;
+    r.path = path.substr(0, kMaxPath - 1);
+    return r;
+}
+
+bool ReadSettings(std::string* note) {
+    const SettingsRead r = ReadSettingsFile();
+    CopyN(DataFileName, r.path.c_str(), kMaxPath - 1);
+    if (note) *note = r.note;
+    return r.named;
 }
 
 bool WriteSettings() {

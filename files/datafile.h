@@ -15,10 +15,18 @@ extern char DataFileName[kMaxPath];
 constexpr const char* kSettingsFile = "virdn.ini";
 constexpr const char* kDefaultDataFile = "default.dbp";
 
-// Fills DataFileName from the settings file; false (and "default.dbp") when it is missing
-// or empty. A settings file brought from Windows is taken as the user meant it: its
-// Windows-1251 text is read as such, and a Windows path that does not exist here becomes its
-// file name in the current folder. note, when given, then says what was done (UTF-8).
+// The settings file's data file: "default.dbp" (and not named) when the file is missing or
+// empty. A settings file brought from Windows is taken as the user meant it: its Windows-1251
+// text is read as such, and a Windows path that does not exist here becomes its file name in
+// the current folder; the note (UTF-8) then says what was done.
+struct SettingsRead {
+    bool named = false;
+    std::string path;
+    std::string note;
+};
+SettingsRead ReadSettingsFile();
+// The window's start: DataFileName from the settings file as read above; false when it names
+// none. note, when given, gets the note.
 bool ReadSettings(std::string* note = nullptr);
 // False when the settings file could not be written; the old one is then untouched.
 bool WriteSettings();

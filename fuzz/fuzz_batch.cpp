@@ -70,6 +70,12 @@ double Height(const std::vector<std::string>& fields, std::size_t k) {
     return ReadBatchHeight(fields[k]).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
+// The calibration every input is run against, fitted once.
+const FittedCalibration& Fitted() {
+    static const FittedCalibration fitted = FitCalibration(kTable);
+    return fitted;
+}
+
 // The appended part of a sample row: separator, C1, separator, C2, separator, message.
 void CheckRow(std::string_view inLine, std::string_view added, const BatchStyle& style,
               bool straight, bool utf8) {
@@ -77,12 +83,10 @@ void CheckRow(std::string_view inLine, std::string_view added, const BatchStyle&
     std::string c1, c2, message;
     try {
         const CalcOutcome r =
-            SolveHeights(Height(fields, style.h1), Height(fields, style.h2), straight);
+            SolveHeights(Fitted(), Height(fields, style.h1), Height(fields, style.h2), straight);
         if (r.ok) c1 = Expected(r.c1, style), c2 = Expected(r.c2, style);
-        std::string m = r.ok ? r.status : r.refusal;
-        m.erase(
-            0, m.find_first_not_of(' ') == std::string::npos ? m.size() : m.find_first_not_of(' '));
-        message = utf8 ? Utf8FromAnsi(m) : m;
+        const std::string& m = r.ok ? r.note : r.refusal;
+        message = utf8 || m.empty() ? m : Ansi(m).str();
     } catch (const EMathError& e) {
         message = e.Message.str();
     }
@@ -93,8 +97,7 @@ void CheckRow(std::string_view inLine, std::string_view added, const BatchStyle&
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string refusal;
-    Require(PrepareCalibration(kTable, refusal), "the calibration");
+    Require(Fitted().Ok(), "the calibration");
     return 0;
 }
 
@@ -103,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool straight : {true, false}) {
         std::string all;
         const BatchResult r =
-            RunBatch(in, straight, [&](std::string_view piece) { all.append(piece); });
+            RunBatch(Fitted(), in, straight, [&](std::string_view piece) { all.append(piece); });
         Require(r.errors <= r.rows, "more errors than rows");
         std::string_view text = in, out = all;
         if (text.starts_with("\xEF\xBB\xBF")) {

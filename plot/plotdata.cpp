@@ -42,7 +42,7 @@ std::string ArithmeticFault(const CalibTable& table) {
 }
 // What each chart spans, and the straight line's confidence band over it, from the
 // calibration already read and fitted.
-void AddSpansAndBands(ukmas& fitted, PlotData& d) {
+void AddSpansAndBands(const FittedCalibration& fitted, PlotData& d) {
     const UncertaintyModel model(fitted);
     constexpr int kSteps = 40;
     for (int k = 0; k < 2; ++k) {
@@ -60,30 +60,28 @@ void AddSpansAndBands(ukmas& fitted, PlotData& d) {
 }
 }  // namespace
 
-PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample& sample) {
+PlotData BuildPlotData(const CalibTable& table, const FittedCalibration& t, bool straight,
+                       const PlotSample& sample) {
     PlotData d;
     d.straight = straight;
-    ukmas t;
-    try {
-        t.LoadCalib(table);
-        if (t.Count < 2) {
+    switch (t.status) {
+        case CalibStatus::Ok:
+            break;
+        case CalibStatus::TooFew:
             d.message = "Мало данных: нужны хотя бы две полные строки таблицы.";
             return d;
-        }
-        if (!t.FitLine(0) || !t.FitLine(1)) {
+        case CalibStatus::Singular:
             d.message = "Калибровка невозможна: у всех строк одно отношение C2/C1.";
             return d;
-        }
-    } catch (const EMathError&) {
-        d.message = ArithmeticFault(table);
-        return d;
+        case CalibStatus::Arithmetic:
+            d.message = ArithmeticFault(table);
+            return d;
     }
     CollectRows(table, d);
-    const double slopes[2] = {t.Slope1, t.Slope2}, intercepts[2] = {t.Intercept1, t.Intercept2};
     for (int k = 0; k < 2; ++k) {
         ComponentPlot& c = d.component[static_cast<std::size_t>(k)];
-        c.slope = slopes[k];
-        c.intercept = intercepts[k];
+        c.slope = t.slope[k];
+        c.intercept = t.intercept[k];
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             const PlotPoint& p = c.points[i];
             c.broken.emplace_back(p.x, p.y);
@@ -93,19 +91,22 @@ PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample&
         }
         std::sort(c.broken.begin(), c.broken.end());
     }
-    d.component[0].rangeMin = t.RatioMin;
-    d.component[0].rangeMax = t.RatioMax;
-    d.component[1].rangeMin = 1 / t.RatioMax;
-    d.component[1].rangeMax = 1 / t.RatioMin;
+    d.component[0].rangeMin = t.ratioMin;
+    d.component[0].rangeMax = t.ratioMax;
+    d.component[1].rangeMin = 1 / t.ratioMax;
+    d.component[1].rangeMax = 1 / t.ratioMin;
 
     if (sample.valid && sample.c1 != 0 && sample.c2 != 0) {
         const double r = sample.c2 / sample.c1;
         const bool outside = t.Outside(r);
-        double s[2] = {t.Slope1, t.Slope2}, i[2] = {t.Intercept1, t.Intercept2};
+        double s[2] = {t.slope[0], t.slope[1]}, i[2] = {t.intercept[0], t.intercept[1]};
         if (!straight) {
             try {
-                t.SegmentLine(r, s[0], i[0], 0.0);
-                t.SegmentLine(r, s[1], i[1], 1.0);
+                CalibPoint lo, hi;
+                const bool first =
+                    SegmentFor(t.points.data(), t.Count(), r, t.ratioMin, t.ratioMax, lo, hi);
+                SegmentCoefficients(lo, hi, first, 0, s[0], i[0]);
+                SegmentCoefficients(lo, hi, first, 1, s[1], i[1]);
             } catch (const EMathError&) {
                 AddSpansAndBands(t, d);
                 return d;

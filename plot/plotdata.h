@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calibtable.h"
+#include "fitted.h"
 
 struct PlotPoint {
     double x, y;
@@ -44,6 +45,7 @@ struct PlotSample {
     double c1 = 0, c2 = 0;
 };
 
-// Reads the table into a calibration of its own, so the calculation's state is never touched;
-// a table the engine refuses gives a message instead of curves.
-PlotData BuildPlotData(const CalibTable& table, bool straight, const PlotSample& sample);
+// The chart of the fitted calibration made from the table (the table gives the rows' numbers,
+// texts and marks); a calibration refused gives a message instead of curves.
+PlotData BuildPlotData(const CalibTable& table, const FittedCalibration& fitted, bool straight,
+                       const PlotSample& sample);

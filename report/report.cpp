@@ -46,12 +46,13 @@ QString Method(bool straight) {
 }
 }  // namespace
 
-bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile, const QString& h1,
-                const QString& h2, bool straight, double c1, double c2, const QString& status,
-                const QString& sample, int replicates) {
+bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
+                const QString& dataFile, const QString& h1, const QString& h2, bool straight,
+                double c1, double c2, const QString& status, const QString& sample,
+                int replicates) {
     // The plot's reading of the table: the rows the calculation used, both fits, and the
     // charts with the sample.
-    PlotData plot = BuildPlotData(table, straight, {true, c1, c2});
+    PlotData plot = BuildPlotData(table, fitted, straight, {true, c1, c2});
     if (!plot.message.empty()) return false;
     r = ReportData{};
     r.dataFile = dataFile;
@@ -77,11 +78,11 @@ bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile,
     r.slope1 = first.slope, r.intercept1 = first.intercept, r.maxDev1 = first.worstDeviation;
     r.slope2 = second.slope, r.intercept2 = second.intercept, r.maxDev2 = second.worstDeviation;
     r.ratioMin = first.rangeMin, r.ratioMax = first.rangeMax;
-    r.check = CheckCalibration(table, straight);
+    r.check = CheckCalibration(table, fitted, straight);
     r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
     r.c1 = QString::fromStdString(FormatResult(c1, ','));
     r.c2 = QString::fromStdString(FormatResult(c2, ','));
-    const ResultUncertainty u = UncertaintyModel(table).Of(straight, c1, c2, replicates);
+    const ResultUncertainty u = UncertaintyModel(fitted).Of(straight, c1, c2, replicates);
     r.u1 = u.known ? QString::fromStdString(FormatResult(u.U1, ',')) : "?";
     r.u2 = u.known ? QString::fromStdString(FormatResult(u.U2, ',')) : "?";
     r.uncertainty = u.known ? QString("± — расширенная неопределенность (95 %): ") +

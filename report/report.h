@@ -42,11 +42,12 @@ struct ReportData {
     CalibrationCheck check;  // every mixture back-calculated and predicted without itself
 };
 
-// Fills a report from the calculation's table, inputs and results; false when the table
-// gives no calibration.
-bool MakeReport(ReportData& r, const CalibTable& table, const QString& dataFile, const QString& h1,
-                const QString& h2, bool straight, double c1, double c2, const QString& status,
-                const QString& sample = {}, int replicates = 1);
+// Fills a report from the calculation's table and the calibration fitted from it, its inputs
+// and results; false when the calibration is refused.
+bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
+                const QString& dataFile, const QString& h1, const QString& h2, bool straight,
+                double c1, double c2, const QString& status, const QString& sample = {},
+                int replicates = 1);
 
 // Draws the page into the painter's device; page is the device's own rectangle. With newPage
 // (a PDF or a printer), the calibration check follows on a second page.

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             w->AssignSelection(k);
         }
         w->SelectAt(2.16);
-        w->toCalculation->click();
+        w->Ui().toCalculation->click();
         SaveBeside(w, "chromatogram-beside-main.png");
         // The same heights from the signal: windows wide enough to reach the baseline, the
         // apexes and the baselines marked.
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
             w->AssignSelection(k);
             w->SetSource(k, HeightSource::Signal);
         }
-        w->toCalculation->click();
+        w->Ui().toCalculation->click();
         SaveBeside(w, "chromatogram-signal.png");
         w->close();
     }

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "fperror.h"
-#include "ukmas.h"
 
 std::string PointsText(int n) {
     const int last = n % 10, lastTwo = n % 100;
@@ -13,25 +12,6 @@ std::string PointsText(int n) {
                        : (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ? "точки"
                                                                                     : "точек";
     return "n = " + std::to_string(n) + " " + noun;
-}
-
-UncertaintyModel::UncertaintyModel(const CalibTable& table) {
-    ukmas t;
-    try {
-        t.LoadCalib(table);
-        if (t.Count < 2 || !t.FitLine(0) || !t.FitLine(1)) {
-            reason_ = "калибровка не построена";
-            return;
-        }
-    } catch (const EMathError&) {
-        reason_ = "калибровка не построена";
-        return;
-    }
-    Build(t);
-}
-
-UncertaintyModel::UncertaintyModel(ukmas& fitted) {
-    Build(fitted);
 }
 
 namespace {
@@ -51,21 +31,23 @@ double StudentT(int df) {
 }
 }  // namespace
 
-void UncertaintyModel::Build(ukmas& t) {
-    n_ = t.Count;
+UncertaintyModel::UncertaintyModel(const FittedCalibration& t) {
+    if (!t.Ok()) {
+        reason_ = "калибровка не построена";
+        return;
+    }
+    n_ = t.Count();
     if (n_ < 3) {
         reason_ = "по двум точкам разброс не оценить: нужны хотя бы три";
         return;
     }
-    ratioMin_ = t.RatioMin;
-    ratioMax_ = t.RatioMax;
-    t.Rewind();
-    while (t.Next()) points_.push_back(*t.Current);
-    const double slopes[2] = {t.Slope1, t.Slope2}, intercepts[2] = {t.Intercept1, t.Intercept2};
+    ratioMin_ = t.ratioMin;
+    ratioMax_ = t.ratioMax;
+    points_ = t.points;
     for (int k = 0; k < 2; ++k) {
         Line& l = line_[k];
-        l.a = intercepts[k];
-        l.b = slopes[k];
+        l.a = t.intercept[k];
+        l.b = t.slope[k];
         double x, y, sx = 0, squares = 0;
         for (const CalibPoint& p : points_) {
             CalibXY(p, k, x, y);

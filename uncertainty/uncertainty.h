@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calibtable.h"
-#include "ukmas.h"
+#include "fitted.h"
 
 struct ResultUncertainty {
     bool known = false;
@@ -23,10 +23,8 @@ struct ResultUncertainty {
 // scatter and the quantile are computed here once.
 class UncertaintyModel {
   public:
-    explicit UncertaintyModel(const CalibTable& table);
-    // From a calibration already read and fitted (both FitLine calls succeeded), as the
-    // calculation leaves it: nothing is read or fitted again.
-    explicit UncertaintyModel(ukmas& fitted);
+    // From the fitted calibration the calculation was given: nothing is fitted again.
+    explicit UncertaintyModel(const FittedCalibration& fitted);
     ~UncertaintyModel();
     UncertaintyModel(const UncertaintyModel&) = delete;
     UncertaintyModel& operator=(const UncertaintyModel&) = delete;
@@ -45,7 +43,6 @@ class UncertaintyModel {
         double s = 0;            // residual standard deviation
         double mean = 0, S = 0;  // mean of x, sum of squared deviations of x
     };
-    void Build(ukmas& fitted);
     std::vector<CalibPoint> points_;  // in ratio order
     double ratioMin_ = 0, ratioMax_ = 0;
     Line line_[2];

@@ -32,8 +32,9 @@ void ChooseFiles(App& app, const QStringList& names) {
 }
 
 QPoint OnTrace(ChromWindow* w, double minutes) {
-    const QPointF at = w->chart->mapToPosition({minutes, w->axisY->min() + 1}, w->trace);
-    return w->view->mapFromScene(w->chart->mapToScene(at));
+    const QPointF at =
+        w->Ui().chart->mapToPosition({minutes, w->Ui().axisY->min() + 1}, w->Ui().trace);
+    return w->Ui().view->mapFromScene(w->Ui().chart->mapToScene(at));
 }
 
 void Settle() {
@@ -56,23 +57,24 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     ChromWindow* w = app.form->Chrom;
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — a.cdf");
-    ASSERT_EQ(w->peakList->rowCount(), 2);
-    EXPECT_EQ(w->peakList->item(1, 3)->text().toStdString(), "680");
-    EXPECT_FALSE(w->toCalculation->isEnabled());  // no windows yet
+    ASSERT_EQ(w->Ui().peakList->rowCount(), 2);
+    EXPECT_EQ(w->Ui().peakList->item(1, 3)->text().toStdString(), "680");
+    EXPECT_FALSE(w->Ui().toCalculation->isEnabled());  // no windows yet
 
     // The list's first peak is «Пик 1»; the second peak clicked on the trace is «Пик 2».
-    const QRect cell = w->peakList->visualItemRect(w->peakList->item(0, 1));
-    QTest::mouseClick(w->peakList->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseClick(w->peakButton[0], Qt::LeftButton);
-    QTest::mouseClick(w->view->viewport(), Qt::LeftButton, {}, OnTrace(w, 2.165));
-    QTest::mouseClick(w->peakButton[1], Qt::LeftButton);
+    const QRect cell = w->Ui().peakList->visualItemRect(w->Ui().peakList->item(0, 1));
+    QTest::mouseClick(w->Ui().peakList->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(w->Ui().peakButton[0], Qt::LeftButton);
+    QTest::mouseClick(w->Ui().view->viewport(), Qt::LeftButton, {}, OnTrace(w, 2.165));
+    QTest::mouseClick(w->Ui().peakButton[1], Qt::LeftButton);
     Settle();
-    ASSERT_TRUE(w->measured[0].ok && w->measured[1].ok) << w->status->text().toStdString();
-    EXPECT_EQ(w->heightLabel[0]->text().toStdString(),
+    ASSERT_TRUE(w->Model().Heights().h[0].ok && w->Model().Heights().h[1].ok)
+        << w->Ui().status->text().toStdString();
+    EXPECT_EQ(w->Ui().heightLabel[0]->text().toStdString(),
               "H1 = 1040 (из таблицы пиков), 1,950–2,050 мин");
-    EXPECT_NEAR(w->window[1].centre, 2.16, 1e-6);  // the table's peak nearest the click
-    EXPECT_EQ(w->band[0]->name().toStdString(), "Пик 1 — таблица пиков");  // said on the chart
-    QTest::mouseClick(w->toCalculation, Qt::LeftButton);
+    EXPECT_NEAR(w->Model().Window(1).centre, 2.16, 1e-6);  // the table's peak nearest the click
+    EXPECT_EQ(w->Ui().band[0]->name().toStdString(), "Пик 1 — таблица пиков");  // said on the chart
+    QTest::mouseClick(w->Ui().toCalculation, Qt::LeftButton);
     Settle();
     EXPECT_EQ(U(SEdit1->Text()), "1040");
     EXPECT_EQ(U(SEdit2->Text()), "680");
@@ -81,33 +83,36 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
 
     // The next file keeps the windows; without a peak table its heights come from the signal,
     // and a dragged range sets a window as well.
-    QTest::mouseClick(w->next, Qt::LeftButton);
+    QTest::mouseClick(w->Ui().next, Qt::LeftButton);
     Settle();
     EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — b.cdf");
-    EXPECT_EQ(w->sourceBox[0]->currentText().toStdString(), "по сигналу");
-    EXPECT_TRUE(w->status->text().startsWith("В файле нет таблицы пиков"))
-        << w->status->text().toStdString();
+    EXPECT_EQ(w->Ui().sourceBox[0]->currentText().toStdString(), "по сигналу");
+    EXPECT_TRUE(w->Ui().status->text().startsWith("В файле нет таблицы пиков"))
+        << w->Ui().status->text().toStdString();
     // The signal's baseline is drawn at the window's edges: windows dragged wide enough to
     // reach the baseline on both sides.
     for (int k = 0; k < 2; ++k) {
         const double centre = k ? 2.16 : 2.0;
-        QTest::mousePress(w->view->viewport(), Qt::LeftButton, {}, OnTrace(w, centre - 0.075));
-        QTest::mouseRelease(w->view->viewport(), Qt::LeftButton, {}, OnTrace(w, centre + 0.075));
-        QTest::mouseClick(w->peakButton[k], Qt::LeftButton);
+        QTest::mousePress(w->Ui().view->viewport(), Qt::LeftButton, {}, OnTrace(w, centre - 0.075));
+        QTest::mouseRelease(w->Ui().view->viewport(), Qt::LeftButton, {},
+                            OnTrace(w, centre + 0.075));
+        QTest::mouseClick(w->Ui().peakButton[k], Qt::LeftButton);
         Settle();
-        EXPECT_NEAR(w->window[k].centre, centre, 0.005);
-        EXPECT_NEAR(w->window[k].halfWidth, 0.075, 0.005);
+        EXPECT_NEAR(w->Model().Window(k).centre, centre, 0.005);
+        EXPECT_NEAR(w->Model().Window(k).halfWidth, 0.075, 0.005);
     }
-    ASSERT_TRUE(w->measured[0].ok && w->measured[1].ok) << w->status->text().toStdString();
-    EXPECT_EQ(w->measured[0].source, HeightSource::Signal);
-    EXPECT_NEAR(w->measured[0].height, 1200, 12);  // within 1 %: the window is as dragged
-    EXPECT_NEAR(w->measured[1].height, 500, 5);
+    ASSERT_TRUE(w->Model().Heights().h[0].ok && w->Model().Heights().h[1].ok)
+        << w->Ui().status->text().toStdString();
+    EXPECT_EQ(w->Model().Heights().h[0].source, HeightSource::Signal);
+    EXPECT_NEAR(w->Model().Heights().h[0].height, 1200,
+                12);  // within 1 %: the window is as dragged
+    EXPECT_NEAR(w->Model().Heights().h[1].height, 500, 5);
     const std::string before = app.Row(5);
     Grid1->SetRow(5);
-    QTest::mouseClick(w->toRow, Qt::LeftButton);
+    QTest::mouseClick(w->Ui().toRow, Qt::LeftButton);
     Settle();
-    EXPECT_EQ(app.Row(5), "|" + HeightText(w->measured[0].height, ',') + "||" +
-                              HeightText(w->measured[1].height, ','))
+    EXPECT_EQ(app.Row(5), "|" + HeightText(w->Model().Heights().h[0].height, ',') + "||" +
+                              HeightText(w->Model().Heights().h[1].height, ','))
         << "was " << before;
     EXPECT_EQ(app.Status(), "  Высоты записаны в строку 5 таблицы.");
 
@@ -121,10 +126,10 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     QTest::keyClick(Grid1, Qt::Key_H, Qt::ControlModifier);
     Settle();
     ASSERT_TRUE(app.form->Chrom);
-    EXPECT_TRUE(app.form->Chrom->hasWindow[0] && app.form->Chrom->hasWindow[1]);
-    EXPECT_NEAR(app.form->Chrom->window[0].centre, 2.0, 0.005);
+    EXPECT_TRUE(app.form->Chrom->Model().HasWindow(0) && app.form->Chrom->Model().HasWindow(1));
+    EXPECT_NEAR(app.form->Chrom->Model().Window(0).centre, 2.0, 0.005);
     // And the source last used with them: the signal, as b.cdf had no table.
-    EXPECT_EQ(app.form->Chrom->source[0], HeightSource::Signal);
+    EXPECT_EQ(app.form->Chrom->Model().Source(0), HeightSource::Signal);
 }
 
 // A file that is no chromatogram: its message, and nothing in the fields or the table.
@@ -137,10 +142,10 @@ TEST(ChromWindow, ABadFileChangesNothing) {
     Settle();
     ChromWindow* w = app.form->Chrom;
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->status->text().toStdString(),
+    EXPECT_EQ(w->Ui().status->text().toStdString(),
               "Файл x.cdf не является файлом хроматограммы AIA (netCDF).");
-    EXPECT_FALSE(w->toCalculation->isEnabled());
-    EXPECT_FALSE(w->toRow->isEnabled());
+    EXPECT_FALSE(w->Ui().toCalculation->isEnabled());
+    EXPECT_FALSE(w->Ui().toRow->isEnabled());
     EXPECT_EQ(U(SEdit1->Text()), "");
 }
 
@@ -160,15 +165,15 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
         w->SelectPeakRow(k);
         w->AssignSelection(k);
     }
-    ASSERT_TRUE(w->toRow->isEnabled()) << w->status->text().toStdString();
+    ASSERT_TRUE(w->Ui().toRow->isEnabled()) << w->Ui().status->text().toStdString();
     // Windows given wide enough to overlap are narrowed to the midpoint, said once, and each
     // still takes its own peak.
     w->SetWindow(0, {2.0, 0.2});
     w->SetWindow(1, {2.16, 0.2});
-    const QString said = w->status->text();
+    const QString said = w->Ui().status->text();
     EXPECT_EQ(said.count("Окна пиков перекрывались"), 1) << said.toStdString();
-    EXPECT_EQ(w->measured[0].height, 1040);
-    EXPECT_EQ(w->measured[1].height, 680);
+    EXPECT_EQ(w->Model().Heights().h[0].height, 1040);
+    EXPECT_EQ(w->Model().Heights().h[1].height, 680);
     const struct {
         int button;  // 0: no question expected
         int row;
@@ -186,7 +191,7 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
                     if (b->text() == (c.button == 1 ? "Заменить" : "Отменить")) b->click();
             });
         Grid1->SetRow(c.row);
-        QTest::mouseClick(w->toRow, Qt::LeftButton);
+        QTest::mouseClick(w->Ui().toRow, Qt::LeftButton);
         Settle();
         if (c.button) {
             EXPECT_EQ(asked,

@@ -73,21 +73,21 @@ TEST(Exclude, ResultsAreThoseOfTheTableWithTheRowDeleted) {
                 fewer.erase(fewer.begin() + static_cast<long>(r));
                 const CalibTable deleted = Table(fewer);
 
-                const CalcOutcome got = Calculate(marked, h1, h2, straight);
-                const double advice[2] = {Calib->MaxDev1, Calib->MaxDev2};
-                const UncertaintyModel gotModel(*Calib);
-                const CalcOutcome want = Calculate(deleted, h1, h2, straight);
+                const FittedCalibration gotFit = FitCalibration(marked),
+                                        wantFit = FitCalibration(deleted);
+                const CalcOutcome got = Calculate(gotFit, h1, h2, straight);
+                const CalcOutcome want = Calculate(wantFit, h1, h2, straight);
                 ASSERT_EQ(got.ok, want.ok);
                 EXPECT_EQ(got.refusal, want.refusal);
-                EXPECT_EQ(got.status, want.status);
+                EXPECT_EQ(got.note, want.note);
                 EXPECT_EQ(got.c1, want.c1);
                 EXPECT_EQ(got.c2, want.c2);
-                EXPECT_EQ(advice[0], Calib->MaxDev1);
-                EXPECT_EQ(advice[1], Calib->MaxDev2);
+                EXPECT_EQ(gotFit.maxDev[0], wantFit.maxDev[0]);  // what «Совет» says
+                EXPECT_EQ(gotFit.maxDev[1], wantFit.maxDev[1]);
                 if (!want.ok) continue;
-                const ResultUncertainty gu = gotModel.Of(straight, got.c1, got.c2),
-                                        wu =
-                                            UncertaintyModel(*Calib).Of(straight, want.c1, want.c2);
+                const ResultUncertainty gu = UncertaintyModel(gotFit).Of(straight, got.c1, got.c2),
+                                        wu = UncertaintyModel(wantFit).Of(straight, want.c1,
+                                                                          want.c2);
                 EXPECT_EQ(gu.U1, wu.U1);
                 EXPECT_EQ(gu.U2, wu.U2);
                 EXPECT_EQ(gu.n, wu.n);
@@ -95,19 +95,22 @@ TEST(Exclude, ResultsAreThoseOfTheTableWithTheRowDeleted) {
                 // show the point left out.
                 for (int k = 0; k < 2; ++k)
                     for (double x : {0.3, 1.0, 2.5})
-                        EXPECT_EQ(UncertaintyModel(marked).Band(k, x),
-                                  UncertaintyModel(deleted).Band(k, x));
+                        EXPECT_EQ(UncertaintyModel(gotFit).Band(k, x),
+                                  UncertaintyModel(wantFit).Band(k, x));
 
-                const PlotData gotPlot = BuildPlotData(marked, straight, {true, got.c1, got.c2});
-                ExpectSamePlot(gotPlot, BuildPlotData(deleted, straight, {true, want.c1, want.c2}));
+                const PlotData gotPlot =
+                    BuildPlotData(marked, gotFit, straight, {true, got.c1, got.c2});
+                ExpectSamePlot(gotPlot,
+                               BuildPlotData(deleted, wantFit, straight, {true, want.c1, want.c2}));
                 // The row left out is drawn apart, where its own numbers put it.
                 ASSERT_EQ(gotPlot.component[0].excluded.size(), 1u);
                 EXPECT_EQ(gotPlot.component[0].excluded[0].row, static_cast<int>(r) + 1);
 
                 ReportData gr, wr;
-                ASSERT_TRUE(MakeReport(gr, marked, "t.dbp", h1, h2, straight, got.c1, got.c2, ""));
                 ASSERT_TRUE(
-                    MakeReport(wr, deleted, "t.dbp", h1, h2, straight, want.c1, want.c2, ""));
+                    MakeReport(gr, marked, gotFit, "t.dbp", h1, h2, straight, got.c1, got.c2, ""));
+                ASSERT_TRUE(MakeReport(wr, deleted, wantFit, "t.dbp", h1, h2, straight, want.c1,
+                                       want.c2, ""));
                 EXPECT_EQ(gr.rows, wr.rows);
                 EXPECT_EQ(gr.slope1, wr.slope1);
                 EXPECT_EQ(gr.slope2, wr.slope2);
@@ -165,8 +168,8 @@ TEST(Exclude, FromThePlotTheKeyAndTheButton) {
                          QString::fromStdString(row[2]), QString::fromStdString(row[3])});
     std::vector<CalibTable::Row> fewer = kRows;
     fewer.erase(fewer.begin() + 2);
-    const CalcOutcome without = Calculate(Table(fewer), "26", "17", true);
-    const CalcOutcome whole = Calculate(Table(kRows), "26", "17", true);
+    const CalcOutcome without = Calculate(FitCalibration(Table(fewer)), "26", "17", true);
+    const CalcOutcome whole = Calculate(FitCalibration(Table(kRows)), "26", "17", true);
     auto label = [](double c) { return "= " + FormatFixed(c, 4, 2); };
     ASSERT_NE(label(without.c1), label(whole.c1));
 

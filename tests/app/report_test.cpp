@@ -148,8 +148,9 @@ TEST(Report, RowNumbersAndTheChromatogramTheHeightsCameFrom) {
     w->SetWindow(0, {2.0, 0.05});
     w->SetWindow(1, {2.16, 0.05});
     w->SetSource(1, HeightSource::Signal);
-    ASSERT_TRUE(w->measured[0].ok && w->measured[1].ok) << w->status->text().toStdString();
-    w->toCalculation->click();
+    ASSERT_TRUE(w->Model().Heights().h[0].ok && w->Model().Heights().h[1].ok)
+        << w->Ui().status->text().toStdString();
+    w->Ui().toCalculation->click();
     QApplication::processEvents();
     ReportData r;
     ASSERT_TRUE(app.form->CurrentReport(r));

@@ -18,6 +18,10 @@ CalibTable Table(const std::vector<std::vector<const char*>>& rows) {
     }
     return t;
 }
+// The check of a table against the calibration fitted from it.
+CalibrationCheck Check(const CalibTable& t, bool straight, double tolerance = kDefaultTolerance) {
+    return CheckCalibration(t, FitCalibration(t), straight, tolerance);
+}
 const std::vector<std::vector<const char*>> kSkewed = {
     {"2", "22", "1", "7"}, {"1", "12", "1", "6"}, {"1", "14", "2", "11"}, {"1", "17", "3", "16"}};
 }  // namespace
@@ -26,7 +30,7 @@ const std::vector<std::vector<const char*>> kSkewed = {
 // squares line per component, the 2×2 system solved by hand); row 4 without itself is 10.4 %
 // off in C1, beyond a 10 % tolerance.
 TEST(CalibrationCheck, TheWorkedExampleWithTheStraightLine) {
-    const CalibrationCheck c = CheckCalibration(Table(kSkewed), true, 10);
+    const CalibrationCheck c = Check(Table(kSkewed), true, 10);
     ASSERT_EQ(c.rows.size(), 4u);
     const struct {
         double back[2], loo[2];
@@ -50,13 +54,13 @@ TEST(CalibrationCheck, TheWorkedExampleWithTheStraightLine) {
     EXPECT_EQ(c.rows[3].message, "вне допуска");
     EXPECT_FALSE(c.rows[0].outside);
     EXPECT_FALSE(c.AllWithin());
-    EXPECT_TRUE(CheckCalibration(Table(kSkewed), true).AllWithin());  // 15 %
+    EXPECT_TRUE(Check(Table(kSkewed), true).AllWithin());  // 15 %
 }
 
 // The broken line gives every mixture back exactly; without itself a mixture is predicted by
 // its neighbours' segment, an end one by the segment extrapolated.
 TEST(CalibrationCheck, TheBrokenLineGivesEachRowBack) {
-    const CalibrationCheck c = CheckCalibration(Table(kSkewed), false);
+    const CalibrationCheck c = Check(Table(kSkewed), false);
     ASSERT_EQ(c.rows.size(), 4u);
     for (const CheckedRow& r : c.rows) {
         SCOPED_TRACE(r.row);
@@ -82,7 +86,7 @@ TEST(CalibrationCheck, RowsLeftOutIncompleteAndTooFew) {
                           {"1", "14", "2", "11"},
                           {"1", "17", "3", "16"}});
     t.Exclude(4);
-    const CalibrationCheck c = CheckCalibration(t, true);
+    const CalibrationCheck c = Check(t, true);
     ASSERT_EQ(c.rows.size(), 4u);
     EXPECT_EQ(c.rows[2].row, 4);
     const CheckedRow& out = c.rows[3];
@@ -91,12 +95,11 @@ TEST(CalibrationCheck, RowsLeftOutIncompleteAndTooFew) {
     EXPECT_EQ(out.message.substr(0, 18), "исключена");
     for (int k = 0; k < 2; ++k) EXPECT_EQ(out.backC[k], out.looC[k]);
 
-    const CalibrationCheck three =
-        CheckCalibration(Table({kSkewed[0], kSkewed[1], kSkewed[2]}), true);
+    const CalibrationCheck three = Check(Table({kSkewed[0], kSkewed[1], kSkewed[2]}), true);
     ASSERT_EQ(three.rows.size(), 3u);
     for (const CheckedRow& r : three.rows) EXPECT_TRUE(r.back && r.loo) << r.message;
 
-    const CalibrationCheck two = CheckCalibration(Table({kSkewed[0], kSkewed[1]}), true);
+    const CalibrationCheck two = Check(Table({kSkewed[0], kSkewed[1]}), true);
     ASSERT_EQ(two.rows.size(), 2u);
     for (const CheckedRow& r : two.rows) {
         EXPECT_TRUE(r.back);

@@ -62,12 +62,12 @@ TEST(Uncertainty, CheckValues) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CalibTable table = Table(c.rows);
-        const CalcOutcome r = Calculate(table, std::to_string(c.h1).c_str(),
+        const CalcOutcome r = Calculate(FitCalibration(table), std::to_string(c.h1).c_str(),
                                         std::to_string(c.h2).c_str(), c.straight);
         ASSERT_TRUE(r.ok);
         EXPECT_NEAR(r.c1, c.c1, 5e-5);
         EXPECT_NEAR(r.c2, c.c2, 5e-5);
-        const UncertaintyModel model(table);
+        const UncertaintyModel model(FitCalibration(table));
         const ResultUncertainty u = model.Of(c.straight, r.c1, r.c2, c.m);
         ASSERT_TRUE(u.known) << u.reason;
         EXPECT_NEAR(u.u1, c.u1, 5e-5);
@@ -84,13 +84,13 @@ TEST(Uncertainty, CheckValues) {
 
 TEST(Uncertainty, WhenThereIsNoneOrNoScatter) {
     // Two points leave no degrees of freedom: no uncertainty, and why.
-    const UncertaintyModel two(Table({{2, 22, 1, 7}, {1, 14, 2, 11}}));
+    const UncertaintyModel two(FitCalibration(Table({{2, 22, 1, 7}, {1, 14, 2, 11}})));
     const ResultUncertainty none = two.Of(true, 2, 3);
     EXPECT_FALSE(none.known);
     EXPECT_FALSE(none.reason.empty());
     // A calibration exactly on its lines: ± 0, which is the truth about that table.
     const UncertaintyModel exact(
-        Table({{2, 22, 1, 7}, {1, 12, 1, 6}, {1, 14, 2, 11}, {1, 16, 3, 16}}));
+        FitCalibration(Table({{2, 22, 1, 7}, {1, 12, 1, 6}, {1, 14, 2, 11}, {1, 16, 3, 16}})));
     const ResultUncertainty zero = exact.Of(true, 2, 3);
     ASSERT_TRUE(zero.known);
     EXPECT_LT(zero.U1, 1e-9);
@@ -106,7 +106,7 @@ TEST(Uncertainty, WhenThereIsNoneOrNoScatter) {
 // the solutions is the standard uncertainty, to within the simulation's own error.
 TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
     const CalibTable table = Table(kSix);
-    const UncertaintyModel model(table);
+    const UncertaintyModel model(FitCalibration(table));
     ukmas fit;
     fit.LoadCalib(table);
     ASSERT_TRUE(fit.FitLine(0) && fit.FitLine(1));

@@ -1,0 +1,164 @@
+#include "chrommodel.h"
+
+#include <QFile>
+#include <QSettings>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+}  // namespace
+
+QString MinutesText(double t) {
+    return QString::number(t, 'f', 3).replace('.', ',');
+}
+
+ChromModel::ChromModel(const QString& key) : key_(key) {
+    Recall();
+    Measure();
+}
+
+void ChromModel::SetFiles(const QStringList& files) {
+    files_ = files;
+    current_ = -1;
+}
+
+bool ChromModel::Load(int index) {
+    if (index < 0 || index >= files_.size()) return false;
+    ChromRead read = ReadChromatogram(QFile::encodeName(files_[index]).toStdString());
+    current_ = index;
+    read_ = std::move(read);
+    selection_.reset();
+    if (read_.ok) {
+        const auto& peaks = read_.chrom.peaks;
+        // A file without heights in its table has only its signal to give.
+        if (std::none_of(peaks.begin(), peaks.end(), [](const ChromPeak& p) { return p.height; }))
+            source_[0] = source_[1] = HeightSource::Signal;
+    }
+    Measure();
+    return read_.ok;
+}
+
+void ChromModel::SetWindow(int k, const PeakWindow& w) {
+    window_[k] = w;
+    hasWindow_[k] = true;
+    Remember();
+    Measure();
+}
+
+void ChromModel::SetSource(int k, HeightSource s) {
+    source_[k] = s;
+    Remember();
+    Measure();
+}
+
+bool ChromModel::SelectPeak(int row) {
+    if (!read_.ok || row < 0 || row >= static_cast<int>(read_.chrom.peaks.size())) return false;
+    const double t = read_.chrom.peaks[static_cast<std::size_t>(row)].time;
+    selection_ = PeakWindow{t, DefaultHalfWidth(t)};
+    return true;
+}
+
+int ChromModel::SelectAt(double minutes) {
+    if (!read_.ok) return -1;
+    // The nearest table peak within reach, else the highest point of the signal near the click.
+    const auto& peaks = read_.chrom.peaks;
+    const double reach = DefaultHalfWidth(minutes);
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(peaks.size()); ++i) {
+        const double d = std::fabs(peaks[static_cast<std::size_t>(i)].time - minutes);
+        if (d <= reach &&
+            (best < 0 || d < std::fabs(peaks[static_cast<std::size_t>(best)].time - minutes)))
+            best = i;
+    }
+    if (best >= 0) {
+        SelectPeak(best);
+        return best;
+    }
+    const auto& t = read_.chrom.times;
+    const auto& y = read_.chrom.signal;
+    const auto a = std::lower_bound(t.begin(), t.end(), minutes - reach);
+    const auto b = std::upper_bound(t.begin(), t.end(), minutes + reach);
+    if (a == b) return -1;
+    const auto top = std::max_element(y.begin() + (a - t.begin()), y.begin() + (b - t.begin()));
+    const double at = t[static_cast<std::size_t>(top - y.begin())];
+    selection_ = PeakWindow{at, DefaultHalfWidth(at)};
+    return -1;
+}
+
+void ChromModel::SelectRange(double from, double to) {
+    if (from > to) std::swap(from, to);
+    if (!(to > from)) {
+        SelectAt(from);
+        return;
+    }
+    selection_ = PeakWindow{(from + to) / 2, (to - from) / 2};
+}
+
+void ChromModel::Measure() {
+    Measured m;
+    if (current_ >= 0 && !read_.ok) m.notes << Q(read_.message);
+    if (read_.ok && read_.chrom.peaks.empty())
+        m.notes << "В файле нет таблицы пиков: высоты берутся по сигналу.";
+    // Both windows are measured together, so that they never take one peak.
+    const bool both = hasWindow_[0] && hasWindow_[1] && read_.ok;
+    PairHeights pair;
+    if (both) {
+        pair = MeasurePair(read_.chrom, window_, source_);
+        if (!pair.pairNote.empty()) m.notes << Q(pair.pairNote);
+    }
+    for (int k = 0; k < 2; ++k) {
+        m.window[k] = both ? pair.window[k] : window_[k];
+        if (!hasWindow_[k] || !read_.ok) continue;
+        m.h[k] = both ? pair.h[k] : MeasureHeight(read_.chrom, m.window[k], source_[k]);
+        if (!m.h[k].message.empty()) m.notes << QString("H%1: ").arg(k + 1) + Q(m.h[k].message);
+    }
+    measured_ = m;
+}
+
+QString ChromModel::Origin() const {
+    if (!read_.ok || !measured_.Both()) return {};
+    QStringList windows;
+    for (int k = 0; k < 2; ++k) {
+        const PeakWindow& w = measured_.h[k].window;
+        windows << QString("H%1 — окно %2–%3 мин, %4")
+                       .arg(k + 1)
+                       .arg(MinutesText(w.From()), MinutesText(w.To()),
+                            NamesOf(measured_.h[k].source).name);
+    }
+    return "Хроматограмма " + Q(read_.chrom.fileName) + ":\n" + windows.join(";\n");
+}
+
+// The windows are kept for the calibration's data file, apart from the program's settings.
+QString ChromModel::SettingsKey() const {
+    return "windows/" + QString::fromLatin1(key_.toUtf8().toHex());
+}
+
+void ChromModel::Remember() const {
+    QSettings settings("virdan", "chromatogram");
+    QStringList v;
+    for (int k = 0; k < 2; ++k)
+        v << (hasWindow_[k] ? QString::number(window_[k].centre, 'g', 17) : "") + ";" +
+                 QString::number(window_[k].halfWidth, 'g', 17) + ";" +
+                 NamesOf(source_[k] == HeightSource::Signal ? HeightSource::Signal
+                                                            : HeightSource::Table)
+                     .word;
+    settings.setValue(SettingsKey(), v);
+}
+
+void ChromModel::Recall() {
+    QSettings settings("virdan", "chromatogram");
+    const QStringList v = settings.value(SettingsKey()).toStringList();
+    for (int k = 0; k < 2 && k < v.size(); ++k) {
+        const QStringList f = v[k].split(';');
+        if (f.size() != 3) continue;
+        bool c = false, h = false;
+        const PeakWindow w{f[0].toDouble(&c), f[1].toDouble(&h)};
+        if (c && h && w.halfWidth > 0) window_[k] = w, hasWindow_[k] = true;
+        source_[k] = SourceFromWord(f[2].toStdString()) == HeightSource::Signal
+                         ? HeightSource::Signal
+                         : HeightSource::Table;
+    }
+}

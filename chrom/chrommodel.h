@@ -1,0 +1,75 @@
+// What the chromatogram window works on, without a widget: the files stepped through, the
+// chromatogram read, the two retention windows and their sources, the selection, and the
+// heights measured from them; the windows and sources are remembered for each calibration's
+// data file. The window shows this and turns clicks into its calls.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chromfile.h"
+
+class ChromModel {
+  public:
+    // key names the calibration the windows are remembered for (its data file's full path);
+    // what was remembered for it is recalled.
+    explicit ChromModel(const QString& key);
+
+    void SetFiles(const QStringList& files);
+    const QStringList& Files() const { return files_; }
+    int Current() const { return current_; }
+    // Reads the file at index and makes it the current one: its chromatogram, or its reading's
+    // message. The windows, their sources and what is remembered never change by a read; a
+    // file without heights in its peak table has its windows measured from the signal.
+    bool Load(int index);
+    const ChromRead& Read() const { return read_; }
+
+    bool HasWindow(int k) const { return hasWindow_[k]; }
+    const PeakWindow& Window(int k) const { return window_[k]; }
+    HeightSource Source(int k) const { return source_[k]; }
+    void SetWindow(int k, const PeakWindow& w);
+    void SetSource(int k, HeightSource s);
+
+    // The selection: a peak of the table, the highest point near a time, or a range.
+    const std::optional<PeakWindow>& Selection() const { return selection_; }
+    bool SelectPeak(int row);
+    // The table row taken, or -1 when the signal's highest point near the time was.
+    int SelectAt(double minutes);
+    void SelectRange(double from, double to);
+    void ClearSelection() { selection_.reset(); }
+
+    // The heights as the windows give them now, and what to say of them.
+    struct Measured {
+        PeakHeight h[2];
+        PeakWindow window[2];  // as measured: narrowed where the two overlapped
+        QStringList notes;     // for the window's message area, in order
+        bool Both() const { return h[0].ok && h[1].ok; }
+    };
+    const Measured& Heights() const { return measured_; }
+
+    // Where the heights shown come from, for a record: the file, then each window and its
+    // source, a line each; empty when the two are not both measured.
+    QString Origin() const;
+
+  private:
+    void Measure();
+    void Remember() const;
+    void Recall();
+    QString SettingsKey() const;
+
+    QString key_;
+    QStringList files_;
+    int current_ = -1;
+    ChromRead read_;
+    bool hasWindow_[2] = {false, false};
+    PeakWindow window_[2];
+    HeightSource source_[2] = {HeightSource::Table, HeightSource::Table};
+    std::optional<PeakWindow> selection_;
+    Measured measured_;
+};
+
+// Minutes as the window writes them: three decimals and a comma.
+QString MinutesText(double t);

@@ -1,0 +1,60 @@
+#include "fitted.h"
+
+#include "fperror.h"
+
+const char* RefusalText(CalibStatus status) {
+    switch (status) {
+        case CalibStatus::Ok:
+            return "";
+        case CalibStatus::TooFew:
+            return "Слишком мало данных для калибровки!";
+        case CalibStatus::Singular:
+            return "Ошибки в калибровке!";
+        case CalibStatus::Arithmetic:
+            break;
+    }
+    return "Floating point error";
+}
+
+CalibLines FittedCalibration::Lines() const {
+    return {points.data(),
+            Count(),
+            ratioMin,
+            ratioMax,
+            {slope[0], slope[1]},
+            {intercept[0], intercept[1]}};
+}
+
+FittedCalibration FitCalibration(const CalibTable& table) {
+    FittedCalibration f;
+    // The engine's own class reads and sorts the points, so the order of equal ratios is the
+    // one the calculation has always had.
+    ukmas t;
+    try {
+        t.LoadCalib(table);
+        if (t.Count < 2) {
+            f.status = CalibStatus::TooFew;
+        } else {
+            // Both lines are fitted, as the calculation always fitted them, before either
+            // refuses.
+            const bool first = t.FitLine(0);
+            const bool second = t.FitLine(1);
+            f.status = first && second ? CalibStatus::Ok : CalibStatus::Singular;
+        }
+    } catch (const EMathError& e) {
+        f.status = CalibStatus::Arithmetic;
+        f.message = e.Message.str();
+        return f;
+    }
+    if (!f.Ok()) {
+        f.message = RefusalText(f.status);
+        return f;
+    }
+    t.Rewind();
+    while (t.Next()) f.points.push_back(*t.Current);
+    f.slope[0] = t.Slope1, f.slope[1] = t.Slope2;
+    f.intercept[0] = t.Intercept1, f.intercept[1] = t.Intercept2;
+    f.maxDev[0] = t.MaxDev1, f.maxDev[1] = t.MaxDev2;
+    f.ratioMin = t.RatioMin, f.ratioMax = t.RatioMax;
+    return f;
+}
