@@ -1,0 +1,91 @@
+// What the chromatogram window works on, without the window: files stepped through, windows
+// and their sources kept for a calibration, a file that cannot be read, and the selection.
+#include "chrommodel.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "cdf_writer.h"
+
+namespace {
+// The settings in Qt's test folder, under a key of this test's own, removed afterwards.
+struct Settings {
+    QTemporaryDir dir;
+    QString key;
+    Settings() {
+        QStandardPaths::setTestModeEnabled(true);
+        key = dir.path() + "/t.dbp";
+    }
+    ~Settings() {
+        QSettings("virdan", "chromatogram").remove("windows");
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    QString File(const char* name) const { return dir.path() + "/" + name; }
+};
+}  // namespace
+
+TEST(ChromModel, FilesWindowsSourcesAndAFileThatCannotBeRead) {
+    Settings s;
+    ASSERT_TRUE(WriteCdf(s.File("a.cdf").toStdString(), Injection(1040, 680, true, "Смесь 1")));
+    ASSERT_TRUE(WriteCdf(s.File("b.cdf").toStdString(), Injection(1200, 500, false, "Смесь 2")));
+    std::ofstream(s.File("x.cdf").toStdString()) << "H1;H2\n1;2\n";
+
+    ChromModel m(s.key);
+    m.SetFiles({s.File("a.cdf"), s.File("x.cdf"), s.File("b.cdf")});
+    ASSERT_TRUE(m.Load(0));
+    EXPECT_FALSE(m.Heights().Both());
+    EXPECT_EQ(m.SelectAt(2.165), 1);                 // the table's peak nearest the click
+    EXPECT_NEAR(m.Selection()->centre, 2.16, 1e-6);  // a float in the file
+    m.SetWindow(0, {2.0, 0.05});
+    m.SetWindow(1, *m.Selection());
+    ASSERT_TRUE(m.Heights().Both());
+    EXPECT_EQ(m.Heights().h[0].height, 1040);
+    EXPECT_EQ(m.Heights().h[1].height, 680);
+    EXPECT_TRUE(
+        m.Origin().startsWith("Хроматограмма a.cdf:\nH1 — окно 1,950–2,050 мин, таблица "
+                              "пиков;\nH2 — окно "))
+        << m.Origin().toStdString();
+
+    // A file that is no chromatogram: its message, and the windows and sources as they were.
+    EXPECT_FALSE(m.Load(1));
+    EXPECT_EQ(m.Current(), 1);
+    EXPECT_EQ(m.Heights().notes, QStringList{"Файл x.cdf не является файлом хроматограммы AIA "
+                                             "(netCDF)."});
+    EXPECT_FALSE(m.Heights().Both());
+    EXPECT_FALSE(m.Selection());
+    EXPECT_TRUE(m.HasWindow(0) && m.HasWindow(1));
+    EXPECT_EQ(m.Source(0), HeightSource::Table);
+    EXPECT_TRUE(m.Origin().isEmpty());
+
+    // Without a peak table the heights come from the signal, the windows unchanged.
+    ASSERT_TRUE(m.Load(2));
+    EXPECT_EQ(m.Source(0), HeightSource::Signal);
+    EXPECT_EQ(m.Source(1), HeightSource::Signal);
+    EXPECT_EQ(m.Heights().notes.value(0), "В файле нет таблицы пиков: высоты берутся по сигналу.");
+    EXPECT_NEAR(m.Window(0).centre, 2.0, 1e-12);
+
+    // The windows, and the sources once chosen, come back for the same calibration only.
+    m.SetSource(1, HeightSource::Signal);
+    const ChromModel again(s.key);
+    EXPECT_TRUE(again.HasWindow(0) && again.HasWindow(1));
+    EXPECT_EQ(again.Window(1).centre, m.Window(1).centre);
+    EXPECT_EQ(again.Source(1), HeightSource::Signal);
+    const ChromModel other(s.key + "x");
+    EXPECT_FALSE(other.HasWindow(0) || other.HasWindow(1));
+}
+
+// One name for each source, whichever way it is asked for.
+TEST(ChromModel, SourceNames) {
+    for (HeightSource src : kChosenSources) {
+        const SourceNames& n = NamesOf(src);
+        EXPECT_EQ(SourceFromWord(n.word), src);
+        EXPECT_EQ(SourceFromWord(n.russian), src);
+    }
+    EXPECT_EQ(std::string(NamesOf(HeightSource::Signal).choice), "по сигналу");
+    EXPECT_FALSE(SourceFromWord(""));
+    EXPECT_FALSE(SourceFromWord("auto"));
+}
