@@ -31,6 +31,7 @@
 #include "messag.h"
 #include "numbers.h"
 #include "qtext.h"
+#include "shown.h"
 #include "strutil.h"
 #include "ukmas.h"
 
@@ -63,8 +64,8 @@ TForm1::TForm1(QWidget* owner)
       N12("-"),
       N13(Ansi("Выход")),
       N4(Ansi("Метод расчета")),
-      N5(Ansi("Прямая линия")),
-      N6(Ansi("Ломаная линия")),
+      N5(Ansi(MethodName(true))),
+      N6(Ansi(MethodName(false))),
       N7("-"),
       N8(Ansi("Совет")),
       N9(Ansi("О программе")) {
@@ -171,8 +172,7 @@ void TForm1::ShowUncertainty(const ResultUncertainty& u) {
     const double values[2] = {u.U1, u.U2};
     TLabel* labels[2] = {LabelU1, LabelU2};
     for (int k = 0; k < 2; ++k) {
-        labels[k]->SetCaption(!shown ? AnsiString("")
-                                     : Ansi(u.known ? "± " + FormatFixed(values[k], 4, 2) : "± ?"));
+        labels[k]->SetCaption(!shown ? AnsiString("") : Ansi(PlusMinusText(u.known, values[k])));
         labels[k]->setToolTip(shown ? how : QString());
         // A screen reader hears the value with its name, as it hears "= 1.96" beside it.
         const QString name = QString("U(C%1)").arg(k + 1);
@@ -509,8 +509,8 @@ void TForm1::Button1Click() {
     StatusBar1->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
     if (!r.ok) return ShowUncertainty({});
     ShowUncertainty(UncertaintyModel(fitted).Of(N5.Checked(), r.c1, r.c2));
-    Label3->SetCaption(AnsiString("= ") + FormatFixed(r.c1, 4, 2));
-    Label4->SetCaption(AnsiString("= ") + FormatFixed(r.c2, 4, 2));
+    Label3->SetCaption(AnsiString("= ") + ResultText(r.c1));
+    Label4->SetCaption(AnsiString("= ") + ResultText(r.c2));
     Last = {true,
             r.c1,
             r.c2,
@@ -547,7 +547,7 @@ void TForm1::N8Click() {
     const double e = std::max(fitted.maxDev[0], fitted.maxDev[1]);
     // The whole number is shown, however long: a cut one would mislead.
     AnsiString text =
-        Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") + FormatFixed(e, 4, 1) + "%.";
+        Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") + DeviationText(e, '.', 4) + "%.";
     const int answer = MessQuery(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
     if (answer == 0) return;
     SetMethod(answer == 1);

@@ -7,6 +7,7 @@
 #include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
+#include "shown.h"
 
 namespace {
 // The row's heights through a calibration: false, with why, when it or the solution refuses.
@@ -79,15 +80,6 @@ CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibrati
         check.rows.push_back(r);
     }
     return check;
-}
-
-std::string DeviationText(double percent, char decimal) {
-    if (!std::isfinite(percent)) return {};
-    std::string s = FormatFixed(percent, 0, 1);
-    if (s == "-0.0") s = "0.0";
-    for (char& ch : s)
-        if (ch == '.') ch = decimal;
-    return s;
 }
 
 std::vector<std::string> CheckHeadings() {

@@ -9,6 +9,7 @@
 
 #include "calibtable.h"
 #include "fitted.h"
+#include "shown.h"
 
 // The tolerance a row is held to when none is given, in percent of the weighed-in value.
 constexpr double kDefaultTolerance = 15;
@@ -40,9 +41,6 @@ struct CalibrationCheck {
 // its message.
 CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibration& fitted,
                                   bool straight, double tolerance = kDefaultTolerance);
-
-// Deviations as the record shows them: one decimal, the decimal mark given, "%" not added.
-std::string DeviationText(double percent, char decimal);
 
 // A checked row as the report and the plot window show it: the row's number with «!» beyond
 // the tolerance or «×» left out, the typed and calculated concentrations and the deviations.

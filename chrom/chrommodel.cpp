@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numbers.h"
+#include "shown.h"
+
 namespace {
 QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -12,7 +15,7 @@ QString Q(const std::string& utf8) {
 }  // namespace
 
 QString MinutesText(double t) {
-    return QString::number(t, 'f', 3).replace('.', ',');
+    return QString::fromStdString(WithDecimal(FormatFixed(t, 0, 3), ','));
 }
 
 ChromModel::ChromModel(const QString& key) : key_(key) {

@@ -22,6 +22,7 @@
 #include "netcdfmodule.h"
 #include "numbers.h"
 #include "safesave.h"
+#include "shown.h"
 #include "strutil.h"
 #include "uncertainty.h"
 #include "version.h"
@@ -83,12 +84,12 @@ int Calc(const CommandLine& cl, const Table& table, const ReportWriter& report, 
     if (cl.uncertainty) {
         const ResultUncertainty u =
             UncertaintyModel(table.fitted).Of(cl.straight, r.c1, r.c2, cl.replicates);
-        plus1 = " ± " + (u.known ? FormatFixed(u.U1, 4, 2) : "?");
-        plus2 = " ± " + (u.known ? FormatFixed(u.U2, 4, 2) : "?");
+        plus1 = " " + PlusMinusText(u.known, u.U1);
+        plus2 = " " + PlusMinusText(u.known, u.U2);
         if (!u.known) Say(err, "Неопределенность не оценить: " + u.reason);
     }
-    Say(out, "C1 = " + FormatFixed(r.c1, 4, 2) + plus1);
-    Say(out, "C2 = " + FormatFixed(r.c2, 4, 2) + plus2);
+    Say(out, "C1 = " + ResultText(r.c1) + plus1);
+    Say(out, "C2 = " + ResultText(r.c2) + plus2);
     if (!r.note.empty()) Say(err, r.note);
     if (!cl.report.isEmpty() && !(report && report(cl, table.rows, table.fitted, r, table.path))) {
         Say(err, "Не удалось записать отчет: " + Local(cl.report));
@@ -400,7 +401,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (p.isSet(version)) {
         cl.mode = CommandLine::Version;
-        cl.text = QString("Вирдан ver.") + kVersion;
+        cl.text = QString::fromStdString(VersionLine());
         return cl;
     }
     QStringList args = p.positionalArguments();

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shown.h"
+
 namespace {
 const char* const kXTitle[2] = {"C2/C1", "C1/C2"};
 const char* const kYTitle[2] = {"H1/C1", "H2/C2"};
@@ -91,9 +93,9 @@ CalibrationChart MakeChart(int k) {
     c.band->setColor(QColor(0x20, 0x60, 0xC0, 0x38));
     c.band->setBorderColor(QColor(0x20, 0x60, 0xC0, 0x60));
     c.straight = new QLineSeries;
-    c.straight->setName("Прямая линия");
+    c.straight->setName(MethodName(true));
     c.broken = new QLineSeries;
-    c.broken->setName("Ломаная линия");
+    c.broken->setName(MethodName(false));
     c.points = new QScatterSeries;
     c.points->setName("Точки калибровки");
     c.points->setMarkerSize(9);
@@ -173,9 +175,8 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma)
     if (p.worst >= 0) {
         const PlotPoint& w = p.points[static_cast<std::size_t>(p.worst)];
         c.worst->replace({{w.x, w.y}});
-        QString deviation = QString::number(p.worstDeviation, 'f', 1);
-        if (decimalComma) deviation.replace('.', ',');
-        c.worst->setName("Наибольшее отклонение: " + deviation + " %");
+        const std::string deviation = DeviationText(p.worstDeviation, decimalComma ? ',' : '.');
+        c.worst->setName("Наибольшее отклонение: " + QString::fromStdString(deviation) + " %");
     }
     c.sample->setVisible(p.hasSample);
     if (p.hasSample) {

@@ -19,13 +19,14 @@
 #include "charts.h"
 #include "numbers.h"
 #include "safesave.h"
+#include "shown.h"
 #include "uncertainty.h"
 #include "version.h"
 
 namespace {
 // Every number of the record with the decimal comma.
-QString Comma(QString s) {
-    return s.replace('.', ',');
+QString Comma(const QString& s) {
+    return QString::fromStdString(WithDecimal(s.toStdString(), ','));
 }
 QString Fixed(double v, int prec) {
     return Comma(QString::fromStdString(FormatFixed(v, 0, prec)));
@@ -42,7 +43,7 @@ QStringList CheckCells(const CheckedRow& r, char decimal) {
     return Texts(CheckRowTexts(r, decimal));
 }
 QString Method(bool straight) {
-    return straight ? "Прямая линия" : "Ломаная линия";
+    return MethodName(straight);
 }
 }  // namespace
 
@@ -168,7 +169,7 @@ class Page {
     }
 
     void Heading(const ReportData& r) {
-        Line(title_, QString("Вирдан ver.") + kVersion + " — отчет о расчете");
+        Line(title_, QString::fromStdString(VersionLine()) + " — отчет о расчете");
         Line(body_, "Дата и время: " + r.when);
         const QString label = "Файл данных: ";
         const QFontMetricsF fm(body_, p_.device());
@@ -242,8 +243,7 @@ class Page {
     void Fits(const ReportData& r) {
         Line(body_, "Метод расчета: " + Method(r.straight));
         for (int k = 0; k < 2; ++k) {
-            Line(body_, QString(k == 0 ? "Прямая линия, первый компонент"
-                                       : "Прямая линия, второй компонент") +
+            Line(body_, Method(true) + (k == 0 ? ", первый компонент" : ", второй компонент") +
                             ": наклон " + Fixed(k == 0 ? r.slope1 : r.slope2, 4) +
                             ", свободный член " + Fixed(k == 0 ? r.intercept1 : r.intercept2, 4) +
                             ",");
@@ -357,7 +357,7 @@ QByteArray ReportPdf(const ReportData& r) {
     {
         QPdfWriter pdf(&buffer);
         pdf.setTitle("Вирдан: отчет о расчете");
-        pdf.setCreator(QString("Вирдан ver.") + kVersion);
+        pdf.setCreator(QString::fromStdString(VersionLine()));
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setResolution(300);
         QPainter p(&pdf);
