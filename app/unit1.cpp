@@ -581,7 +581,7 @@ void TForm1::SpeedButton1Click() {
 
 void TForm1::SpeedButton2Click() {
     if (Grid1->HasFocus == 0) return;
-    if (RowComplete(RowOf(Grid1, kDataRows))) return;
+    if (RowComplete(Grid1->RowCells(kDataRows))) return;
     Grid1->Closed = 1;
     Grid1->DelLine(10);
     Grid1->InsLine(Grid1->Row());

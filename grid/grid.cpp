@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "gridaccess.h"
-#include "gridfile.h"
 #include "qtext.h"
 #include "strutil.h"
 
@@ -170,6 +169,17 @@ void TGrid::GetCell(int col, int row, char* text) {
     value.GetText(text);
 }
 
+CalibTable::Row TGrid::RowCells(int row) {
+    CalibTable::Row cells;
+    char* cell = NewText(512);
+    for (int col = 0; col < 4; ++col) {
+        GetCell(col, row, cell);
+        cells[static_cast<std::size_t>(col)] = cell;
+    }
+    std::free(cell);
+    return cells;
+}
+
 void TGrid::PutCell(int col, int row, MyString* value) {
     row = std::clamp(row, 0, RowCount() - 1);
     if (col < 0 || col > ColCount() - 1) return;
@@ -183,7 +193,7 @@ void TGrid::PutCell(int col, int row, MyString* value) {
         // A character whose pair does not fit whole is lost, attribute byte included.
         if (static_cast<int>(std::strlen(value->Bytes())) > n && n % 2 == 0) slot[n - 1] = 0;
     }
-    if (row > 0 && Excluded(row) && !RowComplete(RowOf(this, row)))
+    if (row > 0 && Excluded(row) && !RowComplete(RowCells(row)))
         excluded_[static_cast<std::size_t>(row)] = false;
     if (AutoRepaint == 1) AutoPut();
 }
@@ -359,7 +369,7 @@ bool TGrid::Excluded(int row) const {
 
 bool TGrid::SetExcluded(int row, bool out) {
     if (row <= 0 || row >= RowCount()) return false;
-    if (out && !RowComplete(RowOf(this, row))) return false;
+    if (out && !RowComplete(RowCells(row))) return false;
     const auto at = static_cast<std::size_t>(row);
     if (excluded_.size() <= at) excluded_.resize(at + 1, false);
     excluded_[at] = out;

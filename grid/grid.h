@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "calibtable.h"
 #include "grids.h"
 
 class QAction;
@@ -64,6 +65,8 @@ class TGrid : public TDrawGrid {
     void PutCell(int col, MyString* value) { PutCell(col, CurLine, value); }
     void PutCell(int col, int row, const char* text);
     void PutCell(int col, const char* text) { PutCell(col, CurLine, text); }
+    // One data row's four cells, each as GetCell gives it.
+    CalibTable::Row RowCells(int row);
     void frow(int row);
     int GetIndent(int row);
     int GetIndent() { return GetIndent(CurLine); }

@@ -6,21 +6,10 @@
 #include "grid.h"
 #include "strutil.h"
 
-CalibTable::Row RowOf(TGrid* grid, int row) {
-    CalibTable::Row cells;
-    char* cell = NewText(512);
-    for (int col = 0; col < 4; ++col) {
-        grid->GetCell(col, row, cell);
-        cells[static_cast<std::size_t>(col)] = cell;
-    }
-    std::free(cell);
-    return cells;
-}
-
 CalibTable TableOf(TGrid* grid) {
     CalibTable t;
     for (int row = 1; row < grid->RowCount(); ++row) {
-        t.rows.push_back(RowOf(grid, row));
+        t.rows.push_back(grid->RowCells(row));
         t.excluded.push_back(grid->Excluded(row));
     }
     return t;

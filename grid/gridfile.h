@@ -9,8 +9,6 @@
 
 class TGrid;
 
-// One data row of the grid, each cell as GetCell gives it.
-CalibTable::Row RowOf(TGrid* grid, int row);
 // The data rows of the grid (row 1 on).
 CalibTable TableOf(TGrid* grid);
 
