@@ -384,42 +384,44 @@ void TForm1::BuildLayout() {
     ToolBar1 = new TToolBar(c, 334, 29);
     Panel2 = new TPanel(ToolBar1, 0, 2, 12, 22);
     Panel2->BevelOuter = bvNone;
-    SpeedButton2 = new TSpeedButton(ToolBar1, 12, 2, 23, 22);
-    SpeedButton2->SetGlyph(InsertRowPicture());
-    SpeedButton2->SetHint(Ansi("Вставить строку"));
-    SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
-    SpeedButton1 = new TSpeedButton(ToolBar1, 35, 2, 23, 22);
-    SpeedButton1->SetGlyph(DeleteRowPicture());
-    SpeedButton1->SetHint(Ansi("Удалить строку"));
-    SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
-    SpeedButton3 = new TSpeedButton(ToolBar1, 58, 2, 23, 22);
-    SpeedButton3->SetGlyph(ClearAllPicture());
-    SpeedButton3->SetHint(Ansi("Очистить все"));
-    SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
-    // The specified hints stand as they are; a screen reader also hears the keys.
-    SpeedButton2->setAccessibleDescription("Ctrl+Insert");
-    SpeedButton1->setAccessibleDescription("Ctrl+Delete");
-    SpeedButton3->setAccessibleDescription("Ctrl+Shift+Delete");
-    PlotButton = new TSpeedButton(ToolBar1, 81, 2, 23, 22);
-    PlotButton->SetGlyph(PlotPicture());
-    PlotButton->SetHint(Ansi("График калибровки (F4)"));
-    PlotButton->OnClick = [this] { ShowPlot(); };
-    ReportButton = new TSpeedButton(ToolBar1, 104, 2, 23, 22);
-    ReportButton->SetGlyph(ReportPicture());
-    ReportButton->SetHint(Ansi("Отчет (Ctrl+P — печать)"));
-    ReportButton->OnClick = [this] { ReportClick(); };
-    ExcludeButton = new TSpeedButton(ToolBar1, 127, 2, 23, 22);
-    ExcludeButton->SetGlyph(ExcludeRowPicture());
-    ExcludeButton->SetHint(Ansi("Исключить строку (Ctrl+E)"));
-    ExcludeButton->setAccessibleName("Исключить строку");
-    ExcludeButton->setAccessibleDescription("Ctrl+E");
-    ExcludeButton->OnClick = [this] { ToggleExcluded(Grid1->Row()); };
-    ChromButton = new TSpeedButton(ToolBar1, 150, 2, 23, 22);
-    ChromButton->SetGlyph(ChromatogramPicture());
-    ChromButton->SetHint(Ansi("Хроматограмма (Ctrl+H)"));
-    ChromButton->setAccessibleName("Хроматограмма");
-    ChromButton->setAccessibleDescription("Ctrl+H");
-    ChromButton->OnClick = [this] { OpenChromatograms(); };
+    // The tool bar, left to right: the specified buttons with their hints as they stand, then
+    // the program's own. A screen reader also hears each one's key.
+    struct ToolButton {
+        TSpeedButton* TForm1::*button;
+        QPixmap (*picture)();
+        const char* hint;
+        const char* name;  // the accessible name, when the hint is more than a name
+        QKeyCombination key;
+        const char* keyText;
+        void (TForm1::*handler)();
+    };
+    static const ToolButton kButtons[] = {
+        {&TForm1::SpeedButton2, InsertRowPicture, "Вставить строку", nullptr,
+         Qt::CTRL | Qt::Key_Insert, "Ctrl+Insert", &TForm1::SpeedButton2Click},
+        {&TForm1::SpeedButton1, DeleteRowPicture, "Удалить строку", nullptr,
+         Qt::CTRL | Qt::Key_Delete, "Ctrl+Delete", &TForm1::SpeedButton1Click},
+        {&TForm1::SpeedButton3, ClearAllPicture, "Очистить все", nullptr,
+         Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, "Ctrl+Shift+Delete", &TForm1::SpeedButton3Click},
+        {&TForm1::PlotButton, PlotPicture, "График калибровки (F4)", nullptr,
+         QKeyCombination(Qt::Key_F4), nullptr, &TForm1::ShowPlot},
+        {&TForm1::ReportButton, ReportPicture, "Отчет (Ctrl+P — печать)", nullptr,
+         QKeyCombination(), nullptr, &TForm1::ReportClick},
+        {&TForm1::ExcludeButton, ExcludeRowPicture, "Исключить строку (Ctrl+E)", "Исключить строку",
+         Qt::CTRL | Qt::Key_E, "Ctrl+E", &TForm1::ExcludeCurrentRow},
+        {&TForm1::ChromButton, ChromatogramPicture, "Хроматограмма (Ctrl+H)", "Хроматограмма",
+         Qt::CTRL | Qt::Key_H, "Ctrl+H", &TForm1::OpenChromatograms},
+    };
+    int left = 12;
+    for (const ToolButton& b : kButtons) {
+        TSpeedButton* button = this->*b.button = new TSpeedButton(ToolBar1, left, 2, 23, 22);
+        left += 23;
+        button->SetGlyph(b.picture());
+        button->SetHint(Ansi(b.hint));
+        if (b.name) button->setAccessibleName(b.name);
+        if (b.keyText) button->setAccessibleDescription(b.keyText);
+        const auto handler = b.handler;
+        button->OnClick = [this, handler] { (this->*handler)(); };
+    }
 
     GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
     GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
@@ -476,15 +478,14 @@ void TForm1::BuildLayout() {
         auto* shortcut = new QShortcut(k, this);
         QObject::connect(shortcut, &QShortcut::activated, this, [f] { Guarded(f); });
     };
+    for (const ToolButton& b : kButtons) {
+        if (b.key == QKeyCombination()) continue;
+        const auto handler = b.handler;
+        key(b.key, [this, handler] { (this->*handler)(); });
+    }
     key(Qt::Key_F9, [this] { Button1->click(); });
-    key(Qt::Key_F4, [this] { ShowPlot(); });
     key(Qt::CTRL | Qt::Key_P, [this] { PrintReport(); });
     key(Qt::CTRL | Qt::Key_C, [this] { CopyResult(); });
-    key(Qt::CTRL | Qt::Key_E, [this] { ToggleExcluded(Grid1->Row()); });
-    key(Qt::CTRL | Qt::Key_H, [this] { OpenChromatograms(); });
-    key(Qt::CTRL | Qt::Key_Insert, [this] { SpeedButton2Click(); });
-    key(Qt::CTRL | Qt::Key_Delete, [this] { SpeedButton1Click(); });
-    key(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, [this] { SpeedButton3Click(); });
     key(Qt::Key_F10, [this] {
         MainMenu1.Bar()->setActiveAction(N1.Action());  // the first menu opens
     });
@@ -555,6 +556,10 @@ void TForm1::N8Click() {
 }
 
 // ---- rows ----
+
+void TForm1::ExcludeCurrentRow() {
+    ToggleExcluded(Grid1->Row());
+}
 
 void TForm1::ToggleExcluded(int row) {
     const bool out = !Grid1->Excluded(row);

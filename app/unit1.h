@@ -58,6 +58,7 @@ class TForm1 : public TForm {
     TSpeedButton* ExcludeButton;
     // Toggles the row's mark; the status bar says what was done, or why nothing was.
     void ToggleExcluded(int row);
+    void ExcludeCurrentRow();
     // And: heights from chromatogram files (Ctrl+H), in a window of their own.
     TSpeedButton* ChromButton;
     QPointer<ChromWindow> Chrom;
