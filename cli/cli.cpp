@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ansistring.h"
@@ -324,174 +326,241 @@ bool ReadMethod(const QString& name, bool& straight) {
 }
 }  // namespace
 
+namespace {
+// The options, in the order --help lists them.
+enum class Opt {
+    Help,
+    Version,
+    Calc,
+    Batch,
+    Table,
+    Method,
+    Output,
+    Report,
+    Sample,
+    Uncertainty,
+    Replicates,
+    Peaks,
+    Window,
+    Source,
+    Heights,
+    Check,
+    Tolerance,
+    Count
+};
+struct OptionSpec {
+    QStringList names;
+    const char* help;
+    const char* value;  // the value's name; nullptr for a switch
+};
+const OptionSpec& Spec(Opt o) {
+    static const OptionSpec kSpecs[static_cast<int>(Opt::Count)] = {
+        {{"h", "help"}, "Показать эту справку.", nullptr},
+        {{"v", "version"}, "Показать версию программы.", nullptr},
+        {{"calc"},
+         "Рассчитать концентрации по двум высотам пиков H1 и H2, заданным после параметра "
+         "(отрицательные тоже): virdan --calc 26 17.",
+         nullptr},
+        {{"batch"},
+         "Рассчитать образцы из файла (\"-\" - стандартный ввод): строки с высотами H1 и H2, "
+         "разделители \";\", \",\" или табуляция.",
+         "образцы"},
+        {{"table"},
+         "Файл калибровки (.dbp). По умолчанию тот, что открыло бы окно программы.",
+         "файл"},
+        {{"method"},
+         "Метод расчета: straight или прямая (прямая линия, по умолчанию), broken или ломаная "
+         "(ломаная линия).",
+         "метод"},
+        {{"output"}, "Файл для результатов пакетного расчета.", "файл"},
+        {{"report"}, "Записать отчет о расчете в PDF.", "файл"},
+        {{"sample"}, "Название образца для отчета.", "образец"},
+        {{"uncertainty"},
+         "Добавить к результатам расширенную неопределенность (95\u00a0%): \" ±\u00a0U\" к "
+         "строкам --calc, столбцы U(C1) и U(C2) к строкам --batch.",
+         nullptr},
+        {{"replicates"},
+         "Число вводов пробы, по которым усреднены высоты (для неопределенности; по умолчанию "
+         "1).",
+         "M"},
+        {{"peaks"},
+         "Времена удерживания пиков 1 и 2 в минутах для хроматограмм AIA (.cdf): 2.5,3.1 или "
+         "\"2,5;3,1\".",
+         "T1,T2"},
+        {{"window"},
+         "Полуширина окна пика в минутах (по умолчанию 2 % времени удерживания, не меньше "
+         "0,05).",
+         "W"},
+        {{"source"},
+         "Откуда брать высоты: table (таблица пиков файла) или signal (сигнал детектора). По "
+         "умолчанию из таблицы, где в ней есть пик, иначе по сигналу.",
+         "источник"},
+        {{"heights"}, "Напечатать высоты двух пиков хроматограммы и их источник.", "файл.cdf"},
+        {{"check"},
+         "Проверить калибровку по ее же смесям: каждая смесь рассчитана обратно и без себя "
+         "самой, с отклонениями в % от введенных концентраций.",
+         nullptr},
+        {{"tolerance"}, "Допуск проверки калибровки в % (по умолчанию 15).", "P"},
+    };
+    return kSpecs[static_cast<int>(o)];
+}
+
+// The parser over the table, and the checks of what it found, each a small step: a step
+// returns the usage error it found, or nothing to go on.
+class Parse {
+  public:
+    Parse() {
+        p_.setApplicationDescription(
+            "Вирдан: концентрации двух компонентов по высотам их перекрывающихся пиков.");
+        for (int o = 0; o < static_cast<int>(Opt::Count); ++o) {
+            const OptionSpec& s = Spec(static_cast<Opt>(o));
+            options_.push_back(s.value ? QCommandLineOption(s.names, s.help, s.value)
+                                       : QCommandLineOption(s.names, s.help));
+        }
+        p_.addOptions(options_);
+        p_.addPositionalArgument("файл", "Файл данных (.dbp), который откроет окно программы.",
+                                 "[файл.dbp]");
+    }
+    QCommandLineParser& Parser() { return p_; }
+    bool Set(Opt o) const { return p_.isSet(options_[static_cast<int>(o)]); }
+    QString Value(Opt o) const { return p_.value(options_[static_cast<int>(o)]); }
+    bool AnySet(std::initializer_list<Opt> opts) const {
+        return std::any_of(opts.begin(), opts.end(), [this](Opt o) { return Set(o); });
+    }
+
+  private:
+    QCommandLineParser p_;
+    QList<QCommandLineOption> options_;
+};
+
+using Error = std::optional<QString>;
+
+// What every mode may take: the table, the output, the report, the method, the uncertainty.
+Error ReadCommon(const Parse& p, CommandLine& cl) {
+    cl.table = p.Value(Opt::Table);
+    cl.output = p.Value(Opt::Output);
+    cl.report = p.Value(Opt::Report);
+    cl.sample = p.Value(Opt::Sample);
+    if (p.Set(Opt::Method) && !ReadMethod(p.Value(Opt::Method), cl.straight))
+        return "Неизвестный метод расчета: " + p.Value(Opt::Method) +
+               " (straight или broken, прямая или ломаная)";
+    cl.uncertainty = p.Set(Opt::Uncertainty);
+    if (p.Set(Opt::Replicates)) {
+        bool number = false;
+        cl.replicates = p.Value(Opt::Replicates).toInt(&number);
+        if (!number || cl.replicates < 1)
+            return "--replicates ждет целое число вводов, не меньше 1: " + p.Value(Opt::Replicates);
+        if (!cl.uncertainty) return "--replicates относится к --uncertainty";
+    }
+    if (p.Set(Opt::Calc) + p.Set(Opt::Batch) + p.Set(Opt::Heights) + p.Set(Opt::Check) > 1)
+        return "--calc, --batch, --heights и --check нельзя задать вместе";
+    if (p.Set(Opt::Tolerance) && !p.Set(Opt::Check)) return "--tolerance относится к --check";
+    return {};
+}
+
+Error ReadCheck(const Parse& p, const QStringList& args, CommandLine& cl) {
+    if (p.Set(Opt::Tolerance) &&
+        (!ReadMinutes(Local(p.Value(Opt::Tolerance)), cl.tolerance) || !(cl.tolerance > 0)))
+        return "--tolerance ждет допуск в процентах: " + p.Value(Opt::Tolerance);
+    if (!args.isEmpty() || cl.uncertainty ||
+        p.AnySet({Opt::Output, Opt::Report, Opt::Sample, Opt::Peaks, Opt::Window, Opt::Source}))
+        return "--check берет только --table, --method и --tolerance";
+    cl.mode = CommandLine::Check;
+    return {};
+}
+
+Error ReadChromatograms(const Parse& p, const QStringList& args, CommandLine& cl) {
+    if (!p.Set(Opt::Peaks)) return "Для хроматограмм нужен --peaks T1,T2";
+    std::string why;
+    if (!ReadRetentionTimes(Local(Unprotect(p.Value(Opt::Peaks))), cl.retention, why))
+        return QString::fromStdString(why);
+    const QString half = Unprotect(p.Value(Opt::Window));
+    if (p.Set(Opt::Window) && (!ReadMinutes(Local(half), cl.halfWidth) || !(cl.halfWidth > 0)))
+        return "--window ждет полуширину окна в минутах: " + half;
+    if (p.Set(Opt::Source)) {
+        const auto s = SourceFromWord(p.Value(Opt::Source).toLower().toStdString());
+        if (!s) return "--source ждет table или signal: " + p.Value(Opt::Source);
+        cl.source = *s;
+    }
+    if (p.AnySet({Opt::Report, Opt::Sample}))
+        return "--report и --sample не относятся к хроматограммам";
+    cl.chromatograms = QStringList{p.Value(p.Set(Opt::Heights) ? Opt::Heights : Opt::Batch)} + args;
+    cl.mode = CommandLine::ChromBatch;
+    if (!p.Set(Opt::Heights)) return {};
+    if (!args.isEmpty()) return "--heights берет один файл";
+    if (cl.uncertainty || p.AnySet({Opt::Table, Opt::Method, Opt::Output}))
+        return "--table, --method, --output и --uncertainty не относятся к --heights";
+    cl.mode = CommandLine::Heights;
+    return {};
+}
+
+// --calc, --batch of samples, or the window.
+Error ReadTheRest(const Parse& p, const QStringList& args, CommandLine& cl) {
+    if (p.AnySet({Opt::Peaks, Opt::Window, Opt::Source}))
+        return "--peaks, --window и --source относятся к хроматограммам (.cdf)";
+    if (p.Set(Opt::Calc)) {
+        if (args.size() != 2) return "--calc ждет две высоты пиков: H1 H2";
+        if (p.Set(Opt::Output)) return "--output относится к --batch";
+        if (p.Set(Opt::Sample) && !p.Set(Opt::Report)) return "--sample относится к --report";
+        cl.mode = CommandLine::Calc;
+        cl.h1 = args[0];
+        cl.h2 = args[1];
+        return {};
+    }
+    if (p.AnySet({Opt::Report, Opt::Sample})) return "--report и --sample относятся к --calc";
+    if (p.Set(Opt::Batch)) {
+        if (!args.isEmpty()) return "Лишние аргументы: " + args.join(' ');
+        cl.mode = CommandLine::Batch;
+        cl.samples = p.Value(Opt::Batch);
+        return {};
+    }
+    if (p.AnySet({Opt::Table, Opt::Method, Opt::Output}))
+        return "--table, --method и --output относятся к --calc и --batch";
+    if (p.Set(Opt::Uncertainty)) return "--uncertainty относится к --calc и --batch";
+    if (args.size() > 1) return "Окну можно передать только один файл данных";
+    cl.mode = CommandLine::Window;
+    if (!args.isEmpty()) cl.file = args[0];
+    return {};
+}
+}  // namespace
+
 CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine cl;
-    QCommandLineParser p;
-    p.setApplicationDescription(
-        "Вирдан: концентрации двух компонентов по высотам их перекрывающихся пиков.");
-    const QCommandLineOption help(QStringList{"h", "help"}, "Показать эту справку.");
-    const QCommandLineOption version(QStringList{"v", "version"}, "Показать версию программы.");
-    const QCommandLineOption calc("calc",
-                                  "Рассчитать концентрации по двум высотам пиков H1 и H2, "
-                                  "заданным после параметра (отрицательные тоже): "
-                                  "virdan --calc 26 17.");
-    const QCommandLineOption batch("batch",
-                                   "Рассчитать образцы из файла (\"-\" - стандартный ввод): "
-                                   "строки с высотами H1 и H2, разделители \";\", \",\" или "
-                                   "табуляция.",
-                                   "образцы");
-    const QCommandLineOption table("table",
-                                   "Файл калибровки (.dbp). По умолчанию тот, что открыло бы "
-                                   "окно программы.",
-                                   "файл");
-    const QCommandLineOption method("method",
-                                    "Метод расчета: straight или прямая (прямая линия, по "
-                                    "умолчанию), broken или ломаная (ломаная линия).",
-                                    "метод");
-    const QCommandLineOption output("output", "Файл для результатов пакетного расчета.", "файл");
-    const QCommandLineOption report("report", "Записать отчет о расчете в PDF.", "файл");
-    const QCommandLineOption sample("sample", "Название образца для отчета.", "образец");
-    const QCommandLineOption uncertainty("uncertainty",
-                                         "Добавить к результатам расширенную неопределенность "
-                                         "(95\u00a0%): \" ±\u00a0U\" к строкам --calc, "
-                                         "столбцы U(C1) и U(C2) к строкам --batch.");
-    const QCommandLineOption replicates("replicates",
-                                        "Число вводов пробы, по которым усреднены высоты "
-                                        "(для неопределенности; по умолчанию 1).",
-                                        "M");
-    const QCommandLineOption peaks(
-        "peaks",
-        "Времена удерживания пиков 1 и 2 в минутах для хроматограмм AIA (.cdf): 2.5,3.1 или "
-        "\"2,5;3,1\".",
-        "T1,T2");
-    const QCommandLineOption window("window",
-                                    "Полуширина окна пика в минутах (по умолчанию 2 % времени "
-                                    "удерживания, не меньше 0,05).",
-                                    "W");
-    const QCommandLineOption source("source",
-                                    "Откуда брать высоты: table (таблица пиков файла) или signal "
-                                    "(сигнал детектора). По умолчанию из таблицы, где в ней есть "
-                                    "пик, иначе по сигналу.",
-                                    "источник");
-    const QCommandLineOption heights(
-        "heights", "Напечатать высоты двух пиков хроматограммы и их источник.", "файл.cdf");
-    const QCommandLineOption check(
-        "check",
-        "Проверить калибровку по ее же смесям: каждая смесь рассчитана обратно и без себя "
-        "самой, с отклонениями в % от введенных концентраций.");
-    const QCommandLineOption tolerance("tolerance",
-                                       "Допуск проверки калибровки в % (по умолчанию 15).", "P");
-    p.addOptions({help, version, calc, batch, table, method, output, report, sample, uncertainty,
-                  replicates, peaks, window, source, heights, check, tolerance});
-    p.addPositionalArgument("файл", "Файл данных (.dbp), который откроет окно программы.",
-                            "[файл.dbp]");
-    auto usage = [&](const QString& text) {
+    Parse p;
+    auto usage = [&cl](const QString& text) {
         cl.mode = CommandLine::Usage;
         cl.text = text + "\n" + UsageLines() + "\nСправка: virdan --help";
         return cl;
     };
-    if (!p.parse(ProtectNegativeNumbers(arguments))) return usage(Unprotect(p.errorText()));
-    if (p.isSet(help)) {
+    if (!p.Parser().parse(ProtectNegativeNumbers(arguments)))
+        return usage(Unprotect(p.Parser().errorText()));
+    if (p.Set(Opt::Help)) {
         cl.mode = CommandLine::Help;
-        // The program by its name, wherever it was started from.
         // Our forms in place of the parser's one usage line.
-        cl.text = p.helpText();
+        cl.text = p.Parser().helpText();
         cl.text = UsageLines() + "\n" + cl.text.mid(cl.text.indexOf('\n'));
         return cl;
     }
-    if (p.isSet(version)) {
+    if (p.Set(Opt::Version)) {
         cl.mode = CommandLine::Version;
         cl.text = QString::fromStdString(VersionLine());
         return cl;
     }
-    QStringList args = p.positionalArguments();
+    QStringList args = p.Parser().positionalArguments();
     for (QString& a : args) a = Unprotect(a);
-    cl.table = p.value(table);
-    cl.output = p.value(output);
-    cl.report = p.value(report);
-    cl.sample = p.value(sample);
-    if (p.isSet(method) && !ReadMethod(p.value(method), cl.straight))
-        return usage("Неизвестный метод расчета: " + p.value(method) +
-                     " (straight или broken, прямая или ломаная)");
-    cl.uncertainty = p.isSet(uncertainty);
-    if (p.isSet(replicates)) {
-        bool number = false;
-        cl.replicates = p.value(replicates).toInt(&number);
-        if (!number || cl.replicates < 1)
-            return usage("--replicates ждет целое число вводов, не меньше 1: " +
-                         p.value(replicates));
-        if (!cl.uncertainty) return usage("--replicates относится к --uncertainty");
-    }
-    if (p.isSet(calc) + p.isSet(batch) + p.isSet(heights) + p.isSet(check) > 1)
-        return usage("--calc, --batch, --heights и --check нельзя задать вместе");
-    if (p.isSet(tolerance) && !p.isSet(check)) return usage("--tolerance относится к --check");
-    if (p.isSet(check)) {
-        if (p.isSet(tolerance) &&
-            (!ReadMinutes(Local(p.value(tolerance)), cl.tolerance) || !(cl.tolerance > 0)))
-            return usage("--tolerance ждет допуск в процентах: " + p.value(tolerance));
-        if (!args.isEmpty() || p.isSet(output) || p.isSet(report) || p.isSet(sample) ||
-            cl.uncertainty || p.isSet(peaks) || p.isSet(window) || p.isSet(source))
-            return usage("--check берет только --table, --method и --tolerance");
-        cl.mode = CommandLine::Check;
-        return cl;
-    }
+    Error error = ReadCommon(p, cl);
     // Chromatograms are told apart from a samples table by their content, or by --peaks, which
     // only chromatograms take: then a file that is none is refused by the reader, naming it.
-    const bool chromatograms =
-        p.isSet(heights) ||
-        (p.isSet(batch) && (p.isSet(peaks) || LooksLikeNetcdfFile(Local(p.value(batch)))));
-    if (chromatograms) {
-        if (!p.isSet(peaks)) return usage("Для хроматограмм нужен --peaks T1,T2");
-        std::string why;
-        if (!ReadRetentionTimes(Local(Unprotect(p.value(peaks))), cl.retention, why))
-            return usage(QString::fromStdString(why));
-        const QString half = Unprotect(p.value(window));
-        if (p.isSet(window) && (!ReadMinutes(Local(half), cl.halfWidth) || !(cl.halfWidth > 0)))
-            return usage("--window ждет полуширину окна в минутах: " + half);
-        if (p.isSet(source)) {
-            const auto s = SourceFromWord(p.value(source).toLower().toStdString());
-            if (!s) return usage("--source ждет table или signal: " + p.value(source));
-            cl.source = *s;
-        }
-        if (p.isSet(report) || p.isSet(sample))
-            return usage("--report и --sample не относятся к хроматограммам");
-        cl.chromatograms = QStringList{p.value(p.isSet(heights) ? heights : batch)} + args;
-        if (p.isSet(heights)) {
-            if (!args.isEmpty()) return usage("--heights берет один файл");
-            if (p.isSet(table) || p.isSet(method) || p.isSet(output) || cl.uncertainty)
-                return usage(
-                    "--table, --method, --output и --uncertainty не относятся к --heights");
-            cl.mode = CommandLine::Heights;
-            return cl;
-        }
-        cl.mode = CommandLine::ChromBatch;
-        return cl;
-    }
-    if (p.isSet(peaks) || p.isSet(window) || p.isSet(source))
-        return usage("--peaks, --window и --source относятся к хроматограммам (.cdf)");
-    if (p.isSet(calc)) {
-        if (args.size() != 2) return usage("--calc ждет две высоты пиков: H1 H2");
-        if (p.isSet(output)) return usage("--output относится к --batch");
-        if (p.isSet(sample) && !p.isSet(report)) return usage("--sample относится к --report");
-        cl.mode = CommandLine::Calc;
-        cl.h1 = args[0];
-        cl.h2 = args[1];
-        return cl;
-    }
-    if (p.isSet(report) || p.isSet(sample)) return usage("--report и --sample относятся к --calc");
-    if (p.isSet(batch)) {
-        if (!args.isEmpty()) return usage("Лишние аргументы: " + args.join(' '));
-        cl.mode = CommandLine::Batch;
-        cl.samples = p.value(batch);
-        return cl;
-    }
-    if (p.isSet(table) || p.isSet(method) || p.isSet(output))
-        return usage("--table, --method и --output относятся к --calc и --batch");
-    if (p.isSet(uncertainty)) return usage("--uncertainty относится к --calc и --batch");
-    if (args.size() > 1) return usage("Окну можно передать только один файл данных");
-    cl.mode = CommandLine::Window;
-    if (!args.isEmpty()) cl.file = args[0];
-    return cl;
+    const auto chromatograms = [&] {
+        return p.Set(Opt::Heights) ||
+               (p.Set(Opt::Batch) &&
+                (p.Set(Opt::Peaks) || LooksLikeNetcdfFile(Local(p.Value(Opt::Batch)))));
+    };
+    if (!error)
+        error = p.Set(Opt::Check) ? ReadCheck(p, args, cl)
+                : chromatograms() ? ReadChromatograms(p, args, cl)
+                                  : ReadTheRest(p, args, cl);
+    return error ? usage(*error) : cl;
 }
 
 int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err,
