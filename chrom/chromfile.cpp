@@ -228,7 +228,21 @@ void Vertex(const double t[3], const double y[3], double& at, double& top) {
     if (std::isfinite(value) && value >= y[1]) at = v, top = value;
 }
 
-PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w) {
+// The run's noise, computed once however many windows ask for it.
+class Noise {
+  public:
+    explicit Noise(const Chromatogram& c) : c_(c) {}
+    double operator()() {
+        if (!value_) value_ = BaselineNoise(c_);
+        return *value_;
+    }
+
+  private:
+    const Chromatogram& c_;
+    std::optional<double> value_;
+};
+
+PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, Noise& runNoise) {
     PeakHeight h;
     h.source = HeightSource::Signal;
     const auto begin = std::lower_bound(c.times.begin(), c.times.end(), w.From() - Slack(w));
@@ -278,7 +292,7 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w) {
         return h;
     }
     // Above the baseline's noise by the usual limit of detection, or no peak at all.
-    const double noise = BaselineNoise(c);
+    const double noise = runNoise();
     if (h.height < kDetectionLimit * noise) {
         h.message = "В окне " + Span(w) + " нет пика выше шума (высота " +
                     HeightText(h.height, ',') + ", шум " + HeightText(noise, ',') + ").";
@@ -303,20 +317,28 @@ double BaselineNoise(const Chromatogram& c) {
     return *middle / (0.6745 * std::sqrt(6.0));
 }
 
-PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source) {
+namespace {
+PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource source,
+                   Noise& noise) {
     PeakHeight h;
     if (!(w.halfWidth > 0) || !std::isfinite(w.centre) || !std::isfinite(w.halfWidth)) {
         h.message = "Окно пика задано неверно.";
     } else if (source == HeightSource::Table) {
         h = FromTable(c, w);
     } else if (source == HeightSource::Signal) {
-        h = FromSignal(c, w);
+        h = FromSignal(c, w, noise);
     } else {
         h = FromTable(c, w);
-        if (!h.ok) h = FromSignal(c, w);
+        if (!h.ok) h = FromSignal(c, w, noise);
     }
     h.window = w;
     return h;
+}
+}  // namespace
+
+PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source) {
+    Noise noise(c);
+    return Measure(c, w, source, noise);
 }
 
 void DefaultWindows(const double times[2], PeakWindow out[2]) {
@@ -342,8 +364,9 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
                      HeightText((windows[0].centre + windows[1].centre) / 2, ',') + " мин).";
         say(p.pairNote);
     }
+    Noise noise(c);
     for (int k = 0; k < 2; ++k) {
-        p.h[k] = MeasureHeight(c, p.window[k], sources[k]);
+        p.h[k] = Measure(c, p.window[k], sources[k], noise);
         if (!p.h[k].message.empty()) say("H" + std::to_string(k + 1) + ": " + p.h[k].message);
     }
     const PeakHeight &a = p.h[0], &b = p.h[1];
