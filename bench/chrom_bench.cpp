@@ -31,11 +31,11 @@ std::string File(int points) {
 
 void BM_ReadAndMeasure(benchmark::State& state) {
     const std::string path = File(static_cast<int>(state.range(0)));
-    const PeakWindow w1{2.0, 0.075}, w2{2.16, 0.075};
+    const PeakWindow w[2] = {{2.0, 0.075}, {2.16, 0.075}};
+    const HeightSource sources[2] = {HeightSource::Signal, HeightSource::Signal};
     for (auto _ : state) {
         const ChromRead r = ReadChromatogram(path);
-        benchmark::DoNotOptimize(MeasureHeight(r.chrom, w1, HeightSource::Signal).height);
-        benchmark::DoNotOptimize(MeasureHeight(r.chrom, w2, HeightSource::Signal).height);
+        benchmark::DoNotOptimize(MeasurePair(r.chrom, w, sources).h[1].height);
     }
 }
 BENCHMARK(BM_ReadAndMeasure)->Arg(1200)->Arg(100000)->Unit(benchmark::kMillisecond);
