@@ -182,9 +182,6 @@ bool Inside(double t, const PeakWindow& w) {
 }
 
 // The window for the user: "1,9–2,1 мин".
-std::string Span(const PeakWindow& w) {
-    return HeightText(w.From(), ',') + "–" + HeightText(w.To(), ',') + " мин";
-}
 
 PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
     PeakHeight h;
@@ -207,7 +204,7 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
     h.source = HeightSource::Table;
     h.ok = found > 0;
     if (!h.ok)
-        h.message = "В таблице пиков нет пика с высотой в окне " + Span(w) + ".";
+        h.message = "В таблице пиков нет пика с высотой в окне " + SpanText(w) + ".";
     else if (found > 1)
         h.message = "В окне " + std::to_string(found) + " пика таблицы: взят ближайший к " +
                     HeightText(w.centre, ',') + " мин.";
@@ -250,11 +247,11 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, Noise& runNois
     const auto from = static_cast<std::size_t>(begin - c.times.begin()),
                to = static_cast<std::size_t>(end - c.times.begin());
     if (c.times.empty() || w.To() < c.times.front() || w.From() > c.times.back()) {
-        h.message = "Окно " + Span(w) + " вне времени записи.";
+        h.message = "Окно " + SpanText(w) + " вне времени записи.";
         return h;
     }
     if (to < from + 7) {
-        h.message = "В окне " + Span(w) + " слишком мало точек сигнала.";
+        h.message = "В окне " + SpanText(w) + " слишком мало точек сигнала.";
         return h;
     }
     // The baseline: through the means of the three points at each edge.
@@ -288,13 +285,13 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, Noise& runNois
     for (std::size_t i = from; i < to; ++i) scale = std::max(scale, std::fabs(c.signal[i]));
     if (top < from + 3 || top + 3 >= to || !(h.height > 1e-6 * scale) || !std::isfinite(h.height) ||
         !std::isfinite(h.apexValue)) {
-        h.message = "В окне " + Span(w) + " нет пика: сигнал не поднимается над базовой линией.";
+        h.message = "В окне " + SpanText(w) + " нет пика: сигнал не поднимается над базовой линией.";
         return h;
     }
     // Above the baseline's noise by the usual limit of detection, or no peak at all.
     const double noise = runNoise();
     if (h.height < kDetectionLimit * noise) {
-        h.message = "В окне " + Span(w) + " нет пика выше шума (высота " +
+        h.message = "В окне " + SpanText(w) + " нет пика выше шума (высота " +
                     HeightText(h.height, ',') + ", шум " + HeightText(noise, ',') + ").";
         return h;
     }
@@ -377,8 +374,8 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
         p.samePeak = true;
         p.h[0].ok = p.h[1].ok = false;
         const std::string same = "Оба окна взяли один пик (" + HeightText(a.apexTime, ',') +
-                                 " мин): окно 1 " + Span(p.window[0]) + ", окно 2 " +
-                                 Span(p.window[1]) + ". Задайте окна, в которых пики разделены.";
+                                 " мин): окно 1 " + SpanText(p.window[0]) + ", окно 2 " +
+                                 SpanText(p.window[1]) + ". Задайте окна, в которых пики разделены.";
         say(same);
         p.pairNote += (p.pairNote.empty() ? "" : " ") + same;
     }
@@ -427,6 +424,10 @@ std::optional<HeightSource> SourceFromWord(std::string_view word) {
     for (const SourceNames& n : kSourceNames)
         if (*n.word && (word == n.word || word == n.russian)) return n.source;
     return std::nullopt;
+}
+
+std::string SpanText(const PeakWindow& w) {
+    return HeightText(w.From(), ',') + "–" + HeightText(w.To(), ',') + " мин";
 }
 
 std::string HeightText(double h, char decimal) {

@@ -134,3 +134,5 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
 // magnitude: a value a file stores as a float (a peak table's) whole, as the shortest text that
 // reads back to it; a computed one (from the signal) to six significant digits.
 std::string HeightText(double h, char decimal);
+// A window as messages name it: "1,95–2,05 мин".
+std::string SpanText(const PeakWindow& w);
