@@ -285,7 +285,8 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, Noise& runNois
     for (std::size_t i = from; i < to; ++i) scale = std::max(scale, std::fabs(c.signal[i]));
     if (top < from + 3 || top + 3 >= to || !(h.height > 1e-6 * scale) || !std::isfinite(h.height) ||
         !std::isfinite(h.apexValue)) {
-        h.message = "В окне " + SpanText(w) + " нет пика: сигнал не поднимается над базовой линией.";
+        h.message =
+            "В окне " + SpanText(w) + " нет пика: сигнал не поднимается над базовой линией.";
         return h;
     }
     // Above the baseline's noise by the usual limit of detection, or no peak at all.
@@ -315,8 +316,7 @@ double BaselineNoise(const Chromatogram& c) {
 }
 
 namespace {
-PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource source,
-                   Noise& noise) {
+PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource source, Noise& noise) {
     PeakHeight h;
     if (!(w.halfWidth > 0) || !std::isfinite(w.centre) || !std::isfinite(w.halfWidth)) {
         h.message = "Окно пика задано неверно.";
@@ -331,9 +331,35 @@ PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource sour
     h.window = w;
     return h;
 }
+
+// Both heights of the pair fitted, each with the window's signal height beside it.
+void FitHeights(const Chromatogram& c, PairHeights& p, Noise& noise) {
+    p.fit = FitPair(c, p.window);
+    for (int k = 0; k < 2; ++k) {
+        PeakHeight& h = p.h[k];
+        h.window = p.window[k];
+        h.source = HeightSource::Fit;
+        if (!p.fit.ok) continue;
+        const FittedPeak& f = p.fit.peak[k];
+        h.ok = true;
+        h.height = f.height;
+        h.u = f.u;
+        h.apexTime = f.apexTime;
+        h.apexValue = p.fit.Baseline(f.apexTime) + f.height;
+        const PeakHeight signal = Measure(c, p.window[k], HeightSource::Signal, noise);
+        h.signalHeight = signal.ok ? signal.height : NAN;
+    }
+}
 }  // namespace
 
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source) {
+    if (source == HeightSource::Fit) {
+        PeakHeight h;
+        h.window = w;
+        h.source = source;
+        h.message = "Разделение пиков берет оба окна: задайте окно второго пика.";
+        return h;
+    }
     Noise noise(c);
     return Measure(c, w, source, noise);
 }
@@ -362,6 +388,15 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
         say(p.pairNote);
     }
     Noise noise(c);
+    if (sources[0] == HeightSource::Fit || sources[1] == HeightSource::Fit) {
+        FitHeights(c, p, noise);
+        if (!p.fit.ok) {
+            say(p.fit.message);
+            p.pairNote += (p.pairNote.empty() ? "" : " ") + p.fit.message;
+        }
+        p.message = said;
+        return p;
+    }
     for (int k = 0; k < 2; ++k) {
         p.h[k] = Measure(c, p.window[k], sources[k], noise);
         if (!p.h[k].message.empty()) say("H" + std::to_string(k + 1) + ": " + p.h[k].message);
@@ -375,7 +410,8 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
         p.h[0].ok = p.h[1].ok = false;
         const std::string same = "Оба окна взяли один пик (" + HeightText(a.apexTime, ',') +
                                  " мин): окно 1 " + SpanText(p.window[0]) + ", окно 2 " +
-                                 SpanText(p.window[1]) + ". Задайте окна, в которых пики разделены.";
+                                 SpanText(p.window[1]) +
+                                 ". Задайте окна, в которых пики разделены.";
         say(same);
         p.pairNote += (p.pairNote.empty() ? "" : " ") + same;
     }
@@ -401,6 +437,7 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
         f.has[k] = pair.h[k].ok;
         f.h[k] = pair.h[k].height;
         f.source[k] = pair.h[k].source;
+        f.u[k] = pair.h[k].u;
     }
     f.message = pair.message;
     return f;
@@ -411,6 +448,7 @@ constexpr SourceNames kSourceNames[] = {
     {HeightSource::Automatic, "", "", "", ""},  // what a script asks for by saying nothing
     {HeightSource::Table, "table", "таблица", "таблица пиков", "из таблицы пиков"},
     {HeightSource::Signal, "signal", "сигнал", "сигнал", "по сигналу"},
+    {HeightSource::Fit, "fit", "разделение", "разделение пиков", "разделение пиков"},
 };
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pairfit.h"
+
 struct ChromPeak {
     std::string name;              // as the file names it, blanks and zero bytes cut
     double time = 0;               // retention time, minutes
@@ -53,14 +55,14 @@ struct PeakWindow {
 // The half-width used when none is given: 2 % of the retention time, at least 0.05 min.
 double DefaultHalfWidth(double retention);
 
-enum class HeightSource { Automatic, Table, Signal };
+enum class HeightSource { Automatic, Table, Signal, Fit };
 
 // Every name a source goes by: the word scripts use (and a Russian one they accept), the name
 // a record and the chart's legend give it, and the choice in the window's box. Automatic, what
 // a script gets when it names none, has no names.
 struct SourceNames {
     HeightSource source;
-    const char* word;     // "table", "signal"
+    const char* word;     // "table", "signal", "fit"
     const char* russian;  // accepted after --source as well
     const char* name;     // "таблица пиков", "сигнал"
     const char* choice;   // "из таблицы пиков", "по сигналу"
@@ -69,25 +71,30 @@ const SourceNames& NamesOf(HeightSource s);
 // The source a word names (either language); nothing when it names none.
 std::optional<HeightSource> SourceFromWord(std::string_view word);
 // The sources a user chooses from, in the order the window's box lists them.
-constexpr HeightSource kChosenSources[] = {HeightSource::Table, HeightSource::Signal};
+constexpr HeightSource kChosenSources[] = {HeightSource::Table, HeightSource::Signal,
+                                           HeightSource::Fit};
 
 struct PeakHeight {
     bool ok = false;
     PeakWindow window;    // the window it was measured in
     std::string message;  // UTF-8: why there is no height, or a note (two table peaks)
     double height = 0;
-    HeightSource source = HeightSource::Table;  // Table or Signal, where the height came from
+    HeightSource source = HeightSource::Table;  // Table, Signal or Fit: where it came from
     double apexTime = 0, apexValue = 0;         // the apex on the trace
     // The straight baseline under a signal height: two points (time, value).
     double baseTime[2] = {0, 0}, baseValue[2] = {0, 0};
     int tablePeak = -1;  // the peak table's row that gave the height
+    // A fitted height: its standard uncertainty, and beside it the window's signal height
+    // (NaN when the signal gives none).
+    double u = 0;
+    double signalHeight = 0;
 };
 
-// The height of the peak in the window. Table: the table's peak there (the one nearest the
-// window's centre, the time the user chose, when several are). Signal: the apex of the signal,
-// refined by a parabola through the three highest points, above the straight line through the means
-// of the three points at each edge of the window. Automatic: the table's when it has a peak with a
-// height in the window, else the signal's.
+// The height of the peak in the window. Fit needs both windows (MeasurePair). Table: the table's
+// peak there (the one nearest the window's centre, the time the user chose, when several are).
+// Signal: the apex of the signal, refined by a parabola through the three highest points, above the
+// straight line through the means of the three points at each edge of the window. Automatic: the
+// table's when it has a peak with a height in the window, else the signal's.
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source);
 
 // The standard deviation of the signal's noise, estimated robustly from the whole run: the
@@ -100,7 +107,8 @@ constexpr double kDetectionLimit = 3;
 // own time, but never reaching past the midpoint between the two, so that they never overlap.
 void DefaultWindows(const double times[2], PeakWindow out[2]);
 
-// Both heights of a pair, measured together so that the two windows never take one peak:
+// Both heights of a pair, measured together so that the two windows never take one peak.
+// When either window asks for the fit, the pair is fitted as one (both heights fitted):
 // windows that overlap are narrowed to meet at the midpoint between their times (and the
 // message says so), and two windows that still take the same table peak or the same signal
 // apex give no height at all.
@@ -109,6 +117,7 @@ struct PairHeights {
     PeakHeight h[2];
     bool narrowed = false;
     bool samePeak = false;
+    PairFit fit;  // when the heights were fitted: the model, for drawing
     bool Ok() const { return h[0].ok && h[1].ok; }
     // UTF-8: each window's own message, the narrowing, the refusal, and which source gave
     // which height when they differ.
@@ -125,7 +134,8 @@ struct FileHeights {
     bool Ok() const { return has[0] && has[1]; }
     double h[2] = {0, 0};
     HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
-    std::string message;  // UTF-8
+    double u[2] = {0, 0};  // fitted heights' standard uncertainties
+    std::string message;   // UTF-8
 };
 FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
                         const HeightSource sources[2]);

@@ -38,7 +38,8 @@ bool ChromModel::Load(int index) {
         const auto& peaks = read_.chrom.peaks;
         // A file without heights in its table has only its signal to give.
         if (std::none_of(peaks.begin(), peaks.end(), [](const ChromPeak& p) { return p.height; }))
-            source_[0] = source_[1] = HeightSource::Signal;
+            for (HeightSource& s : source_)
+                if (s == HeightSource::Table) s = HeightSource::Signal;
     }
     Measure();
     return read_.ok;
@@ -52,6 +53,8 @@ void ChromModel::SetWindow(int k, const PeakWindow& w) {
 }
 
 void ChromModel::SetSource(int k, HeightSource s) {
+    // The pair is fitted as one: both windows take the fit together, and leave it together.
+    if (s == HeightSource::Fit || source_[1 - k] == HeightSource::Fit) source_[1 - k] = s;
     source_[k] = s;
     Remember();
     Measure();
@@ -111,6 +114,7 @@ void ChromModel::Measure() {
     if (both) {
         pair = MeasurePair(read_.chrom, window_, source_);
         if (!pair.pairNote.empty()) m.notes << Q(pair.pairNote);
+        m.fit = pair.fit;
     }
     for (int k = 0; k < 2; ++k) {
         m.window[k] = both ? pair.window[k] : window_[k];
@@ -144,10 +148,7 @@ void ChromModel::Remember() const {
     QStringList v;
     for (int k = 0; k < 2; ++k)
         v << (hasWindow_[k] ? QString::number(window_[k].centre, 'g', 17) : "") + ";" +
-                 QString::number(window_[k].halfWidth, 'g', 17) + ";" +
-                 NamesOf(source_[k] == HeightSource::Signal ? HeightSource::Signal
-                                                            : HeightSource::Table)
-                     .word;
+                 QString::number(window_[k].halfWidth, 'g', 17) + ";" + NamesOf(source_[k]).word;
     settings.setValue(SettingsKey(), v);
 }
 
@@ -160,8 +161,6 @@ void ChromModel::Recall() {
         bool c = false, h = false;
         const PeakWindow w{f[0].toDouble(&c), f[1].toDouble(&h)};
         if (c && h && w.halfWidth > 0) window_[k] = w, hasWindow_[k] = true;
-        source_[k] = SourceFromWord(f[2].toStdString()) == HeightSource::Signal
-                         ? HeightSource::Signal
-                         : HeightSource::Table;
+        source_[k] = SourceFromWord(f[2].toStdString()).value_or(HeightSource::Table);
     }
 }

@@ -46,6 +46,7 @@ class ChromModel {
         PeakHeight h[2];
         PeakWindow window[2];  // as measured: narrowed where the two overlapped
         QStringList notes;     // for the window's message area, in order
+        PairFit fit;           // the fitted pair, when the heights were fitted
         bool Both() const { return h[0].ok && h[1].ok; }
     };
     const Measured& Heights() const { return measured_; }

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shown.h"
+
 namespace {
 QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -82,6 +84,24 @@ void ChromWindow::createChart() {
         baseline_[k]->setPen(QPen(kBand[k].darker(200), 1.5, Qt::DashLine));
         attach(baseline_[k]);
     }
+    for (int k = 0; k < 2; ++k) {
+        fitPeak_[k] = new QLineSeries;
+        fitPeak_[k]->setName(QString("Пик %1, подогнанный").arg(k + 1));
+        fitPeak_[k]->setPen(QPen(kBand[k].darker(220), 1.5, Qt::DashLine));
+        attach(fitPeak_[k]);
+    }
+    fitSum_ = new QLineSeries;
+    fitSum_->setName("Сумма подогнанных");
+    fitSum_->setPen(QPen(QColor(0xC0, 0x20, 0xC0), 1.5));
+    attach(fitSum_);
+    fitBase_ = new QLineSeries;
+    fitBase_->setName("Базовая линия подгонки");
+    fitBase_->setPen(QPen(QColor(0x80, 0x80, 0x80), 1.2, Qt::DotLine));
+    attach(fitBase_);
+    residual_ = new QLineSeries;
+    residual_->setName("Остаток подгонки");
+    residual_->setPen(QPen(QColor(0x90, 0x50, 0x10), 1));
+    attach(residual_);
     tablePeaks_ = new QScatterSeries;
     tablePeaks_->setName("Пики таблицы");
     tablePeaks_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
@@ -95,8 +115,8 @@ void ChromWindow::createChart() {
     attach(apex_);
     // The legend names what a reader looks for; the selection and the lines' helpers are
     // told by their colour.
-    for (QAbstractSeries* s :
-         std::initializer_list<QAbstractSeries*>{selectionBand_, baseline_[0], baseline_[1]})
+    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{selectionBand_, baseline_[0],
+                                                                      baseline_[1], fitBase_})
         for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
     ui_.view = new QChartView(chart);
     ui_.view->setRenderHint(QPainter::Antialiasing);
@@ -336,10 +356,20 @@ void ChromWindow::ShowHeights() {
         const SourceNames& from = NamesOf(h.source);
         // The chart's legend says it too, beside the window's band.
         ui_.band[k]->setName(QString("Пик %1 — %2").arg(k + 1).arg(from.name));
-        ui_.heightLabel[k]->setText(QString("%1 = %2 (%3), %4–%5 мин")
-                                        .arg(name, Q(HeightText(h.height, ',')), from.choice,
-                                             MinutesText(w.From()), MinutesText(w.To())));
-        if (h.source == HeightSource::Signal) {
+        QString value = Q(HeightText(h.height, ','));
+        QString how = from.choice;
+        if (h.source == HeightSource::Fit) {
+            // The fitted height with its uncertainty, and the window's own beside it.
+            value = Q(ValueWithUncertainty(h.height, h.u, ','));
+            how += "; по сигналу " +
+                   (std::isfinite(h.signalHeight) ? Q(HeightText(h.signalHeight, ',')) : "—");
+        }
+        ui_.heightLabel[k]->setText(
+            QString("%1 = %2 (%3), %4–%5 мин")
+                .arg(name, value, how, MinutesText(w.From()), MinutesText(w.To())));
+        if (h.source == HeightSource::Fit) {
+            apexes.append({h.apexTime, h.apexValue});
+        } else if (h.source == HeightSource::Signal) {
             apexes.append({h.apexTime, h.apexValue});
             baseline_[k]->replace(
                 {{h.baseTime[0], h.baseValue[0]}, {h.baseTime[1], h.baseValue[1]}});
@@ -348,12 +378,38 @@ void ChromWindow::ShowHeights() {
         }
     }
     apex_->replace(apexes);
+    DrawFit(m.Both() && m.h[0].source == HeightSource::Fit ? m.fit : PairFit{});
     selectionLow_->clear();
     selectionHigh_->clear();
     if (model_.Selection()) FillBand(selectionLow_, selectionHigh_, *model_.Selection());
     ui_.toCalculation->setEnabled(m.Both());
     ui_.toRow->setEnabled(m.Both());
     ui_.status->setText(m.notes.join('\n'));
+}
+
+void ChromWindow::DrawFit(const PairFit& fit) {
+    QList<QPointF> peaks[2], sum, base, residual;
+    if (fit.ok) {
+        // The residual along the chart's foot, around a line a twentieth above the axis.
+        const double foot = ui_.axisY->min() + (ui_.axisY->max() - ui_.axisY->min()) / 20;
+        for (std::size_t i = 0; i < fit.times.size(); ++i) {
+            const double t = fit.times[i], b = fit.Baseline(t);
+            const double p0 = fit.Component(0, t), p1 = fit.Component(1, t);
+            peaks[0].append({t, b + p0});
+            peaks[1].append({t, b + p1});
+            sum.append({t, b + p0 + p1});
+            base.append({t, b});
+            residual.append({t, foot + fit.residual[i]});
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        fitPeak_[k]->replace(peaks[k]);
+        fitPeak_[k]->setVisible(fit.ok);
+    }
+    fitSum_->replace(sum);
+    fitBase_->replace(base);
+    residual_->replace(residual);
+    for (QLineSeries* s : {fitSum_, fitBase_, residual_}) s->setVisible(fit.ok);
 }
 
 void ChromWindow::SendHeights(const std::function<void(const QString&, const QString&)>& to) const {

@@ -90,6 +90,10 @@ class ChromWindow : public QWidget {
     QLineSeries *selectionLow_ = nullptr, *selectionHigh_ = nullptr;
     QAreaSeries* selectionBand_ = nullptr;
     QScatterSeries *apex_ = nullptr, *tablePeaks_ = nullptr;
+    // The fitted pair: each peak, their sum with the baseline, the baseline, and the residual
+    // drawn along the chart's foot.
+    QLineSeries *fitPeak_[2] = {}, *fitSum_ = nullptr, *fitBase_ = nullptr, *residual_ = nullptr;
+    void DrawFit(const PairFit& fit);
     double pressedAt_ = 0;
     bool pressed_ = false;
 };

@@ -152,7 +152,8 @@ double HalfHeightWidth(const Chromatogram& c, const PeakWindow w[2]) {
                  to = std::max(w[0].To(), w[1].To()) + 4 * span;
     const auto a = std::lower_bound(t.begin(), t.end(), from);
     const auto b = std::upper_bound(t.begin(), t.end(), to);
-    const double floor = *std::min_element(y.begin() + (a - t.begin()), y.begin() + (b - t.begin()));
+    const double floor =
+        *std::min_element(y.begin() + (a - t.begin()), y.begin() + (b - t.begin()));
     const double half = floor + (y[apex] - floor) / 2;
     std::size_t left = apex, right = apex;
     while (left > 0 && y[left] > half) --left;
@@ -194,8 +195,8 @@ double PairFit::Baseline(double t) const {
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
     PairFit fit;
     const std::string said = "Разделение пиков (окна " + Minutes(windows[0].From()) + "–" +
-                             Minutes(windows[0].To()) + " и " + Minutes(windows[1].From()) +
-                             "–" + Minutes(windows[1].To()) + " мин): ";
+                             Minutes(windows[0].To()) + " и " + Minutes(windows[1].From()) + "–" +
+                             Minutes(windows[1].To()) + " мин): ";
     auto refuse = [&](const std::string& why) {
         fit.ok = false;
         fit.message = said + why;
@@ -211,8 +212,10 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
     const int early = windows[0].centre <= windows[1].centre ? 0 : 1, late = 1 - early;
     const double reach = HalfHeightWidth(c, windows);
     if (!(reach > 0)) return refuse("в окнах нет точек сигнала.");
-    fit.from = windows[early].From() - std::max(2 * windows[early].halfWidth, 1.5 * reach);
-    fit.to = windows[late].To() + std::max(2 * windows[late].halfWidth, 1.5 * reach);
+    fit.from = std::max(c.times.front(), windows[early].From() -
+                                             std::max(2 * windows[early].halfWidth, 1.5 * reach));
+    fit.to = std::min(c.times.back(),
+                      windows[late].To() + std::max(2 * windows[late].halfWidth, 1.5 * reach));
     const auto& t = c.times;
     const auto begin = std::lower_bound(t.begin(), t.end(), fit.from);
     const auto end = std::upper_bound(t.begin(), t.end(), fit.to);
@@ -265,7 +268,8 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
             if (std::fabs(u[i] - centre) < nearest)
                 nearest = std::fabs(u[i] - centre), chosenH[k] = above(i);
         }
-        if (!std::isfinite(apexH[k])) return refuse("в окне " + std::to_string(k + 1) + " нет точек сигнала.");
+        if (!std::isfinite(apexH[k]))
+            return refuse("в окне " + std::to_string(k + 1) + " нет точек сигнала.");
     }
     const int taller = apexH[0] >= apexH[1] ? 0 : 1;
     const double top = apexH[taller];
@@ -285,8 +289,7 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
         const double* h = place == 0 ? apexH : chosenH;
         if (place == 1 && at[0] == apexU[0] && at[1] == apexU[1]) continue;
         for (double ratio : ratios) {
-            const double s = halfWidth / 2.3548 / std::sqrt(1 + ratio * ratio),
-                         tau = ratio * s;
+            const double s = halfWidth / 2.3548 / std::sqrt(1 + ratio * ratio), tau = ratio * s;
             const double peak = Mode(s, tau).second;
             Eigen::VectorXd x(kParams);
             x[kB0] = base, x[kB1] = slope;
@@ -305,22 +308,26 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
             model(x, f);
             cand.ssr = f.squaredNorm();
             if (!cand.converged || !std::isfinite(cand.ssr)) continue;
-            // What a usable fit must be: each peak positive, its apex in its own window, its
-            // shape inside the region and wider than the sampling.
+            // What a usable fit must be: its shape inside the region and wider than the
+            // sampling; each peak above the noise, its apex in its own window.
             const double sf = Sigma(x), tf = Tau(x);
             const auto [offset, height] = Mode(sf, tf);
+            for (int k = 1; k >= 0; --k) {
+                const double apex = fit.t0 + (x[kCentre[k]] + offset) * fit.T;
+                const double slack = du * fit.T, peakHeight = x[kArea[k]] * height;
+                const std::string name = "пика " + std::to_string(k + 1);
+                if (!(peakHeight > 1e-9))
+                    cand.fault = "высота " + name + " не положительна.";
+                else if (peakHeight < kDetectionLimit * noise)
+                    cand.fault = "высота " + name + " (" + HeightText(peakHeight * fit.Y, ',') +
+                                 ") не выше шума (" + HeightText(noise * fit.Y, ',') + ").";
+                else if (apex < windows[k].From() - slack || apex > windows[k].To() + slack)
+                    cand.fault = "вершина " + name + " (" + Minutes(apex) + " мин) вне окна " +
+                                 SpanText(windows[k]) + ".";
+            }
             if (sf < du / 4 || sf > 2 || tf > 4 || std::fabs(x[kLogTau]) >= kLogLimit)
                 cand.fault = "форма пиков на пределе (σ = " + Minutes(sf * fit.T) +
                              " мин, τ = " + Minutes(tf * fit.T) + " мин).";
-            for (int k = 1; k >= 0; --k) {
-                const double apex = fit.t0 + (x[kCentre[k]] + offset) * fit.T;
-                const double slack = du * fit.T;
-                if (!(x[kArea[k]] * height > 0))
-                    cand.fault = "высота пика " + std::to_string(k + 1) + " не положительна.";
-                else if (apex < windows[k].From() - slack || apex > windows[k].To() + slack)
-                    cand.fault = "вершина пика " + std::to_string(k + 1) + " (" + Minutes(apex) +
-                                 " мин) вне окна " + SpanText(windows[k]) + ".";
-            }
             if (cand.ssr < bestAny.ssr) bestAny = cand;
             if (cand.fault.empty() && cand.ssr < best.ssr) best = cand;
             // A fit down to the noise leaves nothing for another start to find.
@@ -351,10 +358,12 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
                                     : Eigen::MatrixXd::Constant(kParams, kParams, NAN);
     const auto [offset, height] = Mode(fit.s, fit.ta);
     constexpr double h = 1e-5;
-    const double dSigma = (Mode(fit.s * std::exp(h), fit.ta).second -
-                           Mode(fit.s * std::exp(-h), fit.ta).second) / (2 * h);
-    const double dTau = (Mode(fit.s, fit.ta * std::exp(h)).second -
-                         Mode(fit.s, fit.ta * std::exp(-h)).second) / (2 * h);
+    const double dSigma =
+        (Mode(fit.s * std::exp(h), fit.ta).second - Mode(fit.s * std::exp(-h), fit.ta).second) /
+        (2 * h);
+    const double dTau =
+        (Mode(fit.s, fit.ta * std::exp(h)).second - Mode(fit.s, fit.ta * std::exp(-h)).second) /
+        (2 * h);
     for (int k = 0; k < 2; ++k) {
         FittedPeak& p = fit.peak[k];
         fit.area[k] = x[kArea[k]], fit.mu[k] = x[kCentre[k]];
@@ -368,6 +377,12 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
         g[kLogTau] = fit.area[k] * dTau;
         const double variance = g.dot(cov * g);
         p.u = variance >= 0 ? std::sqrt(variance) * fit.Y : NAN;
+        // A height as uncertain as itself is no height: the fit has found noise.
+        if (!(p.u < p.height))
+            return refuse("высота пика " + std::to_string(k + 1) + " (" +
+                          HeightText(p.height, ',') + ") не определена: ее неопределенность " +
+                          (std::isfinite(p.u) ? "(" + HeightText(p.u, ',') + ") " : "") +
+                          "не меньше ее самой.");
     }
     fit.times.assign(t.begin() + static_cast<long>(first),
                      t.begin() + static_cast<long>(first + n));

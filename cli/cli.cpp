@@ -220,10 +220,19 @@ int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     const HeightSource sources[2] = {windows.source, windows.source};
     const FileHeights f = MeasureFile(read, windows.w, sources);
     if (!f.message.empty()) Say(err, f.message);
-    for (int k = 0; k < 2; ++k)
-        if (f.has[k])
-            Say(out, "H" + std::to_string(k + 1) + " = " + HeightText(f.h[k], '.') + " " +
-                         NamesOf(f.source[k]).word);
+    for (int k = 0; k < 2; ++k) {
+        if (!f.has[k]) continue;
+        const std::string word = NamesOf(f.source[k]).word;
+        std::string text = HeightText(f.h[k], '.') + " " + word;
+        if (f.source[k] == HeightSource::Fit) {
+            // A fitted height to the precision of its uncertainty: "H1 = 98.73 fit ± 0.41".
+            const int decimals = UncertaintyDecimals(f.u[k]);
+            text = decimals < 0 ? text + " ± ?"
+                                : FormatFixed(f.h[k], 0, decimals) + " " + word + " ± " +
+                                      FormatFixed(f.u[k], 0, decimals);
+        }
+        Say(out, "H" + std::to_string(k + 1) + " = " + text);
+    }
     return f.Ok() ? 0 : 1;
 }
 
@@ -288,10 +297,10 @@ constexpr const char* kForms[] = {
     "[--replicates M]] [--report отчет.pdf [--sample образец]]",
     "virdan --batch образцы.csv [--table файл.dbp] [--method straight|broken] [--uncertainty "
     "[--replicates M]] [--output результаты.csv]",
-    "virdan --batch хроматограмма.cdf... --peaks T1,T2 [--window W] [--source table|signal] "
+    "virdan --batch хроматограмма.cdf... --peaks T1,T2 [--window W] [--source table|signal|fit] "
     "[--table файл.dbp] [--method straight|broken] [--uncertainty [--replicates M]] [--output "
     "результаты.csv]",
-    "virdan --heights хроматограмма.cdf --peaks T1,T2 [--window W] [--source table|signal]",
+    "virdan --heights хроматограмма.cdf --peaks T1,T2 [--window W] [--source table|signal|fit]",
     "virdan --check [--table файл.dbp] [--method straight|broken] [--tolerance P]",
 };
 
@@ -392,8 +401,9 @@ const OptionSpec& Spec(Opt o) {
          "0,05).",
          "W"},
         {{"source"},
-         "Откуда брать высоты: table (таблица пиков файла) или signal (сигнал детектора). По "
-         "умолчанию из таблицы, где в ней есть пик, иначе по сигналу.",
+         "Откуда брать высоты: table (таблица пиков файла), signal (сигнал детектора) или fit "
+         "(разделение пиков: пара подогнана двумя пиками одной формы). По умолчанию из таблицы, "
+         "где в ней есть пик, иначе по сигналу.",
          "источник"},
         {{"heights"}, "Напечатать высоты двух пиков хроматограммы и их источник.", "файл.cdf"},
         {{"check"},
@@ -479,7 +489,7 @@ Error ReadChromatograms(const Parse& p, const QStringList& args, CommandLine& cl
         return "--window ждет полуширину окна в минутах: " + half;
     if (p.Set(Opt::Source)) {
         const auto s = SourceFromWord(p.Value(Opt::Source).toLower().toStdString());
-        if (!s) return "--source ждет table или signal: " + p.Value(Opt::Source);
+        if (!s) return "--source ждет table, signal или fit: " + p.Value(Opt::Source);
         cl.source = *s;
     }
     if (p.AnySet({Opt::Report, Opt::Sample}))

@@ -14,6 +14,18 @@ std::string PlusMinusText(bool known, double U) {
     return known ? "± " + ResultText(U) : "± ?";
 }
 
+int UncertaintyDecimals(double u) {
+    if (!(u > 0) || !std::isfinite(u)) return -1;
+    return std::max(0, 1 - static_cast<int>(std::floor(std::log10(u))));
+}
+
+std::string ValueWithUncertainty(double value, double u, char decimal) {
+    const int decimals = UncertaintyDecimals(u);
+    if (decimals < 0) return FormatResult(value, decimal) + " ± ?";
+    return WithDecimal(FormatFixed(value, 0, decimals) + " ± " + FormatFixed(u, 0, decimals),
+                       decimal);
+}
+
 std::string WithDecimal(std::string text, char decimal) {
     std::replace(text.begin(), text.end(), '.', decimal);
     return text;

@@ -11,6 +11,13 @@ std::string ResultText(double c);
 // Its expanded uncertainty the same way after "± ", or "± ?" when none is known.
 std::string PlusMinusText(bool known, double U);
 
+// A value and its standard uncertainty: the uncertainty to two significant digits and the value
+// to the same decimal place ("98.73 ± 0.41"); "± ?" after the value when the uncertainty is
+// not known.
+std::string ValueWithUncertainty(double value, double u, char decimal);
+// The decimals that give u two significant digits; -1 when u is not known.
+int UncertaintyDecimals(double u);
+
 // A number written with a point, with the decimal mark given instead.
 std::string WithDecimal(std::string text, char decimal);
 

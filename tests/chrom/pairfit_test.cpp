@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "cdf_writer.h"
@@ -93,9 +94,9 @@ TEST(PairFit, NoisyPairsWithinTheirUncertainty) {
     const struct {
         double rs, h1, h2, tol1, tol2;
     } cases[] = {
-        {1.0, 1000, 1000, 0.03, 0.03},  {0.75, 1000, 1000, 0.03, 0.03},
-        {0.5, 1000, 1000, 0.03, 0.03},  {1.0, 1000, 100, 0.03, 0.03},
-        {0.75, 1000, 100, 0.03, 0.03},  {0.5, 1000, 100, 0.03, 0.15},
+        {1.0, 1000, 1000, 0.03, 0.03}, {0.75, 1000, 1000, 0.03, 0.03},
+        {0.5, 1000, 1000, 0.03, 0.03}, {1.0, 1000, 100, 0.03, 0.03},
+        {0.75, 1000, 100, 0.03, 0.03}, {0.5, 1000, 100, 0.03, 0.15},
         {0.75, 100, 1000, 0.03, 0.03},
     };
     for (const auto& c : cases) {
@@ -116,8 +117,7 @@ TEST(PairFit, NoisyPairsWithinTheirUncertainty) {
             for (int k = 0; k < 2; ++k) {
                 // A tolerance tighter than the statistics allow is held to 2.5 u instead: the
                 // small peak of 10:1 at Rs 0.75 has u = 1.5 %, and 3 % is then 2 u.
-                EXPECT_NEAR(f.peak[k].height, p.h[k],
-                            std::max(tol[k] * p.h[k], 2.5 * f.peak[k].u))
+                EXPECT_NEAR(f.peak[k].height, p.h[k], std::max(tol[k] * p.h[k], 2.5 * f.peak[k].u))
                     << "seed " << seed;
                 sum[k] += f.peak[k].height;
                 squares[k] += f.peak[k].height * f.peak[k].height;
@@ -131,5 +131,81 @@ TEST(PairFit, NoisyPairsWithinTheirUncertainty) {
             EXPECT_GT(said[k], spread / 1.5) << "peak " << k + 1;
             EXPECT_LT(said[k], spread * 1.5) << "peak " << k + 1;
         }
+    }
+}
+
+// Each refusal names the windows and says why; nothing is fitted from signals that hold no
+// pair, and no signal makes the fit hang.
+TEST(PairFit, RefusalsSayWhy) {
+    auto make = [](const std::function<double(double)>& f, double step) {
+        Chromatogram c;
+        for (double t = 0; t <= 10 + 1e-9; t += step) {
+            c.times.push_back(t);
+            c.signal.push_back(f(t));
+        }
+        return c;
+    };
+    auto gauss = [](double t, double at, double width) {
+        return std::exp(-std::pow((t - at) / width, 2));
+    };
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0, 1);
+    const PeakWindow pair[2] = {{5, 0.03}, {5.1, 0.03}};
+    const struct {
+        const char* what;
+        Chromatogram c;
+        PeakWindow w[2];
+        std::string said;
+    } cases[] = {
+        {"too few points",
+         make([&](double t) { return 50 + 1000 * gauss(t, 2, 1); }, 0.5),
+         {{2, 0.05}, {2.5, 0.05}},
+         "(окна 1,95–2,05 и 2,45–2,55 мин): в области 0–4,8 мин 10 точек сигнала, нужно не "
+         "меньше 16."},
+        {"no convergence",
+         make(
+             [&](double t) {
+                 return 50 + 1000 * (std::fabs(t - 5) < 0.002) + 800 * (std::fabs(t - 5.1) < 0.002);
+             },
+             0.004),
+         {pair[0], pair[1]},
+         "подгонка не сошлась за 200 вычислений"},
+        {"one peak: the second is no peak",
+         make([&](double t) { return 50 + 1000 * gauss(t, 5, 0.02); }, 0.004),
+         {pair[0], pair[1]},
+         "высота пика 2 не положительна."},
+        {"an apex outside its window",
+         make(
+             [&](double t) {
+                 return 50 + (t > 5 ? 1000 * std::exp(-(t - 5) / 5) : 0) +
+                        (t > 5.1 ? 800 * std::exp(-(t - 5.1) / 5) : 0);
+             },
+             0.004),
+         {pair[0], pair[1]},
+         "вершина пика 1 (8,526 мин) вне окна 4,97–5,03 мин."},
+        {"a shape at its limit",
+         make([&](double t) { return t < 5.05 ? 50 : 1050; }, 0.004),
+         {pair[0], pair[1]},
+         "форма пиков на пределе"},
+        {"noise alone",
+         make([&](double) { return 50 + noise(random); }, 0.004),
+         {pair[0], pair[1]},
+         "не определена: ее неопределенность"},
+        {"no peak at all",
+         make([&](double) { return 50.0; }, 0.004),
+         {pair[0], pair[1]},
+         "сигнал в области не меняется"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PairFit f = FitPair(c.c, c.w);
+        EXPECT_FALSE(f.ok);
+        EXPECT_TRUE(f.message.starts_with("Разделение пиков (окна ")) << f.message;
+        EXPECT_NE(f.message.find(c.said), std::string::npos) << f.message;
+        // Measured as a pair, the refusal is the pair's message and neither height is given.
+        const HeightSource fit[2] = {HeightSource::Fit, HeightSource::Fit};
+        const PairHeights p = MeasurePair(c.c, c.w, fit);
+        EXPECT_FALSE(p.h[0].ok || p.h[1].ok);
+        EXPECT_EQ(p.pairNote, f.message);
     }
 }

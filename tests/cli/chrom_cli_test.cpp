@@ -158,7 +158,7 @@ TEST(ChromBatch, HeightsForScriptsAndUsage) {
         {{"--heights", "a.cdf", "--peaks", "2;3", "--window", "-1"},
          "--window ждет полуширину окна в минутах: -1"},
         {{"--heights", "a.cdf", "--peaks", "2;3", "--source", "both"},
-         "--source ждет table или signal: both"},
+         "--source ждет table, signal или fit: both"},
         {{"--calc", "1", "2", "--peaks", "2;3"},
          "--peaks, --window и --source относятся к хроматограммам (.cdf)"},
     };
