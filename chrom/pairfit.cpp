@@ -351,11 +351,12 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
     // The covariance s²(JᵀJ)⁻¹, and each height's variance through it by the delta method.
     Eigen::MatrixXd J(static_cast<Eigen::Index>(n), kParams);
     model.df(x, J);
+    // A pseudo-inverse: where the fit cannot tell a direction (τ at the Gaussian limit leaves
+    // its column empty), that parameter counts as fixed rather than unknowable.
     const Eigen::MatrixXd JtJ = J.transpose() * J;
-    const Eigen::FullPivLU<Eigen::MatrixXd> lu(JtJ);
-    const Eigen::MatrixXd cov = lu.isInvertible()
-                                    ? Eigen::MatrixXd(best.ssr / dof * lu.inverse())
-                                    : Eigen::MatrixXd::Constant(kParams, kParams, NAN);
+    const Eigen::MatrixXd cov =
+        best.ssr / dof *
+        Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(JtJ).pseudoInverse();
     const auto [offset, height] = Mode(fit.s, fit.ta);
     constexpr double h = 1e-5;
     const double dSigma =

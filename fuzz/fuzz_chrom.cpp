@@ -110,5 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Require(p.h[0].tablePeak != p.h[1].tablePeak, "pair: one table peak twice");
         }
     }
+    // The pair fitted: either refused with a message, or two positive heights with apexes
+    // in their windows and finite uncertainties smaller than themselves.
+    if (windows.size() >= 2) {
+        const PeakWindow pair[2] = {windows[0], windows[1]};
+        const HeightSource fit[2] = {HeightSource::Fit, HeightSource::Fit};
+        const PairHeights p = MeasurePair(c, pair, fit);
+        Require(p.Ok() == p.fit.ok, "fit: heights and fit disagree");
+        if (!p.fit.ok) Require(!p.fit.message.empty(), "fit: refused without a message");
+        for (int k = 0; p.fit.ok && k < 2; ++k) {
+            const FittedPeak& f = p.fit.peak[k];
+            Require(f.height > 0 && std::isfinite(f.height), "fit: height not positive");
+            Require(f.u >= 0 && f.u < f.height, "fit: uncertainty");
+        }
+    }
     return 0;
 }

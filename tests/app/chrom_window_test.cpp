@@ -201,3 +201,48 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(app.Row(c.row), c.after);
     }
 }
+
+// «Разделение пиков» chosen in one box takes both windows: each label gives the fitted height
+// with its uncertainty and the window's signal height beside it, the fitted peaks are drawn,
+// and the heights go to the calculation as the fit gave them.
+TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
+    App app;
+    app.Start();
+    app.TypeTable({{"2", "880", "1", "280"},
+                   {"1", "480", "1", "240"},
+                   {"1", "560", "2", "440"},
+                   {"1", "640", "3", "640"}});
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
+    ChooseFiles(app, {"a.cdf"});
+    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    Settle();
+    ChromWindow* w = app.form->Chrom;
+    ASSERT_TRUE(w);
+    w->SetWindow(0, {2.0, 0.05});
+    w->SetWindow(1, {2.16, 0.05});
+    QComboBox* box = w->Ui().sourceBox[1];
+    ASSERT_EQ(box->count(), 3);
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    Settle();
+    EXPECT_EQ(w->Ui().sourceBox[0]->currentText().toStdString(), "разделение пиков");
+    EXPECT_EQ(w->Model().Source(0), HeightSource::Fit);
+    const ChromModel::Measured& m = w->Model().Heights();
+    ASSERT_TRUE(m.Both()) << w->Ui().status->text().toStdString();
+    EXPECT_TRUE(m.fit.ok);
+    for (int k = 0; k < 2; ++k) {
+        const QString label = w->Ui().heightLabel[k]->text();
+        EXPECT_TRUE(label.contains(" ± ") && label.contains("(разделение пиков; по сигналу "))
+            << label.toStdString();
+        EXPECT_NEAR(m.h[k].height, k ? 680 : 1040, 0.1);
+    }
+    EXPECT_TRUE(w->Origin().contains("мин, разделение пиков")) << w->Origin().toStdString();
+    QTest::mouseClick(w->Ui().toCalculation, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(app.L3(), "= 2.00");
+    EXPECT_EQ(app.L4(), "= 3.00");
+    // Back to the table in one box: both leave the fit.
+    w->SetSource(0, HeightSource::Table);
+    EXPECT_EQ(w->Model().Source(1), HeightSource::Table);
+    EXPECT_FALSE(w->Model().Heights().fit.ok);
+}

@@ -174,6 +174,43 @@ TEST(ChromBatch, HeightsForScriptsAndUsage) {
     EXPECT_EQ(r.err, "Файл x.cdf не является файлом хроматограммы AIA (netCDF).\n");
 }
 
+// Heights separated by fitting: each with its uncertainty, to its precision, for scripts and
+// in the batch; a pair the fit refuses is a failed row with the fit's message.
+TEST(ChromBatch, HeightsByFitting) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    ASSERT_TRUE(WriteCdf(d.File("a.cdf"), Injection(1040, 680, false, "a")));
+    for (const char* word : {"fit", "разделение"}) {
+        Ran r = RunVirdan(d.p(), {"--heights", "a.cdf", "--peaks", "2.0,2.16", "--source", word});
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::istringstream lines(r.out);
+        for (const double want : {1040.0, 680.0}) {
+            std::string line, name, equals, fit, pm;
+            std::getline(lines, line);
+            std::istringstream words(line);
+            double value = 0, u = 0;
+            words >> name >> equals >> value >> fit >> pm >> u;
+            EXPECT_EQ(name, want > 1000 ? "H1" : "H2") << r.out;
+            EXPECT_NEAR(value, want, 1e-4 * want);
+            EXPECT_EQ(fit, "fit");
+            EXPECT_EQ(pm, "±");
+            EXPECT_GT(u, 0);
+            EXPECT_LT(u, 0.01 * value);
+        }
+    }
+    Ran r = RunVirdan(
+        d.p(), {"--batch", "a.cdf", "--peaks", "2.0,3.5", "--source", "fit", "--table", "t.dbp"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 2u) << r.out;
+    EXPECT_EQ(rows[1][2], "");
+    EXPECT_TRUE(rows[1][6].starts_with("Разделение пиков (окна ")) << r.out;
+    r = RunVirdan(
+        d.p(), {"--batch", "a.cdf", "--peaks", "2.0,2.16", "--source", "fit", "--table", "t.dbp"});
+    EXPECT_EQ(r.code, 0) << r.err << r.out;
+    EXPECT_EQ(Rows(r.out)[1][4], "2,00");  // 1040 and 680 against the table: 2 and 3
+}
+
 // A program whose reader module is not where it looks (a copy of the program alone): the
 // chromatogram commands say which module and what to install, and exit 2; the rest works.
 TEST(ChromBatch, WithoutTheReaderModule) {
