@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf '[\xc4\xe0\xed\xed\xfb\xe5 virdn]\r\n2 880 1 280\r\n1 480 1 240\r\n1 560 2 440\r\n1 640 3 640\r\n' > t.dbp
 "$build/bench/chrom_files" "$work" 1000
-for source in "" table signal; do
+for source in "" table signal fit; do
     start=$(date +%s.%N)
     "$build/app/virdan" --batch run*.cdf --peaks 2.0,2.16 --window 0.075 \
         ${source:+--source $source} --table t.dbp --output out.csv || [ $? -eq 1 ]

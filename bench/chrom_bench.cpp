@@ -1,12 +1,15 @@
 // Chromatogram files: open, read and measure both heights, for a run of 1 200 points and one
 // of 100 000; and the trace of the long one drawn in the window. Files written once, in a
-// temporary folder.
+// temporary folder. An overlapped pair separated by fitting (about 300 points in its region,
+// every start included), and the window fitting and redrawing it after a window is moved.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "cdf_writer.h"
@@ -53,6 +56,65 @@ void BM_DrawTraceInTheWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawTraceInTheWindow)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Two EMG peaks of one shape (σ 0.02 min, τ 0.014 min) at Rs 0.75, sampled every 0.0015 min,
+// with noise of 0.2 % of the taller apex; heights 1:1 or 10:1.
+CdfSpec EmgPair(double second) {
+    const double sigma = 0.02, tau = 0.014, step = 0.0015;
+    const double apart = 0.75 * 4 * std::hypot(sigma, tau);
+    double top = 0, offset = 0;
+    for (double x = -sigma; x < tau + 2 * sigma; x += sigma * 1e-4)
+        if (const double g = EmgShape(x, 0, sigma, tau); g > top) top = g, offset = x;
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0, 2);
+    CdfSpec s;
+    s.floatSignal = false;
+    s.interval = step * 60;
+    for (double t = 0; t <= 8; t += step)
+        s.signal.push_back(50 + 20 * t + noise(random) +
+                           1000 / top * EmgShape(t, 5 - offset, sigma, tau) +
+                           second / top * EmgShape(t, 5 + apart - offset, sigma, tau));
+    return s;
+}
+
+void BM_FitPair(benchmark::State& state) {
+    const std::string path =
+        dir->path().toStdString() + "/emg" + std::to_string(state.range(0)) + ".cdf";
+    WriteCdf(path, EmgPair(static_cast<double>(state.range(0))));
+    const ChromRead r = ReadChromatogram(path);
+    const double apart = 0.75 * 4 * std::hypot(0.02, 0.014);
+    const PeakWindow w[2] = {{5, apart / 4}, {5 + apart, apart / 4}};
+    int points = 0, starts = 0;
+    for (auto _ : state) {
+        const PairFit f = FitPair(r.chrom, w);
+        benchmark::DoNotOptimize(f.peak[1].height);
+        points = static_cast<int>(f.times.size()), starts = f.starts;
+    }
+    state.counters["points"] = points;
+    state.counters["starts"] = starts;
+}
+BENCHMARK(BM_FitPair)->Arg(1000)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A window moved with the fit chosen: fitted again, and the window painted.
+void BM_MoveAWindowWithTheFit(benchmark::State& state) {
+    const std::string path = dir->path().toStdString() + "/emgwindow.cdf";
+    WriteCdf(path, EmgPair(1000));
+    const double apart = 0.75 * 4 * std::hypot(0.02, 0.014);
+    ChromWindow window(nullptr, "bench");
+    window.resize(900, 620);
+    window.Open({QString::fromStdString(path)});
+    window.SetWindow(0, {5, apart / 4});
+    window.SetWindow(1, {5 + apart, apart / 4});
+    window.SetSource(0, HeightSource::Fit);
+    QImage image(window.size(), QImage::Format_ARGB32);
+    int k = 0;
+    for (auto _ : state) {
+        window.SetWindow(1, {5 + apart + (++k % 2 ? 0.002 : 0), apart / 4});
+        QPainter painter(&image);
+        window.render(&painter);
+    }
+}
+BENCHMARK(BM_MoveAWindowWithTheFit)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
