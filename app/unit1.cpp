@@ -201,6 +201,19 @@ void TForm1::ShowPlot() {
     Plot->raise();
 }
 
+// Beside this window, inside the screen; this window moves to the screen's edge when the two
+// do not fit side by side, and the chromatogram window narrows to the room left.
+void TForm1::PlaceChromatogramWindow() {
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 4000, 4000);
+    QRect main = frameGeometry();
+    const QSize extra = Chrom->frameGeometry().size() - Chrom->size();
+    const QRect r = PlaceBeside(main, Chrom->frameGeometry().size(), available,
+                                Chrom->minimumSizeHint().width() + extra.width());
+    if (main != frameGeometry()) move(main.topLeft());
+    Chrom->resize(r.size() - extra);
+    Chrom->move(r.topLeft());
+}
+
 void TForm1::DrawPlot() {
     const CalibTable table = TableOf(Grid1);
     const FittedCalibration fitted = FitCalibration(table);
@@ -269,10 +282,7 @@ void TForm1::ShowChromatograms(const QStringList& files) {
     }
     Chrom->Open(files);
     Chrom->show();
-    if (opened)
-        Chrom->move(PlaceBeside(frameGeometry(), Chrom->frameGeometry().size(),
-                                screen() ? screen()->availableGeometry() : QRect(0, 0, 4000, 4000))
-                        .topLeft());
+    if (opened) PlaceChromatogramWindow();
     Chrom->raise();
 }
 

@@ -65,6 +65,7 @@ class TForm1 : public TForm {
     TOpenDialog ChromDialog;
     void OpenChromatograms();
     void ShowChromatograms(const QStringList& files);
+    void PlaceChromatogramWindow();
     // The last calculation while its labels stand, for the plot, the report and the
     // clipboard.
     struct LastResult {

@@ -31,7 +31,9 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int component, bool decim
 // An axis step of 1, 2 or 5 times a power of ten that cuts the span into about `ticks` parts.
 double RoundStep(double span, int ticks = 5);
 
-// Where a window of the given size goes beside the main window's frame: to its right when
-// there is room on the screen, else to its left, else over it, and always inside the screen's
-// available area.
-QRect PlaceBeside(const QRect& main, const QSize& size, const QRect& available);
+// Where a window of the given size goes beside the main window's frame, so that the main
+// window's results stay in sight: to its right when there is room on the screen, else to its
+// left; else the main window moves to the nearer edge of the screen (main is changed) and the
+// window takes the room left on the other side, narrowed to it down to minWidth; else over
+// the main window. Always inside the screen's available area.
+QRect PlaceBeside(QRect& main, const QSize& size, const QRect& available, int minWidth = 0);

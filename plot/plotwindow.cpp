@@ -114,7 +114,11 @@ void PlotWindow::PlaceBy(QWidget* main) {
     const QSize extra = frame - size();  // the window manager's frame
     if (frame.width() > available.width() || frame.height() > available.height())
         resize(size().boundedTo(available.size() - extra));
-    move(PlaceBeside(main->frameGeometry(), frameGeometry().size(), available).topLeft());
+    QRect mainFrame = main->frameGeometry();
+    const QRect r = PlaceBeside(mainFrame, frameGeometry().size(), available);
+    // The main window first, when it had to make room.
+    if (mainFrame != main->frameGeometry()) main->move(mainFrame.topLeft());
+    move(r.topLeft());
 }
 
 PlotWindow::~PlotWindow() {

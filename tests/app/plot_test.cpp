@@ -187,27 +187,79 @@ TEST(Plot, AxesTickAtRoundValues) {
     }
 }
 
-// Beside the main window when the screen has room, else on its other side, else over it;
-// always on the screen.
+// Beside the main window when the screen has room, else on its other side; else the main
+// window moves to its nearer edge and the window takes the rest (narrowed, down to its least
+// width, for the chromatogram window); else over it. Always on the screen, and never over the
+// main window when both fit.
 TEST(Plot, PlacedInsideTheScreen) {
-    const QRect screen(0, 0, 1280, 1024);
-    const QSize plot(760, 680);
+    const QRect screen(0, 0, 1280, 1024), small(0, 0, 1280, 800);
     const struct {
         const char* name;
-        QRect main;
-        QPoint at;
+        QRect screen, main;
+        QSize size;
+        int minWidth;
+        QPoint at, mainAt;
+        int width;
     } cases[] = {
-        {"room on the right", QRect(10, 100, 340, 330), QPoint(358, 100)},
-        {"centred on a 1280 screen: over it, inside the screen", QRect(470, 347, 340, 330),
-         QPoint(470, 1024 - 680)},
-        {"near the right edge: on the left", QRect(930, 100, 340, 330), QPoint(162, 100)},
-        {"no room either side, low on the screen: over it, moved in", QRect(600, 500, 340, 330),
-         QPoint(1280 - 760, 1024 - 680)},
+        {"room on the right",
+         screen,
+         QRect(10, 100, 340, 330),
+         {760, 680},
+         0,
+         {358, 100},
+         {10, 100},
+         760},
+        {"centred on a 1280 screen: the main window to the left edge",
+         screen,
+         QRect(470, 347, 340, 330),
+         {760, 680},
+         0,
+         {348, 1024 - 680},
+         {0, 347},
+         760},
+        {"near the right edge: on the left",
+         screen,
+         QRect(930, 100, 340, 330),
+         {760, 680},
+         0,
+         {162, 100},
+         {930, 100},
+         760},
+        {"right of the middle: the main window to the right edge",
+         screen,
+         QRect(600, 500, 340, 330),
+         {760, 680},
+         0,
+         {1280 - 340 - 8 - 760, 1024 - 680},
+         {940, 500},
+         760},
+        {"the chromatogram window at 1280×800, narrowed",
+         small,
+         QRect(465, 220, 350, 360),
+         {1000, 620},
+         700,
+         {358, 180},
+         {0, 220},
+         922},
+        {"no room even so: over it, moved in",
+         small,
+         QRect(465, 220, 350, 360),
+         {1000, 620},
+         0,
+         {280, 180},
+         {465, 220},
+         1000},
     };
     for (const auto& c : cases) {
-        const QRect r = PlaceBeside(c.main, plot, screen);
+        QRect main = c.main;
+        const QRect r = PlaceBeside(main, c.size, c.screen, c.minWidth);
         EXPECT_EQ(r.topLeft(), c.at) << c.name;
-        EXPECT_TRUE(screen.contains(r)) << c.name;
+        EXPECT_EQ(main.topLeft(), c.mainAt) << c.name;
+        EXPECT_EQ(r.width(), c.width) << c.name;
+        EXPECT_TRUE(c.screen.contains(r)) << c.name;
+        if (r.width() < c.size.width() || main != c.main) {
+            EXPECT_FALSE(r.intersects(main)) << c.name;
+        }
     }
 
     App app;
