@@ -206,8 +206,10 @@ void TForm1::ShowPlot() {
 void TForm1::PlaceChromatogramWindow() {
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 4000, 4000);
     QRect main = frameGeometry();
-    const QSize extra = Chrom->frameGeometry().size() - Chrom->size();
-    const QRect r = PlaceBeside(main, Chrom->frameGeometry().size(), available,
+    // The window manager frames the new window as it framed this one; its own frame may not
+    // be known yet.
+    const QSize extra = frameGeometry().size() - size();
+    const QRect r = PlaceBeside(main, Chrom->size() + extra, available,
                                 Chrom->minimumSizeHint().width() + extra.width());
     if (main != frameGeometry()) move(main.topLeft());
     Chrom->resize(r.size() - extra);

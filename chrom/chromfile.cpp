@@ -364,6 +364,29 @@ PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSourc
     return Measure(c, w, source, noise);
 }
 
+double TableToSignalRatio(const Chromatogram& c) {
+    if (c.signal.empty()) return NAN;
+    std::vector<double> y = c.signal;
+    const auto middle = y.begin() + static_cast<long>(y.size() / 2);
+    std::nth_element(y.begin(), middle, y.end());
+    const double base = *middle;
+    std::vector<double> ratios;
+    for (const ChromPeak& p : c.peaks) {
+        const auto at = std::lower_bound(c.times.begin(), c.times.end(), p.time);
+        if (!p.height || at == c.times.end()) continue;
+        const double above = c.signal[static_cast<std::size_t>(at - c.times.begin())] - base;
+        if (above > 0 && *p.height > 0) ratios.push_back(*p.height / above);
+    }
+    if (ratios.empty()) return NAN;
+    const auto m = ratios.begin() + static_cast<long>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), m, ratios.end());
+    return *m;
+}
+
+bool TableInOtherUnit(double ratio) {
+    return std::isfinite(ratio) && (ratio > 3 || ratio < 1.0 / 3);
+}
+
 void DefaultWindows(const double times[2], PeakWindow out[2]) {
     const double half = std::fabs(times[1] - times[0]) / 2;
     for (int k = 0; k < 2; ++k) out[k] = {times[k], std::min(DefaultHalfWidth(times[k]), half)};
@@ -445,10 +468,10 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
 
 namespace {
 constexpr SourceNames kSourceNames[] = {
-    {HeightSource::Automatic, "", "", "", ""},  // what a script asks for by saying nothing
-    {HeightSource::Table, "table", "таблица", "таблица пиков", "из таблицы пиков"},
-    {HeightSource::Signal, "signal", "сигнал", "сигнал", "по сигналу"},
-    {HeightSource::Fit, "fit", "разделение", "разделение пиков", "разделение пиков"},
+    {HeightSource::Automatic, "", "", "", "", ""},  // what a script asks for by saying nothing
+    {HeightSource::Table, "table", "таблица", "таблица пиков", "из таблицы пиков", "таблица пиков"},
+    {HeightSource::Signal, "signal", "сигнал", "сигнал", "по сигналу", "сигнал"},
+    {HeightSource::Fit, "fit", "разделение", "разделение пиков", "разделение пиков", "подгонка"},
 };
 }  // namespace
 

@@ -58,7 +58,7 @@ double DefaultHalfWidth(double retention);
 enum class HeightSource { Automatic, Table, Signal, Fit };
 
 // Every name a source goes by: the word scripts use (and a Russian one they accept), the name
-// a record and the chart's legend give it, and the choice in the window's box. Automatic, what
+// a record gives it, the choice in the window's box and the chart's legend. Automatic, what
 // a script gets when it names none, has no names.
 struct SourceNames {
     HeightSource source;
@@ -66,6 +66,7 @@ struct SourceNames {
     const char* russian;  // accepted after --source as well
     const char* name;     // "таблица пиков", "сигнал"
     const char* choice;   // "из таблицы пиков", "по сигналу"
+    const char* legend;   // beside a window's band on the chart
 };
 const SourceNames& NamesOf(HeightSource s);
 // The source a word names (either language); nothing when it names none.
@@ -102,6 +103,14 @@ PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSourc
 // below kDetectionLimit times it is no peak.
 double BaselineNoise(const Chromatogram& c);
 constexpr double kDetectionLimit = 3;
+
+// How the peak table's heights compare with the signal: the median, over the table's peaks
+// with a height, of the height divided by the signal there above the run's median; NaN when
+// no peak gives one. Near 1 when both are in the detector's unit; some data systems keep the
+// table in another (a million times larger, say).
+double TableToSignalRatio(const Chromatogram& c);
+// Whether that ratio says another unit: beyond a factor of three either way.
+bool TableInOtherUnit(double ratio);
 
 // The two windows a pair of retention times gets when none is given: each the default of its
 // own time, but never reaching past the midpoint between the two, so that they never overlap.

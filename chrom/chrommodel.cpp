@@ -34,6 +34,7 @@ bool ChromModel::Load(int index) {
     current_ = index;
     read_ = std::move(read);
     selection_.reset();
+    tableRatio_ = read_.ok ? TableToSignalRatio(read_.chrom) : NAN;
     if (read_.ok) {
         const auto& peaks = read_.chrom.peaks;
         // A file without heights in its table has only its signal to give.
@@ -108,6 +109,16 @@ void ChromModel::Measure() {
     if (current_ >= 0 && !read_.ok) m.notes << Q(read_.message);
     if (read_.ok && read_.chrom.peaks.empty())
         m.notes << "В файле нет таблицы пиков: высоты берутся по сигналу.";
+    if (read_.ok && TableInOtherUnit(tableRatio_)) {
+        const bool larger = tableRatio_ > 1;
+        const double times = larger ? tableRatio_ : 1 / tableRatio_;
+        const double rounded = std::pow(10.0, std::floor(std::log10(times)) - 1);
+        m.notes << QString(
+                       "Высоты таблицы пиков примерно в %1 раз %2 сигнала: таблица и сигнал "
+                       "в разных единицах.")
+                       .arg(Q(HeightText(std::round(times / rounded) * rounded, ',')),
+                            larger ? "больше" : "меньше");
+    }
     // Both windows are measured together, so that they never take one peak.
     const bool both = hasWindow_[0] && hasWindow_[1] && read_.ok;
     PairHeights pair;

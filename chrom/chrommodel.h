@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class ChromModel {
     // file without heights in its peak table has its windows measured from the signal.
     bool Load(int index);
     const ChromRead& Read() const { return read_; }
+    // The peak table's heights against the signal (TableToSignalRatio) for the file read.
+    double TableRatio() const { return tableRatio_; }
 
     bool HasWindow(int k) const { return hasWindow_[k]; }
     const PeakWindow& Window(int k) const { return window_[k]; }
@@ -65,6 +68,7 @@ class ChromModel {
     QStringList files_;
     int current_ = -1;
     ChromRead read_;
+    double tableRatio_ = NAN;
     bool hasWindow_[2] = {false, false};
     PeakWindow window_[2];
     HeightSource source_[2] = {HeightSource::Table, HeightSource::Table};

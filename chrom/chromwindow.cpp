@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -15,10 +16,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -29,7 +32,41 @@ QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 const QColor kBand[2] = {QColor(0x20, 0x70, 0xD0, 0x40), QColor(0xD0, 0x60, 0x20, 0x40)};
-constexpr int kMaxDrawn = 4000;  // points of the trace drawn: enough for any screen
+
+// A round step for about count ticks over span: 1, 2, 2.5 or 5 times a power of ten; and the
+// decimals its labels need.
+std::pair<double, int> NiceStep(double span, int count) {
+    const double raw = span / count;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (m * magnitude >= raw * (1 - 1e-9)) {
+            const double step = m * magnitude;
+            const int decimals = std::max(
+                0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)) + (m == 2.5 ? 1 : 0));
+            return {step, decimals};
+        }
+    return {raw, 0};
+}
+
+// Ticks at round numbers inside the range, labelled with as many decimals as the step needs.
+void RoundTicks(QValueAxis* axis, double from, double to, int count) {
+    if (!(to > from)) return;
+    const auto [step, decimals] = NiceStep(to - from, count);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(std::ceil(from / step - 1e-9) * step);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QString("%.%1f").arg(decimals));
+}
+
+// "×10⁸": a power of ten as an axis title gives it.
+QString PowerOfTen(int e) {
+    static const char16_t kDigits[] = u"⁰¹²³⁴⁵⁶⁷⁸⁹";
+    QString digits;
+    for (const QChar ch : QString::number(std::abs(e))) digits += QChar(kDigits[ch.digitValue()]);
+    return QString("×10") + (e < 0 ? QString(QChar(u'⁻')) : QString()) + digits;
+}
+
+constexpr double kWheelStep = 0.8;  // one notch of the wheel shows this much of the range
 }  // namespace
 
 ChromWindow::ChromWindow(QWidget* owner, const QString& key)
@@ -39,6 +76,7 @@ ChromWindow::ChromWindow(QWidget* owner, const QString& key)
     createChart();
     createPeakList();
     createLayout(createSidePanel());
+    createKeys();
     ShowSources();
     ShowHeights();
 }
@@ -47,7 +85,12 @@ void ChromWindow::createChart() {
     auto* chart = new QChart;
     ui_.chart = chart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignRight);
+    // Below the chart, where it leaves the trace the window's whole width.
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setShowToolTips(true);  // a name cut short in full
+    // Numbers with a decimal comma, as everywhere else in the program.
+    chart->setLocale(QLocale(QLocale::Russian));
+    chart->setLocalizeNumbers(true);
     ui_.axisX = new QValueAxis;
     ui_.axisY = new QValueAxis;
     ui_.axisX->setTitleText("Время, мин");
@@ -91,7 +134,7 @@ void ChromWindow::createChart() {
         attach(fitPeak_[k]);
     }
     fitSum_ = new QLineSeries;
-    fitSum_->setName("Сумма подогнанных");
+    fitSum_->setName("Подгонка");
     fitSum_->setPen(QPen(QColor(0xC0, 0x20, 0xC0), 1.5));
     attach(fitSum_);
     fitBase_ = new QLineSeries;
@@ -99,7 +142,7 @@ void ChromWindow::createChart() {
     fitBase_->setPen(QPen(QColor(0x80, 0x80, 0x80), 1.2, Qt::DotLine));
     attach(fitBase_);
     residual_ = new QLineSeries;
-    residual_->setName("Остаток подгонки");
+    residual_->setName("Остаток");
     residual_->setPen(QPen(QColor(0x90, 0x50, 0x10), 1));
     attach(residual_);
     tablePeaks_ = new QScatterSeries;
@@ -123,7 +166,9 @@ void ChromWindow::createChart() {
     ui_.view->setMinimumSize(560, 320);
     ui_.view->viewport()->installEventFilter(this);
     ui_.view->setToolTip(
-        "Щелкните пик или протяните по оси времени, затем нажмите «Пик 1» или «Пик 2»");
+        "Щелкните пик или протяните по оси времени, затем нажмите «Пик 1» или «Пик 2».\n"
+        "Колесо — масштаб по времени, правая кнопка или Shift — сдвиг, Z — пара, Home — весь "
+        "хроматограмма");
 }
 
 void ChromWindow::createPeakList() {
@@ -136,8 +181,14 @@ void ChromWindow::createPeakList() {
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->horizontalHeader()->setStretchLastSection(true);
     list->setAccessibleName("Таблица пиков");
+    // Tab leaves the list for the next control; the arrows move the selection, as a click does.
+    list->setTabKeyNavigation(false);
     QObject::connect(list, &QTableWidget::cellClicked, this,
                      [this](int row, int) { SelectPeakRow(row); });
+    QObject::connect(list, &QTableWidget::currentCellChanged, this,
+                     [this](int row, int, int previous, int) {
+                         if (row != previous && row >= 0) SelectPeakRow(row);
+                     });
 }
 
 QWidget* ChromWindow::createSidePanel() {
@@ -147,12 +198,17 @@ QWidget* ChromWindow::createSidePanel() {
     grid->addWidget(ui_.peakList, 0, 0, 1, 3);
     for (int k = 0; k < 2; ++k) {
         auto* button = ui_.peakButton[k] = new QPushButton(QString("Пик %1").arg(k + 1));
-        button->setToolTip(QString("Выбранный пик или участок — окно пика %1").arg(k + 1));
+        button->setToolTip(QString("Выбранный пик или участок — окно пика %1 (Alt+%1)").arg(k + 1));
+        button->setAccessibleDescription(QString("Alt+%1").arg(k + 1));
         auto* box = ui_.sourceBox[k] = new QComboBox;
         for (HeightSource s : kChosenSources) box->addItem(NamesOf(s).choice);
         box->setAccessibleName(QString("Источник высоты пика %1").arg(k + 1));
         ui_.heightLabel[k] = new QLabel;
         ui_.heightLabel[k]->setAccessibleName(QString("H%1").arg(k + 1));
+        // Room for three lines, whatever the label says: nothing below it moves.
+        ui_.heightLabel[k]->setWordWrap(true);
+        ui_.heightLabel[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        ui_.heightLabel[k]->setFixedHeight(3 * ui_.heightLabel[k]->fontMetrics().lineSpacing() + 2);
         grid->addWidget(button, 1 + 2 * k, 0);
         grid->addWidget(box, 1 + 2 * k, 1, 1, 2);
         grid->addWidget(ui_.heightLabel[k], 2 + 2 * k, 0, 1, 3);
@@ -170,6 +226,16 @@ QWidget* ChromWindow::createSidePanel() {
     ui_.next = new QPushButton("Следующий ▶");
     grid->addWidget(ui_.previous, 7, 0);
     grid->addWidget(ui_.next, 7, 1, 1, 2);
+    ui_.pair = new QPushButton("Пара");
+    ui_.pair->setToolTip("Оба окна крупно (Z)");
+    ui_.pair->setAccessibleDescription("Z");
+    ui_.whole = new QPushButton("Весь");
+    ui_.whole->setToolTip("Вся хроматограмма (Home)");
+    ui_.whole->setAccessibleDescription("Home");
+    grid->addWidget(ui_.pair, 8, 0);
+    grid->addWidget(ui_.whole, 8, 1, 1, 2);
+    QObject::connect(ui_.pair, &QPushButton::clicked, this, [this] { ShowPair(); });
+    QObject::connect(ui_.whole, &QPushButton::clicked, this, [this] { ShowWholeRun(); });
     QObject::connect(ui_.toCalculation, &QPushButton::clicked, this,
                      [this] { SendHeights(OnToCalculation); });
     QObject::connect(ui_.toRow, &QPushButton::clicked, this,
@@ -192,9 +258,29 @@ void ChromWindow::createLayout(QWidget* side) {
     ui_.status = new QLabel;
     ui_.status->setWordWrap(true);
     ui_.status->setAccessibleName("Сообщение");
+    // A message area of fixed height: a message that comes or goes moves no control.
+    ui_.status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui_.status->setFixedHeight(3 * ui_.status->fontMetrics().lineSpacing() + 4);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addWidget(ui_.status);
+}
+
+void ChromWindow::createKeys() {
+    const struct {
+        QKeySequence key;
+        std::function<void()> act;
+    } keys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_1), [this] { AssignSelection(0); }},
+        {QKeySequence(Qt::ALT | Qt::Key_2), [this] { AssignSelection(1); }},
+        {QKeySequence(Qt::Key_Z), [this] { ShowPair(); }},
+        {QKeySequence(Qt::Key_Home), [this] { ShowWholeRun(); }},
+        {QKeySequence(Qt::Key_Escape), [this] { close(); }},
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.key, this);
+        QObject::connect(shortcut, &QShortcut::activated, this, k.act);
+    }
 }
 
 void ChromWindow::Open(const QStringList& list) {
@@ -210,13 +296,109 @@ void ChromWindow::ShowFile(int index) {
     ui_.next->setEnabled(index + 1 < model_.Files().size());
     ShowPeakList();
     ShowSources();
+    // The next file of a series is shown as closely as the last one was, when it has that range.
+    const auto& t = model_.Read().chrom.times;
+    const bool keep = zoomed_ && model_.Read().ok && from_ >= t.front() && to_ <= t.back();
+    if (keep)
+        ShowRange(from_, to_);
+    else
+        ShowWholeRun();
+}
+
+void ChromWindow::ShowWholeRun() {
+    zoomed_ = false;
+    const auto& t = model_.Read().chrom.times;
+    if (model_.Read().ok)
+        ShowRange(t.front(), t.back());
+    else
+        ShowRange(0, 1);
+    zoomed_ = false;
+}
+
+void ChromWindow::ShowPair() {
+    if (!model_.HasWindow(0) || !model_.HasWindow(1)) {
+        ui_.status->setText("Сначала задайте окна обоих пиков.");
+        return;
+    }
+    const double from = std::min(model_.Window(0).From(), model_.Window(1).From()),
+                 to = std::max(model_.Window(0).To(), model_.Window(1).To());
+    // A margin of half the pair's span on either side, where the peaks' feet show.
+    const double margin = (to - from) / 2;
+    ShowRange(from - margin, to + margin);
+}
+
+void ChromWindow::ZoomAt(double at, double factor) {
+    ShowRange(at - (at - from_) * factor, at + (to_ - at) * factor);
+}
+
+void ChromWindow::ShowRange(double from, double to) {
+    const ChromRead& read = model_.Read();
+    if (read.ok) {
+        const auto& t = read.chrom.times;
+        // Never beyond the run, and never closer than a few samples.
+        const double least =
+            t.size() > 1 ? 8 * (t.back() - t.front()) / static_cast<double>(t.size() - 1) : 1;
+        if (to - from < least) {
+            const double middle = (from + to) / 2;
+            from = middle - least / 2, to = middle + least / 2;
+        }
+        const double span = std::min(to - from, t.back() - t.front());
+        from = std::clamp(from, t.front(), t.back() - span);
+        to = from + span;
+    }
+    if (!(to > from)) to = from + 1;
+    zoomed_ = true;
+    from_ = from, to_ = to;
+    ui_.axisX->setRange(from, to);
+    RoundTicks(ui_.axisX, from, to, 8);
+    FitSignalAxis();
     DrawTrace();
     ShowHeights();
+}
+
+// The signal axis over what is shown: its lowest to its highest point with a small margin,
+// from zero when the data start at or near it; a power of ten in the title for large or
+// small magnitudes.
+void ChromWindow::FitSignalAxis() {
+    const ChromRead& read = model_.Read();
+    double lo = 0, hi = 1;
+    QString unit;
+    if (read.ok) {
+        const auto& t = read.chrom.times;
+        const auto& y = read.chrom.signal;
+        auto a = std::lower_bound(t.begin(), t.end(), from_);
+        auto b = std::upper_bound(t.begin(), t.end(), to_);
+        if (a != t.begin()) --a;
+        if (b != t.end()) ++b;
+        const auto [l, h] =
+            std::minmax_element(y.begin() + (a - t.begin()), y.begin() + (b - t.begin()));
+        lo = *l, hi = *h;
+        unit = Q(read.chrom.detectorUnit);
+    }
+    const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::fabs(hi) * 0.05);
+    double low = lo - pad, high = hi + pad;
+    if (lo >= 0 && low < 0) low = 0;  // never a tick below data that start at zero
+    const double largest = std::max(std::fabs(low), std::fabs(high));
+    const int e = largest > 0 ? static_cast<int>(std::floor(std::log10(largest))) : 0;
+    const int shown = e >= 5 || e <= -3 ? e : 0;
+    yScale_ = std::pow(10.0, -shown);
+    QString title = "Сигнал";
+    if (shown != 0) title += ", " + PowerOfTen(shown);
+    if (!unit.isEmpty()) title += (shown != 0 ? " " : ", ") + unit;
+    ui_.axisY->setTitleText(title);
+    ui_.axisY->setRange(low * yScale_, high * yScale_);
+    RoundTicks(ui_.axisY, low * yScale_, high * yScale_, 6);
 }
 
 void ChromWindow::ShowPeakList() {
     ui_.peakList->setRowCount(0);
     const ChromRead& read = model_.Read();
+    // The heights' unit: the detector's, unless the table's heights are plainly in another.
+    const QString unit = read.ok ? Q(read.chrom.detectorUnit) : QString();
+    ui_.peakList->setHorizontalHeaderItem(
+        3, new QTableWidgetItem(TableInOtherUnit(model_.TableRatio()) ? "Высота (ед. таблицы)"
+                                : unit.isEmpty()                      ? "Высота"
+                                                                      : "Высота, " + unit));
     if (!read.ok) return;
     const auto& peaks = read.chrom.peaks;
     ui_.peakList->setRowCount(static_cast<int>(peaks.size()));
@@ -238,44 +420,43 @@ void ChromWindow::ShowSources() {
 
 void ChromWindow::DrawTrace() {
     QList<QPointF> points, marks;
-    double lo = 0, hi = 1, from = 0, to = 1;
     const ChromRead& read = model_.Read();
     if (read.ok) {
         const auto& t = read.chrom.times;
         const auto& y = read.chrom.signal;
-        from = t.front(), to = t.back();
-        lo = *std::min_element(y.begin(), y.end()), hi = *std::max_element(y.begin(), y.end());
-        // Long runs drawn as each stretch's lowest and highest point, in their order.
-        const std::size_t stretch = std::max<std::size_t>(1, t.size() / (kMaxDrawn / 2));
-        points.reserve(static_cast<qsizetype>(std::min(t.size(), std::size_t{kMaxDrawn} + 2)));
-        for (std::size_t i = 0; i < t.size(); i += stretch) {
-            const std::size_t end = std::min(t.size(), i + stretch);
+        // The shown range (and a point either side), at most two points a pixel column: each
+        // stretch's lowest and highest point, in their order.
+        auto a = std::lower_bound(t.begin(), t.end(), from_);
+        auto b = std::upper_bound(t.begin(), t.end(), to_);
+        if (a != t.begin()) --a;
+        if (b != t.end()) ++b;
+        const std::size_t first = static_cast<std::size_t>(a - t.begin()),
+                          last = static_cast<std::size_t>(b - t.begin());
+        const std::size_t columns =
+            static_cast<std::size_t>(std::max(200.0, ui_.chart->plotArea().width()));
+        const std::size_t stretch = std::max<std::size_t>(1, (last - first) / columns);
+        points.reserve(static_cast<qsizetype>(2 * (last - first) / stretch + 2));
+        for (std::size_t i = first; i < last; i += stretch) {
+            const std::size_t end = std::min(last, i + stretch);
             if (stretch == 1) {
-                points.append({t[i], y[i]});
+                points.append(P(t[i], y[i]));
                 continue;
             }
-            const auto [a, b] = std::minmax_element(y.begin() + static_cast<long>(i),
-                                                    y.begin() + static_cast<long>(end));
-            const auto ia = static_cast<std::size_t>(a - y.begin()),
-                       ib = static_cast<std::size_t>(b - y.begin());
-            points.append({t[std::min(ia, ib)], y[std::min(ia, ib)]});
-            points.append({t[std::max(ia, ib)], y[std::max(ia, ib)]});
+            const auto [lo, hi] = std::minmax_element(y.begin() + static_cast<long>(i),
+                                                      y.begin() + static_cast<long>(end));
+            const auto ia = static_cast<std::size_t>(lo - y.begin()),
+                       ib = static_cast<std::size_t>(hi - y.begin());
+            points.append(P(t[std::min(ia, ib)], y[std::min(ia, ib)]));
+            points.append(P(t[std::max(ia, ib)], y[std::max(ia, ib)]));
         }
         for (const ChromPeak& p : read.chrom.peaks)
-            if (const auto at = SignalAt(p.time)) marks.append({p.time, *at});
-        const QString unit = Q(read.chrom.detectorUnit);
-        ui_.axisY->setTitleText(unit.isEmpty() ? "Сигнал" : "Сигнал, " + unit);
+            if (const auto at = SignalAt(p.time)) marks.append(P(p.time, *at));
         ui_.chart->setTitle(Q(read.chrom.sampleName));
     } else {
         ui_.chart->setTitle("");
     }
     ui_.trace->replace(points);
     tablePeaks_->replace(marks);
-    const double pad = (hi - lo) * 0.06 + (hi == lo ? 1 : 0);
-    ui_.axisX->setRange(from, to);
-    ui_.axisY->setRange(lo - pad, hi + pad);
-    ui_.axisX->applyNiceNumbers();
-    ui_.axisY->applyNiceNumbers();
 }
 
 void ChromWindow::SelectPeakRow(int row) {
@@ -301,6 +482,9 @@ void ChromWindow::SelectRange(double from, double to) {
 }
 
 void ChromWindow::AssignSelection(int k) {
+    // From the keyboard: the list's current row, when nothing else was chosen.
+    if (!model_.Selection() && ui_.peakList->currentRow() >= 0)
+        SelectPeakRow(ui_.peakList->currentRow());
     if (!model_.Selection()) {
         ui_.status->setText(
             "Сначала выберите пик в таблице или на графике, или протяните по оси времени.");
@@ -355,7 +539,7 @@ void ChromWindow::ShowHeights() {
         }
         const SourceNames& from = NamesOf(h.source);
         // The chart's legend says it too, beside the window's band.
-        ui_.band[k]->setName(QString("Пик %1 — %2").arg(k + 1).arg(from.name));
+        ui_.band[k]->setName(QString("Пик %1 — %2").arg(k + 1).arg(from.legend));
         QString value = Q(HeightText(h.height, ','));
         QString how = from.choice;
         if (h.source == HeightSource::Fit) {
@@ -368,13 +552,13 @@ void ChromWindow::ShowHeights() {
             QString("%1 = %2 (%3), %4–%5 мин")
                 .arg(name, value, how, MinutesText(w.From()), MinutesText(w.To())));
         if (h.source == HeightSource::Fit) {
-            apexes.append({h.apexTime, h.apexValue});
+            apexes.append(P(h.apexTime, h.apexValue));
         } else if (h.source == HeightSource::Signal) {
-            apexes.append({h.apexTime, h.apexValue});
+            apexes.append(P(h.apexTime, h.apexValue));
             baseline_[k]->replace(
-                {{h.baseTime[0], h.baseValue[0]}, {h.baseTime[1], h.baseValue[1]}});
+                {P(h.baseTime[0], h.baseValue[0]), P(h.baseTime[1], h.baseValue[1])});
         } else if (const auto at = SignalAt(h.apexTime); h.tablePeak >= 0 && at) {
-            apexes.append({h.apexTime, *at});
+            apexes.append(P(h.apexTime, *at));
         }
     }
     apex_->replace(apexes);
@@ -395,11 +579,11 @@ void ChromWindow::DrawFit(const PairFit& fit) {
         for (std::size_t i = 0; i < fit.times.size(); ++i) {
             const double t = fit.times[i], b = fit.Baseline(t);
             const double p0 = fit.Component(0, t), p1 = fit.Component(1, t);
-            peaks[0].append({t, b + p0});
-            peaks[1].append({t, b + p1});
-            sum.append({t, b + p0 + p1});
-            base.append({t, b});
-            residual.append({t, foot + fit.residual[i]});
+            peaks[0].append(P(t, b + p0));
+            peaks[1].append(P(t, b + p1));
+            sum.append(P(t, b + p0 + p1));
+            base.append(P(t, b));
+            residual.append({t, foot + fit.residual[i] * yScale_});
         }
     }
     for (int k = 0; k < 2; ++k) {
@@ -410,6 +594,9 @@ void ChromWindow::DrawFit(const PairFit& fit) {
     fitBase_->replace(base);
     residual_->replace(residual);
     for (QLineSeries* s : {fitSum_, fitBase_, residual_}) s->setVisible(fit.ok);
+    // A series shown again shows its legend marker again: the helpers' stay hidden.
+    for (QLineSeries* s : {fitBase_, fitPeak_[0], fitPeak_[1]})
+        for (QLegendMarker* m : ui_.chart->legend()->markers(s)) m->setVisible(false);
 }
 
 void ChromWindow::SendHeights(const std::function<void(const QString&, const QString&)>& to) const {
@@ -423,8 +610,34 @@ double ChromWindow::TimeAt(QPoint at) const {
 
 bool ChromWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != ui_.view->viewport()) return false;
+    if (event->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(event);
+        const double notches = w->angleDelta().y() / 120.0;
+        if (notches != 0) ZoomAt(TimeAt(w->position().toPoint()), std::pow(kWheelStep, notches));
+        return true;
+    }
     auto* m = dynamic_cast<QMouseEvent*>(event);
-    if (!m || m->button() != Qt::LeftButton) return false;
+    if (!m) return false;
+    const double width = std::max(1.0, ui_.chart->plotArea().width());
+    // A drag with the right button, or with Shift held, moves the shown range.
+    const bool pan = m->button() == Qt::RightButton ||
+                     (m->button() == Qt::LeftButton && (m->modifiers() & Qt::ShiftModifier));
+    if (event->type() == QEvent::MouseButtonPress && pan) {
+        panning_ = true;
+        panAt_ = m->position().x();
+        panFrom_ = from_, panTo_ = to_;
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && panning_) {
+        const double shift = (panAt_ - m->position().x()) * (panTo_ - panFrom_) / width;
+        ShowRange(panFrom_ + shift, panTo_ + shift);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && panning_) {
+        panning_ = false;
+        return true;
+    }
+    if (m->button() != Qt::LeftButton) return false;
     if (event->type() == QEvent::MouseButtonPress) {
         pressed_ = true;
         pressedAt_ = TimeAt(m->position().toPoint());
@@ -434,7 +647,7 @@ bool ChromWindow::eventFilter(QObject* watched, QEvent* event) {
         pressed_ = false;
         const double released = TimeAt(m->position().toPoint());
         // A drag of a few pixels is a click.
-        const double pixel = (ui_.axisX->max() - ui_.axisX->min()) / std::max(1, ui_.view->width());
+        const double pixel = (to_ - from_) / width;
         if (std::fabs(released - pressedAt_) <= 3 * pixel)
             SelectAt(released);
         else

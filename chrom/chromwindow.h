@@ -46,6 +46,13 @@ class ChromWindow : public QWidget {
     // a line each.
     QString Origin() const { return model_.Origin(); }
 
+    // What the chart shows: the whole run, both windows close up, or a range of the user's.
+    void ShowWholeRun();
+    void ShowPair();
+    void ShowRange(double from, double to);
+    // The wheel: the time axis zoomed by factor (below 1 in, above 1 out) about the time at.
+    void ZoomAt(double at, double factor);
+
     const ChromModel& Model() const { return model_; }
     // The widgets a test clicks or reads, and the chart's parts it places clicks on.
     struct Parts {
@@ -56,7 +63,7 @@ class ChromWindow : public QWidget {
         QAreaSeries* band[2] = {nullptr, nullptr};
         QTableWidget* peakList = nullptr;
         QPushButton *peakButton[2] = {nullptr, nullptr}, *toCalculation = nullptr, *toRow = nullptr,
-                    *previous = nullptr, *next = nullptr;
+                    *previous = nullptr, *next = nullptr, *pair = nullptr, *whole = nullptr;
         QComboBox* sourceBox[2] = {nullptr, nullptr};
         QLabel *heightLabel[2] = {nullptr, nullptr}, *status = nullptr;
     };
@@ -71,11 +78,13 @@ class ChromWindow : public QWidget {
     void createPeakList();
     QWidget* createSidePanel();
     void createLayout(QWidget* side);
+    void createKeys();
 
     // What the model holds, shown.
     void ShowPeakList();
     void ShowSources();
-    void DrawTrace();
+    void DrawTrace();  // the shown range's points, at most two a pixel column
+    void FitSignalAxis();
     void ShowHeights();  // the labels, the legend, the marks, the buttons and the message
     void SendHeights(const std::function<void(const QString&, const QString&)>& to) const;
 
@@ -96,4 +105,11 @@ class ChromWindow : public QWidget {
     void DrawFit(const PairFit& fit);
     double pressedAt_ = 0;
     bool pressed_ = false;
+    // Panning: the range and the time where the drag began.
+    bool panning_ = false;
+    double panFrom_ = 0, panTo_ = 0, panAt_ = 0;
+    double from_ = 0, to_ = 1;  // the time shown
+    bool zoomed_ = false;       // a range of the user's, kept for the next file
+    double yScale_ = 1;         // the signal as drawn: times this power of ten
+    QPointF P(double t, double y) const { return {t, y * yScale_}; }
 };

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <fstream>
 
 #include "app_fixture.h"
@@ -245,4 +246,87 @@ TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
     w->SetSource(0, HeightSource::Table);
     EXPECT_EQ(w->Model().Source(1), HeightSource::Table);
     EXPECT_FALSE(w->Model().Heights().fit.ok);
+}
+
+// The chart as a chromatographer reads it: the time axis from the run's first to its last
+// sample, the signal from what is shown, large numbers with a power of ten in the title; the
+// wheel zooms about the cursor, «Пара» (Z) shows both windows close up, Home the whole run;
+// Alt+1 and Alt+2 take the list's selected row; a message moves no control; the heights'
+// unit is named, and a table in another unit is said.
+TEST(ChromWindow, ZoomAxesKeysAndUnits) {
+    App app;
+    app.Start();
+    const CdfSpec big = Injection(1.5e8, 1e8, true, "Большие");
+    CdfSpec scaled = Injection(1040, 680, true, "Другие единицы");
+    for (CdfPeak& p : *scaled.peaks) p.height *= 1e6;  // the table in another unit
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
+    ASSERT_TRUE(WriteCdf(app.dir.File("big.cdf"), big));
+    ASSERT_TRUE(WriteCdf(app.dir.File("scaled.cdf"), scaled));
+    ChooseFiles(app, {"a.cdf", "big.cdf", "scaled.cdf"});
+    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    Settle();
+    ChromWindow* w = app.form->Chrom;
+    ASSERT_TRUE(w);
+    const ChromWindow::Parts& ui = w->Ui();
+    const auto& t = w->Model().Read().chrom.times;
+    EXPECT_EQ(ui.axisX->min(), t.front());
+    EXPECT_EQ(ui.axisX->max(), t.back());
+    EXPECT_GE(ui.axisY->min(), 0);  // the data never go below 50
+    EXPECT_LE(ui.axisY->min(), 50);
+    EXPECT_GE(ui.axisY->max(), 1040 + 50 + 20 * 2);
+    EXPECT_EQ(ui.axisY->titleText().toStdString(), "Сигнал, mV");
+    EXPECT_EQ(ui.peakList->horizontalHeaderItem(3)->text().toStdString(), "Высота, mV");
+
+    // The wheel, one notch in about 2.0 min: 0.8 of the range, 2.0 where it was.
+    const QPointF at = ui.chart->mapToPosition({2.0, 500}, ui.trace);
+    const QPoint pixel = ui.view->mapFromScene(ui.chart->mapToScene(at));
+    QWheelEvent wheel(pixel, ui.view->viewport()->mapToGlobal(pixel), {}, {0, 120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(ui.view->viewport(), &wheel);
+    const double span = t.back() - t.front();
+    EXPECT_NEAR(ui.axisX->max() - ui.axisX->min(), 0.8 * span, 1e-9);
+    EXPECT_NEAR((2.0 - ui.axisX->min()) / (ui.axisX->max() - ui.axisX->min()),
+                (2.0 - t.front()) / span, 0.01);
+
+    // A message comes and goes; nothing moves.
+    const QRect before = ui.peakButton[0]->geometry(), calc = ui.toCalculation->geometry();
+    ui.peakList->setCurrentCell(-1, -1);
+    w->AssignSelection(0);  // nothing selected: the message
+    Settle();
+    ASSERT_FALSE(ui.status->text().isEmpty());
+    EXPECT_EQ(ui.peakButton[0]->geometry(), before);
+    EXPECT_EQ(ui.toCalculation->geometry(), calc);
+
+    // The keyboard: the list's rows by the arrows, Alt+1 and Alt+2, then Z.
+    w->activateWindow();
+    ui.peakList->setFocus();
+    ui.peakList->setCurrentCell(0, 1);
+    QTest::keyClick(w, Qt::Key_1, Qt::AltModifier);
+    QTest::keyClick(ui.peakList, Qt::Key_Down);
+    QTest::keyClick(w, Qt::Key_2, Qt::AltModifier);
+    Settle();
+    ASSERT_TRUE(w->Model().HasWindow(0) && w->Model().HasWindow(1));
+    EXPECT_NEAR(w->Model().Window(0).centre, 2.0, 1e-6);
+    EXPECT_NEAR(w->Model().Window(1).centre, 2.16, 1e-6);
+    QTest::keyClick(w, Qt::Key_Z);
+    const double from = w->Model().Window(0).From(), to = w->Model().Window(1).To();
+    EXPECT_NEAR(ui.axisX->min(), from - (to - from) / 2, 1e-9);
+    EXPECT_NEAR(ui.axisX->max(), to + (to - from) / 2, 1e-9);
+    QTest::keyClick(w, Qt::Key_Home);
+    EXPECT_EQ(ui.axisX->min(), t.front());
+    EXPECT_EQ(ui.axisX->max(), t.back());
+
+    // Large numbers: a power of ten in the title; a table in another unit said so.
+    QTest::mouseClick(ui.next, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(ui.axisY->titleText().toStdString(), "Сигнал, ×10⁸ mV");
+    EXPECT_LT(ui.axisY->max(), 10);
+    EXPECT_EQ(ui.peakList->horizontalHeaderItem(3)->text().toStdString(), "Высота, mV");
+    QTest::mouseClick(ui.next, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(ui.peakList->horizontalHeaderItem(3)->text().toStdString(), "Высота (ед. таблицы)");
+    EXPECT_TRUE(ui.status->text().contains(
+        "Высоты таблицы пиков примерно в 1000000 раз больше сигнала: таблица и сигнал в разных "
+        "единицах."))
+        << ui.status->text().toStdString();
 }
