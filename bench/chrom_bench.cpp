@@ -57,6 +57,23 @@ void BM_DrawTraceInTheWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTraceInTheWindow)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A run of 100 000 points zoomed by the wheel, in and out about its middle, and painted: the
+// trace is recomputed for the range shown at every step.
+void BM_ZoomARun(benchmark::State& state) {
+    const std::string path = File(static_cast<int>(state.range(0)));
+    ChromWindow window(nullptr, "bench");
+    window.resize(900, 620);
+    window.Open({QString::fromStdString(path)});
+    QImage image(window.size(), QImage::Format_ARGB32);
+    int k = 0;
+    for (auto _ : state) {
+        window.ZoomAt(2.0, ++k % 8 < 4 ? 0.8 : 1.25);
+        QPainter painter(&image);
+        window.render(&painter);
+    }
+}
+BENCHMARK(BM_ZoomARun)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Two EMG peaks of one shape (σ 0.02 min, τ 0.014 min) at Rs 0.75, sampled every 0.0015 min,
 // with noise of 0.2 % of the taller apex; heights 1:1 or 10:1.
 CdfSpec EmgPair(double second) {

@@ -88,6 +88,9 @@ void ChromWindow::createChart() {
     // Below the chart, where it leaves the trace the window's whole width.
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setShowToolTips(true);  // a name cut short in full
+    QFont small = chart->legend()->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    chart->legend()->setFont(small);
     // Numbers with a decimal comma, as everywhere else in the program.
     chart->setLocale(QLocale(QLocale::Russian));
     chart->setLocalizeNumbers(true);
