@@ -281,6 +281,9 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
 
     PairModel model(u, v);
     const double noise = BaselineNoise(c) / fit.Y;
+    // Where a start may end the search: at the noise, or where the model reproduces the signal
+    // to a millionth of its range (a signal without noise, stored as floats).
+    const double enough = std::max(1.1 * noise, 1e-6);
     const double dof = static_cast<double>(n) - static_cast<double>(kParams);
     Candidate best, bestAny;
     const double ratios[] = {0.25, 0.5, 1.0};
@@ -331,9 +334,9 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
             if (cand.ssr < bestAny.ssr) bestAny = cand;
             if (cand.fault.empty() && cand.ssr < best.ssr) best = cand;
             // A fit down to the noise leaves nothing for another start to find.
-            if (best.converged && noise > 0 && std::sqrt(best.ssr / dof) <= 1.1 * noise) break;
+            if (best.converged && std::sqrt(best.ssr / dof) <= enough) break;
         }
-        if (best.converged && noise > 0 && std::sqrt(best.ssr / dof) <= 1.1 * noise) break;
+        if (best.converged && std::sqrt(best.ssr / dof) <= enough) break;
     }
     if (!best.converged) {
         if (!bestAny.converged)
