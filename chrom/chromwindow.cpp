@@ -359,6 +359,15 @@ void ChromWindow::ShowRange(double from, double to) {
     ShowHeights();
 }
 
+std::pair<std::size_t, std::size_t> ChromWindow::ShownPoints() const {
+    const auto& t = model_.Read().chrom.times;
+    auto a = std::lower_bound(t.begin(), t.end(), from_);
+    auto b = std::upper_bound(t.begin(), t.end(), to_);
+    if (a != t.begin()) --a;
+    if (b != t.end()) ++b;
+    return {static_cast<std::size_t>(a - t.begin()), static_cast<std::size_t>(b - t.begin())};
+}
+
 // The signal axis over what is shown: its lowest to its highest point with a small margin,
 // from zero when the data start at or near it; a power of ten in the title for large or
 // small magnitudes.
@@ -367,14 +376,10 @@ void ChromWindow::FitSignalAxis() {
     double lo = 0, hi = 1;
     QString unit;
     if (read.ok) {
-        const auto& t = read.chrom.times;
         const auto& y = read.chrom.signal;
-        auto a = std::lower_bound(t.begin(), t.end(), from_);
-        auto b = std::upper_bound(t.begin(), t.end(), to_);
-        if (a != t.begin()) --a;
-        if (b != t.end()) ++b;
-        const auto [l, h] =
-            std::minmax_element(y.begin() + (a - t.begin()), y.begin() + (b - t.begin()));
+        const auto [first, last] = ShownPoints();
+        const auto [l, h] = std::minmax_element(y.begin() + static_cast<long>(first),
+                                                y.begin() + static_cast<long>(last));
         lo = *l, hi = *h;
         unit = Q(read.chrom.detectorUnit);
     }
@@ -427,14 +432,9 @@ void ChromWindow::DrawTrace() {
     if (read.ok) {
         const auto& t = read.chrom.times;
         const auto& y = read.chrom.signal;
-        // The shown range (and a point either side), at most two points a pixel column: each
-        // stretch's lowest and highest point, in their order.
-        auto a = std::lower_bound(t.begin(), t.end(), from_);
-        auto b = std::upper_bound(t.begin(), t.end(), to_);
-        if (a != t.begin()) --a;
-        if (b != t.end()) ++b;
-        const std::size_t first = static_cast<std::size_t>(a - t.begin()),
-                          last = static_cast<std::size_t>(b - t.begin());
+        // At most two points a pixel column: each stretch's lowest and highest point, in their
+        // order.
+        const auto [first, last] = ShownPoints();
         const std::size_t columns =
             static_cast<std::size_t>(std::max(200.0, ui_.chart->plotArea().width()));
         const std::size_t stretch = std::max<std::size_t>(1, (last - first) / columns);

@@ -85,6 +85,8 @@ class ChromWindow : public QWidget {
     void ShowSources();
     void DrawTrace();  // the shown range's points, at most two a pixel column
     void FitSignalAxis();
+    // The points of the time shown, and one either side: [first, last).
+    std::pair<std::size_t, std::size_t> ShownPoints() const;
     void ShowHeights();  // the labels, the legend, the marks, the buttons and the message
     void SendHeights(const std::function<void(const QString&, const QString&)>& to) const;
 

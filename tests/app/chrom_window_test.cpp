@@ -41,21 +41,30 @@ QPoint OnTrace(ChromWindow* w, double minutes) {
 void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
+
+// The worked example's table with heights forty times larger, against which 1040 and 680
+// give 2 and 3.
+const std::vector<std::vector<QString>> kScaledTable = {{"2", "880", "1", "280"},
+                                                        {"1", "480", "1", "240"},
+                                                        {"1", "560", "2", "440"},
+                                                        {"1", "640", "3", "640"}};
+
+// The files chosen with the tool-bar button: the window that shows them.
+ChromWindow* OpenFiles(App& app, const QStringList& names) {
+    ChooseFiles(app, names);
+    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    Settle();
+    return app.form->Chrom;
+}
 }  // namespace
 
 TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     App app;
     app.Start();
-    app.TypeTable({{"2", "880", "1", "280"},
-                   {"1", "480", "1", "240"},
-                   {"1", "560", "2", "440"},
-                   {"1", "640", "3", "640"}});
+    app.TypeTable(kScaledTable);
     ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
     ASSERT_TRUE(WriteCdf(app.dir.File("b.cdf"), Injection(1200, 500, false, "Смесь 2")));
-    ChooseFiles(app, {"a.cdf", "b.cdf"});
-    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
-    Settle();
-    ChromWindow* w = app.form->Chrom;
+    ChromWindow* w = OpenFiles(app, {"a.cdf", "b.cdf"});
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — a.cdf");
     ASSERT_EQ(w->Ui().peakList->rowCount(), 2);
@@ -209,15 +218,9 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
 TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
     App app;
     app.Start();
-    app.TypeTable({{"2", "880", "1", "280"},
-                   {"1", "480", "1", "240"},
-                   {"1", "560", "2", "440"},
-                   {"1", "640", "3", "640"}});
+    app.TypeTable(kScaledTable);
     ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
-    ChooseFiles(app, {"a.cdf"});
-    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
-    Settle();
-    ChromWindow* w = app.form->Chrom;
+    ChromWindow* w = OpenFiles(app, {"a.cdf"});
     ASSERT_TRUE(w);
     w->SetWindow(0, {2.0, 0.05});
     w->SetWindow(1, {2.16, 0.05});
@@ -262,10 +265,7 @@ TEST(ChromWindow, ZoomAxesKeysAndUnits) {
     ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
     ASSERT_TRUE(WriteCdf(app.dir.File("big.cdf"), big));
     ASSERT_TRUE(WriteCdf(app.dir.File("scaled.cdf"), scaled));
-    ChooseFiles(app, {"a.cdf", "big.cdf", "scaled.cdf"});
-    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
-    Settle();
-    ChromWindow* w = app.form->Chrom;
+    ChromWindow* w = OpenFiles(app, {"a.cdf", "big.cdf", "scaled.cdf"});
     ASSERT_TRUE(w);
     const ChromWindow::Parts& ui = w->Ui();
     const auto& t = w->Model().Read().chrom.times;
