@@ -312,6 +312,14 @@ TEST(ChromWindow, ZoomAxesKeysAndUnits) {
     const double from = w->Model().Window(0).From(), to = w->Model().Window(1).To();
     EXPECT_NEAR(ui.axisX->min(), from - (to - from) / 2, 1e-9);
     EXPECT_NEAR(ui.axisX->max(), to + (to - from) / 2, 1e-9);
+    // A drag with the right button moves the range by the distance dragged.
+    const double pairFrom = ui.axisX->min(), pairSpan = ui.axisX->max() - ui.axisX->min();
+    const QPoint middle = ui.view->viewport()->rect().center();
+    QTest::mousePress(ui.view->viewport(), Qt::RightButton, {}, middle);
+    QTest::mouseMove(ui.view->viewport(), middle - QPoint(100, 0));
+    QTest::mouseRelease(ui.view->viewport(), Qt::RightButton, {}, middle - QPoint(100, 0));
+    EXPECT_NEAR(ui.axisX->min() - pairFrom, 100 * pairSpan / ui.chart->plotArea().width(), 1e-9);
+    EXPECT_NEAR(ui.axisX->max() - ui.axisX->min(), pairSpan, 1e-9);
     QTest::keyClick(w, Qt::Key_Home);
     EXPECT_EQ(ui.axisX->min(), t.front());
     EXPECT_EQ(ui.axisX->max(), t.back());
