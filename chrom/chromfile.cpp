@@ -181,8 +181,6 @@ bool Inside(double t, const PeakWindow& w) {
     return t >= w.From() - Slack(w) && t <= w.To() + Slack(w);
 }
 
-// The window for the user: "1,9–2,1 мин".
-
 PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
     PeakHeight h;
     int found = 0;
@@ -334,7 +332,7 @@ PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource sour
 
 // Both heights of the pair fitted, each with the window's signal height beside it.
 void FitHeights(const Chromatogram& c, PairHeights& p, Noise& noise) {
-    p.fit = FitPair(c, p.window);
+    p.fit = FitPair(c, p.window, noise());
     for (int k = 0; k < 2; ++k) {
         PeakHeight& h = p.h[k];
         h.window = p.window[k];
@@ -405,18 +403,18 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     }
     std::string said;
     auto say = [&said](const std::string& text) { said += (said.empty() ? "" : " ") + text; };
-    if (p.narrowed) {
-        p.pairNote = "Окна пиков перекрывались: каждое сужено до середины между временами (" +
-                     HeightText((windows[0].centre + windows[1].centre) / 2, ',') + " мин).";
-        say(p.pairNote);
-    }
+    // What is said of the pair goes into both texts; each window's own only into the first.
+    auto sayOfPair = [&](const std::string& text) {
+        say(text);
+        p.pairNote += (p.pairNote.empty() ? "" : " ") + text;
+    };
+    if (p.narrowed)
+        sayOfPair("Окна пиков перекрывались: каждое сужено до середины между временами (" +
+                  HeightText((windows[0].centre + windows[1].centre) / 2, ',') + " мин).");
     Noise noise(c);
     if (sources[0] == HeightSource::Fit || sources[1] == HeightSource::Fit) {
         FitHeights(c, p, noise);
-        if (!p.fit.ok) {
-            say(p.fit.message);
-            p.pairNote += (p.pairNote.empty() ? "" : " ") + p.fit.message;
-        }
+        if (!p.fit.ok) sayOfPair(p.fit.message);
         p.message = said;
         return p;
     }
@@ -431,19 +429,13 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
           std::fabs(a.apexTime - b.apexTime) <= Slack(p.window[0])))) {
         p.samePeak = true;
         p.h[0].ok = p.h[1].ok = false;
-        const std::string same = "Оба окна взяли один пик (" + HeightText(a.apexTime, ',') +
-                                 " мин): окно 1 " + SpanText(p.window[0]) + ", окно 2 " +
-                                 SpanText(p.window[1]) +
-                                 ". Задайте окна, в которых пики разделены.";
-        say(same);
-        p.pairNote += (p.pairNote.empty() ? "" : " ") + same;
+        sayOfPair("Оба окна взяли один пик (" + HeightText(a.apexTime, ',') + " мин): окно 1 " +
+                  SpanText(p.window[0]) + ", окно 2 " + SpanText(p.window[1]) +
+                  ". Задайте окна, в которых пики разделены.");
     }
-    if (p.Ok() && a.source != b.source) {
-        const std::string mixed = std::string("H1 — ") + NamesOf(a.source).name + ", H2 — " +
-                                  NamesOf(b.source).name + ": источники разные, сравните масштаб.";
-        say(mixed);
-        p.pairNote += (p.pairNote.empty() ? "" : " ") + mixed;
-    }
+    if (p.Ok() && a.source != b.source)
+        sayOfPair(std::string("H1 — ") + NamesOf(a.source).name + ", H2 — " +
+                  NamesOf(b.source).name + ": источники разные, сравните масштаб.");
     p.message = said;
     return p;
 }

@@ -30,9 +30,8 @@ void ChromModel::SetFiles(const QStringList& files) {
 
 bool ChromModel::Load(int index) {
     if (index < 0 || index >= files_.size()) return false;
-    ChromRead read = ReadChromatogram(QFile::encodeName(files_[index]).toStdString());
+    read_ = ReadChromatogram(QFile::encodeName(files_[index]).toStdString());
     current_ = index;
-    read_ = std::move(read);
     selection_.reset();
     tableRatio_ = read_.ok ? TableToSignalRatio(read_.chrom) : NAN;
     if (read_.ok) {

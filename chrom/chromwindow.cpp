@@ -309,7 +309,6 @@ void ChromWindow::ShowFile(int index) {
 }
 
 void ChromWindow::ShowWholeRun() {
-    zoomed_ = false;
     const auto& t = model_.Read().chrom.times;
     if (model_.Read().ok)
         ShowRange(t.front(), t.back());

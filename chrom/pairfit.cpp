@@ -193,6 +193,10 @@ double PairFit::Baseline(double t) const {
 }
 
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
+    return FitPair(c, windows, BaselineNoise(c));
+}
+
+PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNoise) {
     PairFit fit;
     const std::string said = "Разделение пиков (окна " + Minutes(windows[0].From()) + "–" +
                              Minutes(windows[0].To()) + " и " + Minutes(windows[1].From()) + "–" +
@@ -280,7 +284,7 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
     const double halfWidth = std::max((u[right] - u[left]), 3 * du);
 
     PairModel model(u, v);
-    const double noise = BaselineNoise(c) / fit.Y;
+    const double noise = runNoise / fit.Y;
     // Where a start may end the search: at the noise, or where the model reproduces the signal
     // to a millionth of its range (a signal without noise, stored as floats).
     const double enough = std::max(1.1 * noise, 1e-6);
@@ -293,12 +297,12 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
         if (place == 1 && at[0] == apexU[0] && at[1] == apexU[1]) continue;
         for (double ratio : ratios) {
             const double s = halfWidth / 2.3548 / std::sqrt(1 + ratio * ratio), tau = ratio * s;
-            const double peak = Mode(s, tau).second;
+            const auto [startOffset, peak] = Mode(s, tau);
             Eigen::VectorXd x(kParams);
             x[kB0] = base, x[kB1] = slope;
             for (int k = 0; k < 2; ++k) {
                 x[kArea[k]] = std::max(h[k], 0.05 * top) / peak;
-                x[kCentre[k]] = at[k] - Mode(s, tau).first;
+                x[kCentre[k]] = at[k] - startOffset;
             }
             x[kLogSigma] = std::log(s), x[kLogTau] = std::log(tau);
             ++fit.starts;
@@ -306,11 +310,10 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
             lm.setMaxfev(kMaxEvaluations);
             Candidate cand;
             cand.converged = Converged(lm.minimize(x));
+            if (!cand.converged) continue;
             cand.x = x;
-            Eigen::VectorXd f(static_cast<Eigen::Index>(n));
-            model(x, f);
-            cand.ssr = f.squaredNorm();
-            if (!cand.converged || !std::isfinite(cand.ssr)) continue;
+            cand.ssr = lm.fvec().squaredNorm();  // the residuals at x, as the fit left them
+            if (!std::isfinite(cand.ssr)) continue;
             // What a usable fit must be: its shape inside the region and wider than the
             // sampling; each peak above the noise, its apex in its own window.
             const double sf = Sigma(x), tf = Tau(x);

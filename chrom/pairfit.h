@@ -41,6 +41,8 @@ struct PairFit {
 // Fits the pair whose apexes lie in the two windows. Never throws and never runs without
 // bound: each start has a cap on its evaluations.
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]);
+// The same with the run's noise (BaselineNoise) already known.
+PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise);
 
 // The EMG of unit area at t, in its numerically stable form.
 double EmgShape(double t, double mu, double sigma, double tau);

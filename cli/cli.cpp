@@ -222,16 +222,12 @@ int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     if (!f.message.empty()) Say(err, f.message);
     for (int k = 0; k < 2; ++k) {
         if (!f.has[k]) continue;
-        const std::string word = NamesOf(f.source[k]).word;
-        std::string text = HeightText(f.h[k], '.') + " " + word;
-        if (f.source[k] == HeightSource::Fit) {
-            // A fitted height to the precision of its uncertainty: "H1 = 98.73 fit ± 0.41".
-            const int decimals = UncertaintyDecimals(f.u[k]);
-            text = decimals < 0 ? text + " ± ?"
-                                : FormatFixed(f.h[k], 0, decimals) + " " + word + " ± " +
-                                      FormatFixed(f.u[k], 0, decimals);
-        }
-        Say(out, "H" + std::to_string(k + 1) + " = " + text);
+        const std::string word = " " + std::string(NamesOf(f.source[k]).word);
+        // A fitted height to the precision of its uncertainty: "H1 = 98.73 fit ± 0.41".
+        Say(out,
+            "H" + std::to_string(k + 1) + " = " +
+                (f.source[k] == HeightSource::Fit ? ValueWithUncertainty(f.h[k], f.u[k], '.', word)
+                                                  : HeightText(f.h[k], '.') + word));
     }
     return f.Ok() ? 0 : 1;
 }

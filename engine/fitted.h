@@ -30,7 +30,7 @@ struct FittedCalibration {
     int Count() const { return static_cast<int>(points.size()); }
     // What the solver reads; valid while this value lives.
     CalibLines Lines() const;
-    bool Outside(double r) const { return ukmas::Below(r, ratioMin) || ukmas::Above(r, ratioMax); }
+    bool Outside(double r) const { return OutsideRange(r, ratioMin, ratioMax); }
 };
 
 // The table's complete rows that are not left out, fitted. Never throws: a floating-point

@@ -195,7 +195,11 @@ bool ukmas::Above(double r, double bound) {
 }
 
 bool ukmas::Outside(double r) const {
-    return Below(r, RatioMin) || Above(r, RatioMax);
+    return OutsideRange(r, RatioMin, RatioMax);
+}
+
+bool OutsideRange(double r, double rmin, double rmax) {
+    return ukmas::Below(r, rmin) || ukmas::Above(r, rmax);
 }
 
 bool ukmas::SolveConc(double h1, double h2) {
@@ -215,8 +219,7 @@ bool ukmas::SolveConc(double h1, double h2) {
 }
 
 bool SolutionOutside(const CalibLines& k, double c1, double c2) {
-    const double r = RatioOf(c1, c2);
-    return ukmas::Below(r, k.ratioMin) || ukmas::Above(r, k.ratioMax);
+    return OutsideRange(RatioOf(c1, c2), k.ratioMin, k.ratioMax);
 }
 
 namespace {

@@ -36,7 +36,9 @@ struct CalibLines {
 // The two concentrations for two heights, by the straight lines or the broken line; false
 // when the lines cannot tell the components apart.
 bool SolveOnLines(const CalibLines& k, bool straight, double h1, double h2, double& c1, double& c2);
-// A solution whose ratio C2 / C1 lies beyond the calibrated range by more than the tolerance.
+// A ratio beyond the calibrated range [rmin, rmax] by more than the tolerance.
+bool OutsideRange(double r, double rmin, double rmax);
+// A solution whose ratio C2 / C1 lies so.
 bool SolutionOutside(const CalibLines& k, double c1, double c2);
 
 class ukmas final : public typedtable<CalibPoint> {

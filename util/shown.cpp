@@ -19,11 +19,11 @@ int UncertaintyDecimals(double u) {
     return std::max(0, 1 - static_cast<int>(std::floor(std::log10(u))));
 }
 
-std::string ValueWithUncertainty(double value, double u, char decimal) {
+std::string ValueWithUncertainty(double value, double u, char decimal, const std::string& label) {
     const int decimals = UncertaintyDecimals(u);
-    if (decimals < 0) return FormatResult(value, decimal) + " ± ?";
-    return WithDecimal(FormatFixed(value, 0, decimals) + " ± " + FormatFixed(u, 0, decimals),
-                       decimal);
+    if (decimals < 0) return FormatResult(value, decimal) + label + " ± ?";
+    return WithDecimal(FormatFixed(value, 0, decimals), decimal) + label + " ± " +
+           WithDecimal(FormatFixed(u, 0, decimals), decimal);
 }
 
 std::string WithDecimal(std::string text, char decimal) {

@@ -12,9 +12,10 @@ std::string ResultText(double c);
 std::string PlusMinusText(bool known, double U);
 
 // A value and its standard uncertainty: the uncertainty to two significant digits and the value
-// to the same decimal place ("98.73 ± 0.41"); "± ?" after the value when the uncertainty is
-// not known.
-std::string ValueWithUncertainty(double value, double u, char decimal);
+// to the same decimal place ("98.73 ± 0.41"), with a label between them when given
+// ("98.73 fit ± 0.41"); "± ?" after the value when the uncertainty is not known.
+std::string ValueWithUncertainty(double value, double u, char decimal,
+                                 const std::string& label = {});
 // The decimals that give u two significant digits; -1 when u is not known.
 int UncertaintyDecimals(double u);
 
