@@ -31,6 +31,7 @@
 #include "messag.h"
 #include "numbers.h"
 #include "qtext.h"
+#include "recovery.h"
 #include "shown.h"
 #include "strutil.h"
 #include "ukmas.h"
@@ -69,6 +70,10 @@ TForm1::TForm1(QWidget* owner)
       N7("-"),
       N8(Ansi("Совет")),
       N9(Ansi("О программе")) {
+    // A window of fixed size: no maximise button for the window manager to offer.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     BuildLayout();
     CreateGrid();
     const std::string note = LoadStartTable();
@@ -80,6 +85,58 @@ TForm1::TForm1(QWidget* owner)
     // not run a calculation nobody asked for.
     Grid1->setFocus(Qt::OtherFocusReason);
     Grid1->OnCellsChanged = [this] { TableChanged(); };
+    recoveryFolder_ = RecoveryFolder();
+    OfferRecovery();
+    for (QLineEdit* typed : {static_cast<QLineEdit*>(SEdit1), static_cast<QLineEdit*>(SEdit2),
+                             static_cast<QLineEdit*>(Grid1->Editor)})
+        QObject::connect(typed, &QLineEdit::textChanged, this, [this] { KeepRecovery(); });
+}
+
+// ---- unsaved changes kept on disk ----
+
+QString TForm1::RecoveryFile() const {
+    return RecoveryPath(recoveryFolder_, DataFileName);
+}
+
+void TForm1::KeepRecovery() {
+    if (recovering_ || !Grid1 || !SEdit1 || !SEdit2) return;
+    Recovery r{DataFileName, TableOf(Grid1), SEdit1->Text().str(), SEdit2->Text().str()};
+    // A cell being typed counts as typed.
+    if (Grid1->Editor->isVisible() && Grid1->Row() >= 1 && Grid1->Row() <= kDataRows &&
+        Grid1->Col() >= 0 && Grid1->Col() < 4)
+        r.table.rows[static_cast<std::size_t>(Grid1->Row() - 1)]
+                    [static_cast<std::size_t>(Grid1->Col())] = Grid1->Editor->Text().str();
+    WriteRecovery(RecoveryFile(), r);
+}
+
+void TForm1::DropRecovery() {
+    QFile::remove(RecoveryFile());
+}
+
+void TForm1::OfferRecovery() {
+    const QString path = RecoveryFile();
+    const QDateTime written = RecoveryTime(path);
+    if (!written.isValid()) return;
+    const std::optional<Recovery> r = ReadRecovery(path);
+    const QFileInfo data(QFile::decodeName(DataFileName));
+    // Older than the data file: that file was saved since, by this program or another.
+    if (!r || (data.exists() && data.lastModified() >= written)) return DropRecovery();
+    QMessageBox box(QMessageBox::Question, "Сообщение",
+                    "Найдены несохраненные изменения таблицы от " +
+                        written.toString("dd.MM.yyyy HH:mm:ss") + ".",
+                    QMessageBox::NoButton, this);
+    box.setInformativeText("Программа была закрыта, не сохранив их. Восстановить их?");
+    QPushButton* restore = box.addButton("Восстановить", QMessageBox::AcceptRole);
+    box.addButton("Не восстанавливать", QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    if (box.clickedButton() != restore) return DropRecovery();
+    recovering_ = true;
+    PutTable(Grid1, r->table, kDataRows);
+    SEdit1->SetText(AnsiString(r->h1));
+    SEdit2->SetText(AnsiString(r->h2));
+    recovering_ = false;
+    StatusBar1->SetPanelText(0, StatusText("Восстановлены несохраненные изменения."));
 }
 
 void TForm1::CreateGrid() {
@@ -161,7 +218,7 @@ void TForm1::MarkResultsStale() {
     ForgetResult();
 }
 
-void TForm1::ShowUncertainty(const ResultUncertainty& u) {
+void TForm1::ShowUncertainty(const ResultUncertainty& u, double c1, double c2) {
     // "± 0.35" beside "= 1.96"; "± ?" when the table gives none, with the reason; nothing for
     // a stale or refused result.
     const bool shown = u.known || !u.reason.empty();
@@ -169,10 +226,11 @@ void TForm1::ShowUncertainty(const ResultUncertainty& u) {
         u.known
             ? QString::fromStdString("95 %, t = " + FormatFixed(u.t, 0, 2) + ", " + PointsText(u.n))
             : QString::fromStdString(u.reason);
-    const double values[2] = {u.U1, u.U2};
+    const double values[2] = {u.U1, u.U2}, of[2] = {c1, c2};
     TLabel* labels[2] = {LabelU1, LabelU2};
     for (int k = 0; k < 2; ++k) {
-        labels[k]->SetCaption(!shown ? AnsiString("") : Ansi(PlusMinusText(u.known, values[k])));
+        labels[k]->SetCaption(!shown ? AnsiString("")
+                                     : Ansi(PlusMinusText(u.known, values[k], of[k])));
         labels[k]->setToolTip(shown ? how : QString());
         // A screen reader hears the value with its name, as it hears "= 1.96" beside it.
         const QString name = QString("U(C%1)").arg(k + 1);
@@ -280,6 +338,8 @@ void TForm1::ShowChromatograms(const QStringList& files) {
             TableChanged();
             StatusBar1->SetPanelText(
                 0, StatusText("Высоты записаны в строку " + std::to_string(row) + " таблицы."));
+            // The next mixture's chromatogram goes into the next row.
+            if (row < kDataRows) Grid1->SetRow(row + 1);
         };
     }
     Chrom->Open(files);
@@ -368,6 +428,7 @@ void TForm1::CopyResult() {
 
 void TForm1::TableChanged() {
     ForgetResult();  // the labels stand, as the table's edits leave them
+    KeepRecovery();
 }
 
 void TForm1::RefreshPlot() {
@@ -521,7 +582,7 @@ void TForm1::Button1Click() {
         Calculate(fitted, SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
     StatusBar1->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
     if (!r.ok) return ShowUncertainty({});
-    ShowUncertainty(UncertaintyModel(fitted).Of(N5.Checked(), r.c1, r.c2));
+    ShowUncertainty(UncertaintyModel(fitted).Of(N5.Checked(), r.c1, r.c2), r.c1, r.c2);
     Label3->SetCaption(AnsiString("= ") + ResultText(r.c1));
     Label4->SetCaption(AnsiString("= ") + ResultText(r.c2));
     Last = {true,
@@ -612,6 +673,7 @@ void TForm1::SpeedButton3Click() {
     Grid1->ClearAll();
     SEdit1->SetText("");
     SEdit2->SetText("");
+    KeepRecovery();
     StatusBar1->SetPanelText(0, "");
 }
 
@@ -624,6 +686,7 @@ void TForm1::N2Click() {
     // load, or a file too big to hold, keeps the table and its name.
     const AnsiString chosen = OpenDialog1.FileName;
     const DataFileRead read = ReadDataFile(Grid1, chosen.c_str(), true, [&] {
+        DropRecovery();
         Grid1->ClearAll();
         CopyN(DataFileName, chosen.c_str(), kMaxPath - 1);
         SetTitle();
@@ -635,6 +698,7 @@ void TForm1::N2Click() {
         return;
     }
     DiskStamp = StampOf(DataFileName);
+    DropRecovery();  // the table is the file's
     StatusBar1->SetPanelText(0, StatusText(SkippedRowsNote(read)));
 }
 
@@ -673,6 +737,7 @@ bool TForm1::SaveData() {
     }
     if (WriteDataFile(Grid1, DataFileName)) {
         DiskStamp = StampOf(DataFileName);
+        DropRecovery();
         return true;
     }
     AnsiString name = FromQ(FileNameToQ(ShortName(AnsiString(DataFileName))));
@@ -683,9 +748,12 @@ bool TForm1::SaveData() {
 bool TForm1::SaveDataAs() {
     SaveDialog1.FileName = ShortName(AnsiString(DataFileName));
     if (!SaveDialog1.Execute(this)) return false;
+    const QString before = RecoveryFile();
     CopyN(DataFileName, SaveDialog1.FileName.c_str(), kMaxPath - 1);
     SetTitle();
-    return SaveData();
+    if (!SaveData()) return false;
+    QFile::remove(before);  // the changes are in the file of the new name
+    return true;
 }
 
 void TForm1::N3Click() {
@@ -714,6 +782,7 @@ void TForm1::FormClose(TCloseAction& action) {
         return;
     }
     WriteSettings();
+    DropRecovery();  // a clean exit: what was not saved, the user chose not to save
     if (Plot) Plot->close();
     delete Grid1;
     Grid1 = nullptr;

@@ -12,6 +12,7 @@
 #include "forms.h"
 #include "grid.h"
 #include "plotwindow.h"
+#include "recovery.h"
 #include "report.h"
 #include "someedit.h"
 #include "stdctrls.h"
@@ -101,7 +102,7 @@ class TForm1 : public TForm {
     TLabel* Label4;
     TLabel* LabelU1;  // the results' expanded uncertainties, beyond the specified window
     TLabel* LabelU2;
-    void ShowUncertainty(const ResultUncertainty& u);
+    void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
     TButton* Button1;
     TEdit* Edit1;
     TEdit* Edit2;
@@ -111,8 +112,18 @@ class TForm1 : public TForm {
     TOpenDialog OpenDialog1;
     TSaveDialog SaveDialog1;
 
+    // What is typed and not saved, kept on disk as it is typed; offered back at the next
+    // start, dropped by a save or a clean exit.
+    QString RecoveryFile() const;
+    void KeepRecovery();
+    void DropRecovery();
+    // At the start: unsaved changes newer than the data file are offered back.
+    void OfferRecovery();
+
   private:
     bool plotPending_ = false;
+    bool recovering_ = false;  // the table is being put back: no recovery is written meanwhile
+    QString recoveryFolder_;
     void BuildLayout();
     void CreateGrid();
     std::string LoadStartTable();  // the current data file into the grid; a note for the user

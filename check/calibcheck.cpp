@@ -10,9 +10,10 @@
 #include "shown.h"
 
 namespace {
-// The row's heights through a calibration: false, with why, when it or the solution refuses.
+// The row's heights through a calibration: false, with why, when it or the solution refuses;
+// the broken line's other answers, when it has several, in doubt.
 bool Through(const FittedCalibration& calib, bool straight, const double v[4], double c[2],
-             std::string& why) {
+             std::string& why, std::string& doubt) {
     try {
         const CalcOutcome r = SolveHeights(calib, v[1], v[3], straight);
         if (!r.ok) {
@@ -20,6 +21,7 @@ bool Through(const FittedCalibration& calib, bool straight, const double v[4], d
             return false;
         }
         c[0] = r.c1, c[1] = r.c2;
+        if (!r.others.empty()) doubt = SeveralAnswersText(r.c1, r.c2, r.others);
         return true;
     } catch (const EMathError& e) {
         why = e.Message.str();
@@ -52,16 +54,17 @@ CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibrati
         r.row = static_cast<int>(i) + 1;
         r.typed[0] = v[0], r.typed[1] = v[2];
         r.excluded = table.Excluded(i);
-        std::string said[2];
-        r.back = Through(fitted, straight, v, r.backC, said[0]);
+        std::string said[2], doubt[2];
+        r.back = Through(fitted, straight, v, r.backC, said[0], doubt[0]);
         if (r.excluded) {
             // Not in the calibration: the one without it is the one as it stands.
             r.loo = r.back;
             said[1] = said[0];
+            doubt[1] = doubt[0];
             for (int k = 0; k < 2; ++k) r.looC[k] = r.backC[k];
         } else {
             without.Exclude(i);
-            r.loo = Through(FitCalibration(without), straight, v, r.looC, said[1]);
+            r.loo = Through(FitCalibration(without), straight, v, r.looC, said[1], doubt[1]);
             without.Exclude(i, false);
         }
         for (int k = 0; k < 2; ++k) {
@@ -76,6 +79,8 @@ CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibrati
         if (r.outside) notes.push_back("вне допуска");
         if (!r.back) notes.push_back(said[0]);
         if (r.back && !r.loo) notes.push_back("без строки: " + said[1]);
+        if (!doubt[0].empty()) notes.push_back(doubt[0]);
+        if (!doubt[1].empty() && doubt[1] != doubt[0]) notes.push_back("без строки: " + doubt[1]);
         for (const std::string& n : notes) r.message += (r.message.empty() ? "" : "; ") + n;
         check.rows.push_back(r);
     }

@@ -12,6 +12,7 @@
 
 #include "chromread.h"
 #include "netcdfmodule.h"
+#include "shown.h"
 
 namespace {
 // The classic header walked before the library sees it: every count it gives (dimensions,
@@ -205,7 +206,7 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
         h.message = "В таблице пиков нет пика с высотой в окне " + SpanText(w) + ".";
     else if (found > 1)
         h.message = "В окне " + std::to_string(found) + " пика таблицы: взят ближайший к " +
-                    HeightText(w.centre, ',') + " мин.";
+                    MinutesText(w.centre) + " мин.";
     return h;
 }
 
@@ -410,7 +411,7 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     };
     if (p.narrowed)
         sayOfPair("Окна пиков перекрывались: каждое сужено до середины между временами (" +
-                  HeightText((windows[0].centre + windows[1].centre) / 2, ',') + " мин).");
+                  MinutesText((windows[0].centre + windows[1].centre) / 2) + " мин).");
     Noise noise(c);
     if (sources[0] == HeightSource::Fit || sources[1] == HeightSource::Fit) {
         FitHeights(c, p, noise);
@@ -429,7 +430,7 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
           std::fabs(a.apexTime - b.apexTime) <= Slack(p.window[0])))) {
         p.samePeak = true;
         p.h[0].ok = p.h[1].ok = false;
-        sayOfPair("Оба окна взяли один пик (" + HeightText(a.apexTime, ',') + " мин): окно 1 " +
+        sayOfPair("Оба окна взяли один пик (" + MinutesText(a.apexTime) + " мин): окно 1 " +
                   SpanText(p.window[0]) + ", окно 2 " + SpanText(p.window[1]) +
                   ". Задайте окна, в которых пики разделены.");
     }
@@ -480,7 +481,7 @@ std::optional<HeightSource> SourceFromWord(std::string_view word) {
 }
 
 std::string SpanText(const PeakWindow& w) {
-    return HeightText(w.From(), ',') + "–" + HeightText(w.To(), ',') + " мин";
+    return MinutesText(w.From()) + "–" + MinutesText(w.To()) + " мин";
 }
 
 std::string HeightText(double h, char decimal) {

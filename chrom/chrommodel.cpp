@@ -14,10 +14,6 @@ QString Q(const std::string& utf8) {
 }
 }  // namespace
 
-QString MinutesText(double t) {
-    return QString::fromStdString(WithDecimal(FormatFixed(t, 0, 3), ','));
-}
-
 ChromModel::ChromModel(const QString& key) : key_(key) {
     Recall();
     Measure();
@@ -142,7 +138,7 @@ QString ChromModel::Origin() const {
         const PeakWindow& w = measured_.h[k].window;
         windows << QString("H%1 — окно %2–%3 мин, %4")
                        .arg(k + 1)
-                       .arg(MinutesText(w.From()), MinutesText(w.To()),
+                       .arg(Q(MinutesText(w.From())), Q(MinutesText(w.To())),
                             NamesOf(measured_.h[k].source).name);
     }
     return "Хроматограмма " + Q(read_.chrom.fileName) + ":\n" + windows.join(";\n");

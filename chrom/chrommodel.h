@@ -75,6 +75,3 @@ class ChromModel {
     std::optional<PeakWindow> selection_;
     Measured measured_;
 };
-
-// Minutes as the window writes them: three decimals and a comma.
-QString MinutesText(double t);

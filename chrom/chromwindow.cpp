@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "axis.h"
 #include "shown.h"
 
 namespace {
@@ -33,29 +34,11 @@ QString Q(const std::string& utf8) {
 }
 const QColor kBand[2] = {QColor(0x20, 0x70, 0xD0, 0x40), QColor(0xD0, 0x60, 0x20, 0x40)};
 
-// A round step for about count ticks over span: 1, 2, 2.5 or 5 times a power of ten; and the
-// decimals its labels need.
-std::pair<double, int> NiceStep(double span, int count) {
-    const double raw = span / count;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (m * magnitude >= raw * (1 - 1e-9)) {
-            const double step = m * magnitude;
-            const int decimals = std::max(
-                0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)) + (m == 2.5 ? 1 : 0));
-            return {step, decimals};
-        }
-    return {raw, 0};
-}
-
 // Ticks at round numbers inside the range, labelled with as many decimals as the step needs.
-void RoundTicks(QValueAxis* axis, double from, double to, int count) {
+void ShowWithRoundTicks(QValueAxis* axis, double from, double to, int count) {
     if (!(to > from)) return;
     const auto [step, decimals] = NiceStep(to - from, count);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(std::ceil(from / step - 1e-9) * step);
-    axis->setTickInterval(step);
-    axis->setLabelFormat(QString("%.%1f").arg(decimals));
+    SetAxis(axis, from, to, step, std::ceil(from / step - 1e-9) * step, decimals);
 }
 
 // "×10⁸": a power of ten as an axis title gives it.
@@ -351,8 +334,7 @@ void ChromWindow::ShowRange(double from, double to) {
     if (!(to > from)) to = from + 1;
     zoomed_ = true;
     from_ = from, to_ = to;
-    ui_.axisX->setRange(from, to);
-    RoundTicks(ui_.axisX, from, to, 8);
+    ShowWithRoundTicks(ui_.axisX, from, to, 8);
     FitSignalAxis();
     DrawTrace();
     ShowHeights();
@@ -393,8 +375,7 @@ void ChromWindow::FitSignalAxis() {
     if (shown != 0) title += ", " + PowerOfTen(shown);
     if (!unit.isEmpty()) title += (shown != 0 ? " " : ", ") + unit;
     ui_.axisY->setTitleText(title);
-    ui_.axisY->setRange(low * yScale_, high * yScale_);
-    RoundTicks(ui_.axisY, low * yScale_, high * yScale_, 6);
+    ShowWithRoundTicks(ui_.axisY, low * yScale_, high * yScale_, 6);
 }
 
 void ChromWindow::ShowPeakList() {
@@ -411,7 +392,7 @@ void ChromWindow::ShowPeakList() {
     ui_.peakList->setRowCount(static_cast<int>(peaks.size()));
     for (int i = 0; i < static_cast<int>(peaks.size()); ++i) {
         const ChromPeak& p = peaks[static_cast<std::size_t>(i)];
-        const QString cells[4] = {QString::number(i + 1), Q(p.name), MinutesText(p.time),
+        const QString cells[4] = {QString::number(i + 1), Q(p.name), Q(MinutesText(p.time)),
                                   p.height ? Q(HeightText(*p.height, ',')) : "—"};
         for (int c = 0; c < 4; ++c) ui_.peakList->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
@@ -552,7 +533,7 @@ void ChromWindow::ShowHeights() {
         }
         ui_.heightLabel[k]->setText(
             QString("%1 = %2 (%3), %4–%5 мин")
-                .arg(name, value, how, MinutesText(w.From()), MinutesText(w.To())));
+                .arg(name, value, how, Q(MinutesText(w.From())), Q(MinutesText(w.To()))));
         if (h.source == HeightSource::Fit) {
             apexes.append(P(h.apexTime, h.apexValue));
         } else if (h.source == HeightSource::Signal) {

@@ -7,6 +7,7 @@
 #include <unsupported/Eigen/LevenbergMarquardt>
 
 #include "chromfile.h"
+#include "shown.h"
 
 namespace {
 constexpr double kSqrtPi = 1.7724538509055159;
@@ -168,7 +169,7 @@ bool Converged(Eigen::LevenbergMarquardtSpace::Status s) {
 }
 
 std::string Minutes(double t) {
-    return HeightText(std::round(t * 1000) / 1000, ',');
+    return MinutesText(t);
 }
 
 // One start's outcome: what it reached, and why it cannot be used when it cannot.
@@ -331,9 +332,13 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNo
                     cand.fault = "вершина " + name + " (" + Minutes(apex) + " мин) вне окна " +
                                  SpanText(windows[k]) + ".";
             }
-            if (sf < du / 4 || sf > 2 || tf > 4 || std::fabs(x[kLogTau]) >= kLogLimit)
-                cand.fault = "форма пиков на пределе (σ = " + Minutes(sf * fit.T) +
-                             " мин, τ = " + Minutes(tf * fit.T) + " мин).";
+            // Said as a chromatographer sees it, not as the parameters the fit reached.
+            if (sf < du / 4)
+                cand.fault = "форма пиков на пределе: пики уже шага записи сигнала.";
+            else if (sf > 2 || tf > 4)
+                cand.fault = "форма пиков на пределе: пики шире области подгонки.";
+            else if (std::fabs(x[kLogTau]) >= kLogLimit)
+                cand.fault = "форма пиков на пределе: хвост пиков по сигналу не определить.";
             if (cand.ssr < bestAny.ssr) bestAny = cand;
             if (cand.fault.empty() && cand.ssr < best.ssr) best = cand;
             // A fit down to the noise leaves nothing for another start to find.

@@ -11,6 +11,7 @@
 #include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
+#include "shown.h"
 
 namespace {
 struct Field {
@@ -233,8 +234,7 @@ BatchStyle DetectBatchStyle(std::string_view input) {
 
 namespace {
 // A result for the record, in the samples' decimal style.
-void AppendResult(std::string& out, double c, const BatchStyle& style) {
-    const std::string text = FormatResult(c, style.decimal);
+void AppendText(std::string& out, const std::string& text, const BatchStyle& style) {
     if (style.quoted) out.push_back('"');
     out.append(text);
     if (style.quoted) out.push_back('"');
@@ -304,23 +304,24 @@ BatchResult RunBatch(const FittedCalibration& calib, std::string_view input, boo
         ++result.rows;
         out.push_back(sep);
         if (r.ok) {
-            AppendResult(out, r.c1, style);
+            AppendText(out, FormatResult(r.c1, style.decimal), style);
             out.push_back(sep);
-            AppendResult(out, r.c2, style);
+            AppendText(out, FormatResult(r.c2, style.decimal), style);
         } else {
             ++result.errors;
             out.push_back(sep);
         }
         out.push_back(sep);
-        out.append(message);
+        out.append(CsvField(message, sep));
         if (unc.model) {
             // The expanded uncertainties after the message; "?" where there is none to give.
             const ResultUncertainty u =
                 r.ok ? unc.model->Of(straight, r.c1, r.c2, unc.replicates) : ResultUncertainty{};
-            for (double U : {u.U1, u.U2}) {
+            const double U[2] = {u.U1, u.U2}, c[2] = {r.c1, r.c2};
+            for (int k = 0; k < 2; ++k) {
                 out.push_back(sep);
                 if (u.known)
-                    AppendResult(out, U, style);
+                    AppendText(out, UncertaintyText(U[k], c[k], style.decimal), style);
                 else if (r.ok)
                     out.push_back('?');
             }

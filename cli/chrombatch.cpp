@@ -8,6 +8,7 @@
 #include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
+#include "shown.h"
 #include "uncertainty.h"
 
 bool ReadMinutes(std::string_view text, double& out) {
@@ -52,21 +53,12 @@ bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why) 
     return true;
 }
 
-namespace {
-// A field of the output: quoted when it holds the separator, a quote or a line end.
-std::string Field(const std::string& s) {
-    if (s.find_first_of(";\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char ch : s) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return q + "\"";
-}
-
-}  // namespace
-
 BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
                           const PeakWindows& windows, bool straight,
                           const std::function<void(std::string_view)>& write,
                           const BatchUncertainty& unc) {
+    // UTF-8 with its byte order mark: a spreadsheet opened by a double click reads it so.
+    write("\xEF\xBB\xBF");
     write(unc.model ? "Образец;Файл;H1;H2;C1;C2;Сообщение;U(C1);U(C2)\n"
                     : "Образец;Файл;H1;H2;C1;C2;Сообщение\n");
     BatchResult result;
@@ -99,15 +91,15 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
             if (r.ok && unc.model) {
                 // "?" where the table gives none, as the samples batch writes it.
                 const ResultUncertainty u = unc.model->Of(straight, r.c1, r.c2, unc.replicates);
-                cells[7] = u.known ? FormatResult(u.U1, ',') : "?";
-                cells[8] = u.known ? FormatResult(u.U2, ',') : "?";
+                cells[7] = u.known ? UncertaintyText(u.U1, r.c1, ',') : "?";
+                cells[8] = u.known ? UncertaintyText(u.U2, r.c2, ',') : "?";
             }
         }
         cells[6] = message;
         ++result.rows;
         if (!ok) ++result.errors;
-        std::string row = Field(cells[0]);
-        for (int i = 1; i < (unc.model ? 9 : 7); ++i) row += ";" + Field(cells[i]);
+        std::string row = CsvField(cells[0], ';');
+        for (int i = 1; i < (unc.model ? 9 : 7); ++i) row += ";" + CsvField(cells[i], ';');
         write(row + "\n");
     }
     return result;

@@ -86,8 +86,8 @@ int Calc(const CommandLine& cl, const Table& table, const ReportWriter& report, 
     if (cl.uncertainty) {
         const ResultUncertainty u =
             UncertaintyModel(table.fitted).Of(cl.straight, r.c1, r.c2, cl.replicates);
-        plus1 = " " + PlusMinusText(u.known, u.U1);
-        plus2 = " " + PlusMinusText(u.known, u.U2);
+        plus1 = " " + PlusMinusText(u.known, u.U1, r.c1);
+        plus2 = " " + PlusMinusText(u.known, u.U2, r.c2);
         if (!u.known) Say(err, "Неопределенность не оценить: " + u.reason);
     }
     Say(out, "C1 = " + ResultText(r.c1) + plus1);
@@ -244,9 +244,7 @@ int CheckTable(const CommandLine& cl, const Table& table, std::FILE* out) {
         // The row's plain number: what is marked on the page is said in the message here.
         std::vector<std::string> cells = CheckRowTexts(r, ',');
         cells[0] = std::to_string(r.row);
-        cells.push_back(r.message.find_first_of(";\"\n") == std::string::npos
-                            ? r.message
-                            : "\"" + r.message + "\"");
+        cells.push_back(CsvField(r.message, ';'));
         std::string line = cells[0];
         for (std::size_t i = 1; i < cells.size(); ++i) line += ";" + cells[i];
         Say(out, line);

@@ -4,6 +4,7 @@
 
 #include "fperror.h"
 #include "numbers.h"
+#include "shown.h"
 #include "strutil.h"
 
 namespace {
@@ -38,6 +39,21 @@ const char* OutsideText() {
     return "Отношение концентраций выходит за границы калибровки!";
 }
 
+std::string SeveralAnswersText(double c1, double c2,
+                               const std::vector<std::pair<double, double>>& others) {
+    const std::size_t count = others.size() + 1;
+    static const char* const kWords[] = {"два решения", "три решения", "четыре решения"};
+    std::string text = "Ломаная линия дает ";
+    text += count <= 4 ? kWords[count - 2] : std::to_string(count) + " решений";
+    const auto pair = [](double a, double b) {
+        return WithDecimal(ResultText(a), ',') + " / " + WithDecimal(ResultText(b), ',');
+    };
+    text += ": " + pair(c1, c2);
+    for (std::size_t i = 0; i < others.size(); ++i)
+        text += (i + 1 == others.size() ? " и " : ", ") + pair(others[i].first, others[i].second);
+    return text;
+}
+
 double TypedHeight(const char* text) {
     char t[21];
     CopyN(t, text, 20);
@@ -62,6 +78,11 @@ CalcOutcome SolveHeights(const FittedCalibration& calib, double h1, double h2, b
     out.status = CalcStatus::Ok;
     out.outside = SolutionOutside(lines, out.c1, out.c2);
     if (out.outside) out.note = OutsideText();
+    if (!straight) out.others = OtherBrokenSolutions(lines, h1, h2, out.c1, out.c2);
+    if (!out.others.empty()) {
+        const std::string said = SeveralAnswersText(out.c1, out.c2, out.others);
+        out.note += (out.note.empty() ? "" : " ") + said;
+    }
     return out;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fitted.h"
 
@@ -21,9 +23,17 @@ struct CalcOutcome {
     std::string refusal;  // UTF-8, without padding, when not ok
     double c1 = 0, c2 = 0;
     bool outside = false;  // the ratio lies beyond the calibrated range
-    // UTF-8, without padding: the out-of-range note when outside, else empty.
+    // The broken line's other consistent answers with no negative concentration, besides
+    // (c1, c2), which stays the one given.
+    std::vector<std::pair<double, double>> others;
+    // UTF-8, without padding: the out-of-range note when outside, then the answers when the
+    // broken line has several; else empty.
     std::string note;
 };
+
+// «Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60»: the answer given first.
+std::string SeveralAnswersText(double c1, double c2,
+                               const std::vector<std::pair<double, double>>& others);
 
 // The note a solution outside the calibrated range carries.
 const char* OutsideText();

@@ -223,6 +223,59 @@ bool SolutionOutside(const CalibLines& k, double c1, double c2) {
 }
 
 namespace {
+struct BrokenSolution {
+    double c1, c2, ratio;
+};
+
+// Every segment of the broken line whose own solution selects it again: each is an answer
+// the broken line is consistent with.
+std::vector<BrokenSolution> ConsistentSolutions(const CalibLines& lines, double h1, double h2,
+                                                int n) {
+    const CalibPoint* p = lines.points;
+    const double rmin = lines.ratioMin, rmax = lines.ratioMax;
+    std::vector<BrokenSolution> found;
+    for (int segment = 0; segment <= n; ++segment) {
+        if (segment == 1) continue;
+        // A segment of two equal ratios is never selected by a ratio inside it.
+        if (segment == 0 ? p[0].C2byC1 == p[1].C2byC1
+                         : p[segment - 2].C2byC1 == p[segment - 1].C2byC1)
+            continue;
+        Coefficients k;
+        SegmentCoefficients(p, segment, 0, k.s1, k.i1);
+        SegmentCoefficients(p, segment, 1, k.s2, k.i2);
+        double x1, x2;
+        if (k.ZeroSlope() || !SolveSystem(k, h1, h2, x1, x2)) continue;
+        const double r = PlacingRatio(RatioOf(x1, x2), rmin);
+        if (Holds(p, segment, r, rmin, rmax)) found.push_back({x1, x2, r});
+    }
+    return found;
+}
+}  // namespace
+
+std::vector<std::pair<double, double>> OtherBrokenSolutions(const CalibLines& lines, double h1,
+                                                            double h2, double c1, double c2) {
+    constexpr int kMost = 64;
+    const int n = std::min(lines.n, kMost);
+    std::vector<std::pair<double, double>> others;
+    if (n < 2) return others;
+    // Two segments that meet at a point agree there up to rounding: one answer, not two.
+    const auto same = [](double a, double b) {
+        return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), std::fabs(b));
+    };
+    bool nonNegative = c1 >= 0 && c2 >= 0;
+    for (const BrokenSolution& x : ConsistentSolutions(lines, h1, h2, n)) {
+        if (x.c1 < 0 || x.c2 < 0 || (same(x.c1, c1) && same(x.c2, c2))) continue;
+        if (std::any_of(others.begin(), others.end(),
+                        [&](const auto& o) { return same(o.first, x.c1) && same(o.second, x.c2); }))
+            continue;
+        others.emplace_back(x.c1, x.c2);
+    }
+    // Only a second answer of the same standing is a doubt: a negative one given alone is not.
+    if (!nonNegative && others.size() < 2) others.clear();
+    return others;
+}
+
+namespace {
 // The broken line: the concentrations whose ratio selects the very segment they were solved
 // with. From the segment of H2 / H1 the solution moves to the segment its ratio selects, as
 // the rounds of substitution would, until it stays; where that path turns in a circle, any
@@ -259,25 +312,12 @@ bool SolveBroken(const CalibLines& lines, double h1, double h2, double& c1, doub
     }
 
     bool found = false;
-    double best = HUGE_VAL, b1 = 0, b2 = 0;
-    for (int segment = 0; segment <= n; ++segment) {
-        if (segment == 1) continue;
-        // A segment of two equal ratios is never selected by a ratio inside it.
-        if (segment == 0 ? p[0].C2byC1 == p[1].C2byC1
-                         : p[segment - 2].C2byC1 == p[segment - 1].C2byC1)
-            continue;
-        Coefficients k = coefficients(segment);
-        double x1, x2;
-        if (k.ZeroSlope() || !SolveSystem(k, h1, h2, x1, x2)) continue;
-        double r = PlacingRatio(RatioOf(x1, x2), rmin);
-        if (!Holds(p, segment, r, rmin, rmax)) continue;
-        double distance = std::fabs(r - r0);
-        if (!found || distance < best) found = true, best = distance, b1 = x1, b2 = x2;
+    double best = HUGE_VAL;
+    for (const BrokenSolution& x : ConsistentSolutions(lines, h1, h2, n)) {
+        const double distance = std::fabs(x.ratio - r0);
+        if (!found || distance < best) found = true, best = distance, c1 = x.c1, c2 = x.c2;
     }
-    if (!found) return false;
-    c1 = b1;
-    c2 = b2;
-    return true;
+    return found;
 }
 }  // namespace
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calibtable.h"
 #include "ukfix.h"
@@ -36,6 +38,11 @@ struct CalibLines {
 // The two concentrations for two heights, by the straight lines or the broken line; false
 // when the lines cannot tell the components apart.
 bool SolveOnLines(const CalibLines& k, bool straight, double h1, double h2, double& c1, double& c2);
+// The broken line's other answers for two heights: the solutions of every segment that its
+// own ratio selects, with neither concentration negative, besides (c1, c2), the one the
+// solver gave. Empty when that one is the only such answer.
+std::vector<std::pair<double, double>> OtherBrokenSolutions(const CalibLines& lines, double h1,
+                                                            double h2, double c1, double c2);
 // A ratio beyond the calibrated range [rmin, rmax] by more than the tolerance.
 bool OutsideRange(double r, double rmin, double rmax);
 // A solution whose ratio C2 / C1 lies so.

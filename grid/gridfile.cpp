@@ -23,17 +23,22 @@ DataFileRead ReadDataFile(TGrid* grid, const char* path, bool forLoad,
     // Only the rows the file gave: the others keep what the grid holds.
     const int rows = std::min(read.rows, kDataRows);
     if (forLoad && rows > 0) grid->Closed = 1;
+    PutTable(grid, table, rows);
+    if (forLoad) {
+        grid->Closed = 0;
+        grid->AutoPut();
+    }
+    return read;
+}
+
+void PutTable(TGrid* grid, const CalibTable& table, int rows) {
+    rows = std::min({rows, kDataRows, static_cast<int>(table.rows.size())});
     for (int row = 1; row <= rows; ++row) {
         const auto at = static_cast<std::size_t>(row - 1);
         for (int col = 0; col < 4; ++col)
             grid->PutCell(col, row, table.rows[at][static_cast<std::size_t>(col)].c_str());
         grid->SetExcluded(row, table.Excluded(at));
     }
-    if (forLoad) {
-        grid->Closed = 0;
-        grid->AutoPut();
-    }
-    return read;
 }
 
 bool WriteDataFile(TGrid* grid, const char* path) {

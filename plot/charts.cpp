@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "axis.h"
 #include "shown.h"
 
 namespace {
@@ -28,13 +29,9 @@ void Fit(QValueAxis* axis, double lo, double hi) {
     if (!(hi > lo)) lo -= 1, hi += 1;
     const double pad = (hi - lo) * 0.08;
     const double from = lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, to = hi + pad;
-    axis->setRange(from, to);
     const double step = RoundStep(to - from);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0);
-    axis->setTickInterval(step);
     const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
-    axis->setLabelFormat(QString("%.%1f").arg(decimals));
+    SetAxis(axis, from, to, step, 0, decimals);
 }
 
 void Restyle(QLineSeries* s, bool inUse, QColor colour) {
@@ -44,15 +41,6 @@ void Restyle(QLineSeries* s, bool inUse, QColor colour) {
     s->setPen(pen);
 }
 }  // namespace
-
-double RoundStep(double span, int ticks) {
-    if (!(span > 0) || !std::isfinite(span)) return 1;
-    const double raw = span / ticks;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= raw * (1 - 1e-9)) return m * power;
-    return 10 * power;
-}
 
 QRect PlaceBeside(QRect& main, const QSize& size, const QRect& available, int minWidth) {
     constexpr int kGap = 8;

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+#include "axis.h"
 #include "plotdata.h"
 
 class QChart;
@@ -27,9 +28,6 @@ CalibrationChart MakeChart(int component);
 // Draws what the data says for that component, or the data's message as the title; numbers
 // with the decimal comma for the record.
 void ShowChart(CalibrationChart& c, const PlotData& d, int component, bool decimalComma = false);
-
-// An axis step of 1, 2 or 5 times a power of ten that cuts the span into about `ticks` parts.
-double RoundStep(double span, int ticks = 5);
 
 // Where a window of the given size goes beside the main window's frame, so that the main
 // window's results stay in sight: to its right when there is room on the screen, else to its

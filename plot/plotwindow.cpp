@@ -20,6 +20,7 @@
 #include <QScatterSeries>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QSvgGenerator>
 #include <QTableWidget>
 #include <QToolTip>
@@ -59,7 +60,9 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
                 });
         c.view = new QChartView(c.chart);
         c.view->setRenderHint(QPainter::Antialiasing);
-        c.view->setMinimumSize(560, 280);
+        // Small enough that both charts and the check fit a laptop's 800 pixels with the title
+        // bar on the screen.
+        c.view->setMinimumSize(480, 200);
         layout->addWidget(c.view, 1);
         // The row selected in the check table, ringed; not in the legend.
         auto* ring = new QScatterSeries;
@@ -90,7 +93,7 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         "Каждая смесь рассчитана обратно и без себя самой; отклонения в % от введенных "
         "концентраций; ! — вне допуска, × — исключена");
     checkTable->verticalHeader()->setDefaultSectionSize(checkTable->fontMetrics().height() + 6);
-    checkTable->setMinimumHeight(8 * (checkTable->fontMetrics().height() + 6));
+    checkTable->setMinimumHeight(5 * (checkTable->fontMetrics().height() + 6));
     QObject::connect(checkTable, &QTableWidget::itemSelectionChanged, this,
                      [this] { RingSelected(); });
     auto* title = new QLabel("Проверка калибровки");
@@ -102,6 +105,9 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     // Size and place are remembered apart from the program's settings file.
     HadGeometry = restoreGeometry(QSettings("virdan", "plot").value("geometry").toByteArray());
     if (!HadGeometry) resize(760, 860);
+    // Escape closes it, as it closes the chromatogram window.
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+                     &QWidget::close);
 }
 
 void PlotWindow::PlaceBy(QWidget* main) {

@@ -84,8 +84,8 @@ bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration&
     r.c1 = QString::fromStdString(FormatResult(c1, ','));
     r.c2 = QString::fromStdString(FormatResult(c2, ','));
     const ResultUncertainty u = UncertaintyModel(fitted).Of(straight, c1, c2, replicates);
-    r.u1 = u.known ? QString::fromStdString(FormatResult(u.U1, ',')) : "?";
-    r.u2 = u.known ? QString::fromStdString(FormatResult(u.U2, ',')) : "?";
+    r.u1 = u.known ? QString::fromStdString(UncertaintyText(u.U1, c1, ',')) : "?";
+    r.u2 = u.known ? QString::fromStdString(UncertaintyText(u.U2, c2, ',')) : "?";
     r.uncertainty = u.known ? QString("± — расширенная неопределенность (95 %): ") +
                                   Method(straight).toLower() + ", " +
                                   QString::fromStdString(PointsText(u.n)) +
@@ -274,23 +274,47 @@ class Page {
              "Проверка калибровки (допуск ± " + Comma(QString::number(r.check.tolerance)) + " %)");
         QFont small = body_;
         small.setPointSizeF(9);
+        const QStringList heads = CheckColumns();
+        std::vector<QStringList> cells;
+        for (const CheckedRow& c : r.check.rows) cells.push_back(CheckCells(c, ','));
+        // Each column as wide as its widest text, a gap between them; a smaller font when the
+        // numbers are too long for the page, so that no two columns ever run together.
+        std::vector<double> width(static_cast<std::size_t>(heads.size()));
+        auto measure = [&](const QFont& f) {
+            QFont bold = f;
+            bold.setBold(true);
+            const QFontMetricsF plain(f, p_.device()), heavy(bold, p_.device());
+            double total = 0;
+            for (qsizetype c = 0; c < heads.size(); ++c) {
+                double w = heavy.horizontalAdvance(heads[c]);
+                for (const QStringList& row : cells)
+                    if (c < row.size()) w = std::max(w, plain.horizontalAdvance(row[c]));
+                width[static_cast<std::size_t>(c)] = w;
+                total += w + 2 * mm_;
+            }
+            return total;
+        };
+        for (double total = measure(small); total > area_.width() && small.pointSizeF() > 5;
+             total = measure(small))
+            small.setPointSizeF(std::max(5.0, small.pointSizeF() * area_.width() / total - 0.1));
+        const double spare = std::max(0.0, (area_.width() - measure(small)) / heads.size());
         QFont smallBold = small;
         smallBold.setBold(true);
         const QFontMetricsF fm(small, p_.device());
-        const QStringList heads = CheckColumns();
-        const double col = area_.width() / heads.size();
-        auto row = [&](const QFont& f, const QStringList& cells) {
+        auto row = [&](const QFont& f, const QStringList& texts) {
             p_.setFont(f);
-            for (qsizetype c = 0; c < cells.size(); ++c) {
-                const double right = area_.left() + (c + 1) * col - mm_;
-                p_.drawText(QPointF(c == 0 ? area_.left() : right - fm.horizontalAdvance(cells[c]),
-                                    y_ + fm.ascent()),
-                            cells[c]);
+            const QFontMetricsF m(f, p_.device());
+            double right = area_.left();
+            for (qsizetype c = 0; c < texts.size() && c < heads.size(); ++c) {
+                right += width[static_cast<std::size_t>(c)] + 2 * mm_ + spare;
+                const double at =
+                    c == 0 ? area_.left() : right - mm_ - m.horizontalAdvance(texts[c]);
+                p_.drawText(QPointF(at, y_ + fm.ascent()), texts[c]);
             }
             y_ += fm.height() * 1.2;
         };
         row(smallBold, heads);
-        for (const CheckedRow& c : r.check.rows) row(small, CheckCells(c, ','));
+        for (const QStringList& texts : cells) row(small, texts);
         Line(small,
              "Откл. — отклонение от введенной концентрации, %; «без» — по калибровке "
              "без этой строки;");

@@ -7,11 +7,21 @@
 #include "version.h"
 
 std::string ResultText(double c) {
+    // Two decimals would read a small concentration as zero: three significant digits there.
+    if (c != 0 && std::fabs(c) < 0.1 && std::isfinite(c)) return FormatResult(c);
     return FormatFixed(c, 4, 2);
 }
 
-std::string PlusMinusText(bool known, double U) {
-    return known ? "± " + ResultText(U) : "± ?";
+std::string UncertaintyText(double U, double value, char decimal) {
+    if (!std::isfinite(U)) return WithDecimal(FormatFixed(U, 0, 2), decimal);
+    // Rounding alone, against the value it belongs to: nothing to write.
+    if (std::fabs(U) < 1e-6 * std::fabs(value) || U == 0) return "0";
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(U))));
+    return WithDecimal(FormatFixed(U, 0, std::clamp(1 - magnitude, 2, 340)), decimal);
+}
+
+std::string PlusMinusText(bool known, double U, double value) {
+    return known ? "± " + UncertaintyText(U, value) : "± ?";
 }
 
 int UncertaintyDecimals(double u) {
@@ -29,6 +39,17 @@ std::string ValueWithUncertainty(double value, double u, char decimal, const std
 std::string WithDecimal(std::string text, char decimal) {
     std::replace(text.begin(), text.end(), '.', decimal);
     return text;
+}
+
+std::string MinutesText(double minutes, char decimal) {
+    return WithDecimal(FormatFixed(minutes, 0, 3), decimal);
+}
+
+std::string CsvField(const std::string& text, char separator) {
+    if (text.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return text;
+    std::string q = "\"";
+    for (char ch : text) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
 }
 
 std::string DeviationText(double percent, char decimal, int width) {

@@ -6,10 +6,14 @@
 #include <string>
 
 // A concentration as «Расчет» shows it and --calc prints it: two decimals, at least four
-// characters ("1.96", "12.30").
+// characters ("1.96", "12.30"); below 0.1 three significant digits ("0.00133"), so that no
+// concentration reads as zero that is not.
 std::string ResultText(double c);
-// Its expanded uncertainty the same way after "± ", or "± ?" when none is known.
-std::string PlusMinusText(bool known, double U);
+// An expanded uncertainty U of value: two decimals, and as many more as keep two significant
+// digits ("0.35", "0.000012"); "0" when U is below a millionth of the value.
+std::string UncertaintyText(double U, double value, char decimal = '.');
+// It after "± ", or "± ?" when none is known.
+std::string PlusMinusText(bool known, double U, double value);
 
 // A value and its standard uncertainty: the uncertainty to two significant digits and the value
 // to the same decimal place ("98.73 ± 0.41"), with a label between them when given
@@ -21,6 +25,13 @@ int UncertaintyDecimals(double u);
 
 // A number written with a point, with the decimal mark given instead.
 std::string WithDecimal(std::string text, char decimal);
+
+// A time in minutes, wherever it is written: three decimals, the decimal mark given ("1,950").
+std::string MinutesText(double minutes, char decimal = ',');
+
+// A field of a CSV record: in quotes, its own quotes doubled, when it holds the separator, a
+// quote or a line end; else as it is.
+std::string CsvField(const std::string& text, char separator);
 
 // A deviation in percent: one decimal wherever it is shown, the decimal mark given, "%" not
 // added; at least width characters; empty when it is not a number.

@@ -48,6 +48,7 @@ struct App {
         if (form) {
             form->OnCloseQuery = nullptr;
             form->OnClose = nullptr;
+            form->DropRecovery();  // what the test typed is kept on disk until a clean exit
             delete form;
         }
     }

@@ -225,14 +225,14 @@ TEST(Calculate, UncertaintyBesideTheResults) {
     app.Calculate();
     EXPECT_EQ(app.L3(), "= 1.96");
     EXPECT_EQ(U(app.form->LabelU1->Caption()), "± 0.35");
-    EXPECT_EQ(U(app.form->LabelU2->Caption()), "± 0.07");
+    EXPECT_EQ(U(app.form->LabelU2->Caption()), "± 0.071");
     EXPECT_EQ(app.form->LabelU1->toolTip().toStdString(), "95 %, t = 4.30, n = 4 точки");
     EXPECT_EQ(app.form->LabelU2->accessibleDescription().toStdString(),
               "95 %, t = 4.30, n = 4 точки");
     app.form->N6.Action()->trigger();  // the broken line: stale, then calculated again
     EXPECT_EQ(app.L3(), "= 2.00");
     EXPECT_EQ(U(app.form->LabelU1->Caption()), "± 0.38");
-    EXPECT_EQ(U(app.form->LabelU2->Caption()), "± 0.08");
+    EXPECT_EQ(U(app.form->LabelU2->Caption()), "± 0.076");
     QTest::mouseClick(SEdit1, Qt::LeftButton);  // a click marks the results stale
     EXPECT_EQ(app.L3(), "= ???");
     EXPECT_EQ(U(app.form->LabelU1->Caption()), "");

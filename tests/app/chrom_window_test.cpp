@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "axis.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
 
@@ -337,4 +338,53 @@ TEST(ChromWindow, ZoomAxesKeysAndUnits) {
         "Высоты таблицы пиков примерно в 1000000 раз больше сигнала: таблица и сигнал в разных "
         "единицах."))
         << ui.status->text().toStdString();
+}
+
+// Stepping between files whose scales differ by a million, both ways, zoomed in and out: no
+// axis ever holds more than a few dozen ticks, not even between setting its range and its
+// interval (the chart builds every tick the moment either changes).
+TEST(ChromWindow, AxesNeverHoldThousandsOfTicks) {
+    App app;
+    app.Start();
+    TwoPeaks small;  // 6 401 points of a few units
+    small.h1 = 1.2, small.h2 = 0.8, small.base0 = 0.01, small.slope = 0.002;
+    CdfSpec fine;
+    fine.signal = Sample(small, 0.005, 32.0);
+    fine.interval = 0.3;
+    fine.detectorUnit = "V";
+    TwoPeaks large;  // 152 points near a million
+    large.h1 = 1.6e6, large.h2 = 9e5, large.base0 = 2e4, large.slope = 1e3, large.sigma = 0.2;
+    large.t1 = 6, large.t2 = 7.5;
+    CdfSpec coarse;
+    coarse.signal = Sample(large, 0.1, 15.1);
+    coarse.interval = 6;
+    coarse.detectorUnit = "MicroVolts";
+    ASSERT_TRUE(WriteCdf(app.dir.File("fine.cdf"), fine));
+    ASSERT_TRUE(WriteCdf(app.dir.File("coarse.cdf"), coarse));
+    ChromWindow* w = OpenFiles(app, {"coarse.cdf", "fine.cdf"});
+    ASSERT_TRUE(w);
+    const ChromWindow::Parts& ui = w->Ui();
+    double most = 0;
+    for (QValueAxis* axis : {ui.axisX, ui.axisY}) {
+        const auto watch = [&most, axis] { most = std::max(most, TicksHeld(axis)); };
+        QObject::connect(axis, &QValueAxis::rangeChanged, w, watch);
+        QObject::connect(axis, &QValueAxis::tickIntervalChanged, w, watch);
+        QObject::connect(axis, &QValueAxis::tickTypeChanged, w, watch);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (QPushButton* step : {ui.next, ui.previous}) {
+            w->ZoomAt(w->Model().Read().chrom.times.front(), 1e-3);  // as far in as it goes
+            QTest::mouseClick(step, Qt::LeftButton);
+            Settle();
+            EXPECT_LE(most, 40) << round;
+            QTest::keyClick(w, Qt::Key_Home);
+            QTest::mouseClick(step == ui.next ? ui.previous : ui.next, Qt::LeftButton);
+            Settle();
+            EXPECT_LE(most, 40) << round;
+        }
+    }
+    EXPECT_GT(most, 2);
+    const auto& t = w->Model().Read().chrom.times;
+    EXPECT_EQ(ui.axisX->min(), t.front());
+    EXPECT_EQ(ui.axisX->max(), t.back());
 }

@@ -50,7 +50,7 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     EXPECT_EQ(
         QGuiApplication::clipboard()->text().toStdString(),
         "40\t9\t3,79\t1,04\tЛоманая линия\tОтношение концентраций выходит за границы калибровки!"
-        "\t1,06\t0,213");
+        "\t1,06\t0,21");
     EXPECT_EQ(app.Status(), "  Результат скопирован");
 
     const QString pdf = app.dir.Path("отчет.pdf");
@@ -62,7 +62,7 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     text.start("pdftotext", {pdf, "-"});
     text.waitForFinished(30000);
     const std::string t = text.readAllStandardOutput().toStdString();
-    EXPECT_NE(t.find("C1 = 3,79 ± 1,06; C2 = 1,04 ± 0,213"), std::string::npos) << t;
+    EXPECT_NE(t.find("C1 = 3,79 ± 1,06; C2 = 1,04 ± 0,21"), std::string::npos) << t;
     EXPECT_NE(t.find("Ломаная линия"), std::string::npos);
 
     // A directory that is not there: the failure is said, nothing is left behind.
@@ -85,7 +85,7 @@ TEST(Report, TheCopiedRowIsNumbersToARussianSpreadsheet) {
                    {"0,001", "0,016", "0,003", "0,016"}});
     app.Heights("0.021", "0,0165");  // C1 = 0.0015, C2 = 0.003
     app.Calculate();
-    ASSERT_EQ(app.L3(), "= 0.00");  // the window's labels stay as they are
+    ASSERT_EQ(app.L3(), "= 0.00150");  // three significant digits below 0.1
     app.form->activateWindow();
     Grid1->setFocus();
     QApplication::processEvents();

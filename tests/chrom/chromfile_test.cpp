@@ -138,7 +138,7 @@ TEST(Chromatogram, WhatRealFilesHold) {
         EXPECT_EQ(th.ok, t.tableHeight) << th.message;
         if (t.tableHeight) {
             EXPECT_EQ(th.height, 9);  // as near as the other, and higher
-            EXPECT_EQ(th.message, "В окне 2 пика таблицы: взят ближайший к 1,6 мин.");
+            EXPECT_EQ(th.message, "В окне 2 пика таблицы: взят ближайший к 1,600 мин.");
         }
         EXPECT_EQ(MeasureHeight(tr.chrom, {1.6, 0.45}, HeightSource::Automatic).source,
                   t.tableHeight ? HeightSource::Table : HeightSource::Signal);
@@ -247,10 +247,12 @@ TEST(Chromatogram, BadInputIsRefusedWithAMessage) {
     } windows[] = {
         {{3.5, 0.1},
          HeightSource::Signal,
-         "В окне 3,4–3,6 мин нет пика: сигнал не поднимается над базовой линией."},
-        {{9, 0.5}, HeightSource::Signal, "Окно 8,5–9,5 мин вне времени записи."},
-        {{2, 0.01}, HeightSource::Signal, "В окне 1,99–2,01 мин слишком мало точек сигнала."},
-        {{2, 0.1}, HeightSource::Table, "В таблице пиков нет пика с высотой в окне 1,9–2,1 мин."},
+         "В окне 3,400–3,600 мин нет пика: сигнал не поднимается над базовой линией."},
+        {{9, 0.5}, HeightSource::Signal, "Окно 8,500–9,500 мин вне времени записи."},
+        {{2, 0.01}, HeightSource::Signal, "В окне 1,990–2,010 мин слишком мало точек сигнала."},
+        {{2, 0.1},
+         HeightSource::Table,
+         "В таблице пиков нет пика с высотой в окне 1,900–2,100 мин."},
     };
     for (const auto& w : windows) {
         const PeakHeight h = MeasureHeight(r.chrom, w.w, w.s);
@@ -352,7 +354,8 @@ TEST(Chromatogram, NoiseIsNoPeak) {
                 ++measured;
                 EXPECT_NEAR(h.height, c.height, 5e-6);
             } else if (h.message.find("сигнал не поднимается") == std::string::npos) {
-                EXPECT_EQ(h.message.rfind("В окне 0,9–1,1 мин нет пика выше шума (высота ", 0), 0u)
+                EXPECT_EQ(h.message.rfind("В окне 0,900–1,100 мин нет пика выше шума (высота ", 0),
+                          0u)
                     << h.message;
                 EXPECT_NE(h.message.find(", шум "), std::string::npos) << h.message;
             }

@@ -24,7 +24,8 @@ const std::vector<std::string> kScaled = {"2 880 1 280", "1 480 1 240", "1 560 2
 
 std::vector<std::vector<std::string>> Rows(const std::string& csv) {
     std::vector<std::vector<std::string>> rows;
-    std::stringstream in(csv);
+    // The byte order mark in front of the heading is no part of its first field.
+    std::stringstream in(csv.starts_with("\xEF\xBB\xBF") ? csv.substr(3) : csv);
     for (std::string line; std::getline(in, line);) {
         // Fields split at ";" outside quotes, the quotes kept.
         std::vector<std::string> cells(1);
@@ -56,6 +57,7 @@ TEST(ChromBatch, ThreeFilesAgainstTheSameHeightsTyped) {
     Ran r = RunVirdan(d.p(), {"--batch", "a.cdf", "b.cdf", "broken.cdf", "c.cdf", "--peaks",
                               "2.0,2.16", "--window", "0,075", "--table", "t.dbp"});
     EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(r.out.starts_with("\xEF\xBB\xBFОбразец;")) << r.out;  // for a spreadsheet
     const auto rows = Rows(r.out);
     ASSERT_EQ(rows.size(), 5u) << r.out;
     EXPECT_EQ(rows[0],
@@ -286,8 +288,8 @@ TEST(ChromBatch, AnOverlappedPairGivesEachWindowItsOwnPeak) {
     // Windows that meet on a peak (6.8125 min, exact in the file's floats): both would take it.
     ASSERT_TRUE(WriteCdf(d.File("edge.cdf"), OverlappedPair(6.8125)));
     const std::string same =
-        "Оба окна взяли один пик (6,8125 мин): окно 1 6,7875–6,8125 мин, "
-        "окно 2 6,8125–6,8375 мин.";
+        "Оба окна взяли один пик (6,812 мин): окно 1 6,787–6,812 мин, "
+        "окно 2 6,812–6,838 мин.";
     const Ran one = RunVirdan(d.p(), {"--heights", "edge.cdf", "--peaks", "6.8,6.825"});
     EXPECT_EQ(one.code, 1);
     EXPECT_EQ(one.out, "");

@@ -225,7 +225,7 @@ TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
           std::string("наклон 2,3729, свободный член 9,6441"),
           std::string("наибольшее отклонение 2,8 %"),
           std::string("наклон 1,0000, свободный член 5,0000"), std::string("от 0,5000 до 3,0000"),
-          std::string("H1 = 26; H2 = 17"), std::string("C1 = 1,96 ± 0,354; C2 = 3,01 ± 0,0707"),
+          std::string("H1 = 26; H2 = 17"), std::string("C1 = 1,96 ± 0,35; C2 = 3,01 ± 0,071"),
           std::string("± — расширенная неопределенность (95 %): прямая линия, n = 4 точки, t = "
                       "4,30, m = 1"),
           std::string("C2/C1"), std::string("H2/C2")})
@@ -375,10 +375,10 @@ TEST(Calc, WithUncertainty) {
          "C1 = 12.75 ± 0.24\nC2 = 14.98 ± 0.26\n",
          ""},
         {{"--calc", "26", "17", "--table", "skewed.dbp", "--uncertainty"},
-         "C1 = 1.96 ± 0.35\nC2 = 3.01 ± 0.07\n",
+         "C1 = 1.96 ± 0.35\nC2 = 3.01 ± 0.071\n",
          ""},
         {{"--calc", "26", "17", "--table", "skewed.dbp", "--uncertainty", "--method", "broken"},
-         "C1 = 2.00 ± 0.38\nC2 = 3.00 ± 0.08\n",
+         "C1 = 2.00 ± 0.38\nC2 = 3.00 ± 0.076\n",
          ""},
         {{"--calc", "26", "17", "--table", "two.dbp", "--uncertainty"},
          "C1 = 2.00 ± ?\nC2 = 3.00 ± ?\n",
@@ -394,8 +394,8 @@ TEST(Calc, WithUncertainty) {
     Ran r = RunVirdan(d.p(), {"--batch", "-", "--table", "skewed.dbp", "--uncertainty"},
                       "Образец;H1;H2\nA;26;17\nB;40;9\nC;x;1\n");
     EXPECT_EQ(r.out,
-              "Образец;H1;H2;C1;C2;Сообщение;U(C1);U(C2)\nA;26;17;1,96;3,01;;0,354;0,0707\n"
-              "B;40;9;3,90;1,02;Отношение концентраций выходит за границы калибровки!;0,834;0,167\n"
+              "Образец;H1;H2;C1;C2;Сообщение;U(C1);U(C2)\nA;26;17;1,96;3,01;;0,35;0,071\n"
+              "B;40;9;3,90;1,02;Отношение концентраций выходит за границы калибровки!;0,83;0,17\n"
               "C;x;1;;;Ошибочная высота пика!;;\n");
     r = RunVirdan(d.p(), {"--batch", "-", "--table", "skewed.dbp"}, "A;26;17\n");
     EXPECT_EQ(r.out, "A;26;17;1,96;3,01;\n");
@@ -471,4 +471,46 @@ TEST(Check, TheCalibrationAgainstItsOwnMixtures) {
     EXPECT_EQ(r.code, 2);
     r = RunVirdan(d.p(), {"--calc", "26", "17", "--tolerance", "5"});
     EXPECT_EQ(r.code, 2);
+}
+
+// A noisy calibration whose broken line gives the heights of its second mixture two answers:
+// every way out says both, the answer given first. A calibration in thousandths keeps its
+// digits: no concentration and no U reads as zero.
+TEST(Calc, TwoAnswersAndThousandths) {
+    Dir d;
+    Put(d.p(), "nine.dbp",
+        DataFile({"17.89 690.813 2.66 94.264", "11.19 435.088 8.6 409.21",
+                  "1.9 83.709 4.49 212.491", "7.34 337.834 19.07 892.316",
+                  "13.93 566.239 11.17 517.47", "6.38 243.881 6.26 293.354",
+                  "6.22 257.263 7.36 354.014", "11.5 456.134 11.0 518.143",
+                  "7.96 326.851 9.8 469.828"}));
+    const std::string two = "Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60";
+    Ran r = RunVirdan(d.p(),
+                      {"--calc", "435,088", "409,21", "--table", "nine.dbp", "--method", "broken"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "C1 = 10.74\nC2 = 8.81\n");
+    EXPECT_EQ(r.err, two + "\n");
+    r = RunVirdan(d.p(), {"--check", "--table", "nine.dbp", "--method", "broken"});
+    EXPECT_NE(r.out.find("\n2;11,19;8,60;10,74;8,81;-4,1;2,5;10,74;8,81;-4,1;2,5;" + two + "\n"),
+              std::string::npos)
+        << r.out;
+    r = RunVirdan(d.p(), {"--batch", "-", "--table", "nine.dbp", "--method", "broken"},
+                  "A;435,088;409,21\nB;83,709;212,491\n");
+    EXPECT_EQ(r.out, "A;435,088;409,21;10,74;8,81;" + two + "\nB;83,709;212,491;1,90;4,49;\n");
+    // With a comma between fields, the message is one field.
+    r = RunVirdan(d.p(), {"--batch", "-", "--table", "nine.dbp", "--method", "broken"},
+                  "A,435.088,409.21\n");
+    EXPECT_EQ(r.out, "A,435.088,409.21,10.74,8.81,\"" + two + "\"\n");
+
+    Put(d.p(), "milli.dbp",
+        DataFile(
+            {"0,002 22 0,001 7", "0,001 12 0,001 6", "0,001 14 0,002 11", "0,001 17 0,003 16"}));
+    r = RunVirdan(d.p(), {"--calc", "26", "17", "--table", "milli.dbp", "--uncertainty"});
+    EXPECT_EQ(r.out, "C1 = 0.00196 ± 0.00035\nC2 = 0.00301 ± 0.000071\n");
+    r = RunVirdan(d.p(), {"--batch", "-", "--table", "milli.dbp", "--uncertainty"}, "A;26;17\n");
+    EXPECT_EQ(r.out, "A;26;17;0,00196;0,00301;;0,00035;0,000071\n");
+    r = RunVirdan(d.p(), {"--check", "--table", "milli.dbp"});
+    EXPECT_NE(r.out.find("\n1;0,00200;0,00100;0,00204;0,000993;1,8;-0,7;0,00209;0,000981;"),
+              std::string::npos)
+        << r.out;
 }
