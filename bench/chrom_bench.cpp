@@ -132,6 +132,39 @@ void BM_MoveAWindowWithTheFit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoveAWindowWithTheFit)->Unit(benchmark::kMillisecond);
+
+// A step to the next file and back, between a run of 152 points near a million and one of
+// 6 400 points of a few units, zoomed in, each painted: the axes change scale by a million
+// both ways. No step may hold the window for more than 50 ms.
+void BM_StepBetweenScales(benchmark::State& state) {
+    TwoPeaks small;
+    small.h1 = 1.2, small.h2 = 0.8, small.base0 = 0.01, small.slope = 0.002;
+    CdfSpec fine;
+    fine.signal = Sample(small, 0.005, 32.0);
+    fine.interval = 0.3;
+    TwoPeaks large;
+    large.h1 = 1.6e6, large.h2 = 9e5, large.base0 = 2e4, large.slope = 1e3, large.sigma = 0.2;
+    large.t1 = 6, large.t2 = 7.5;
+    CdfSpec coarse;
+    coarse.signal = Sample(large, 0.1, 15.1);
+    coarse.interval = 6;
+    const std::string a = dir->path().toStdString() + "/coarse.cdf",
+                      b = dir->path().toStdString() + "/fine.cdf";
+    WriteCdf(a, coarse);
+    WriteCdf(b, fine);
+    ChromWindow window(nullptr, "bench-steps");
+    window.resize(900, 620);
+    window.Open({QString::fromStdString(a), QString::fromStdString(b)});
+    window.ZoomAt(2, 0.01);
+    QImage image(window.size(), QImage::Format_ARGB32);
+    int k = 0;
+    for (auto _ : state) {
+        window.ShowFile(++k % 2);
+        QPainter painter(&image);
+        window.render(&painter);
+    }
+}
+BENCHMARK(BM_StepBetweenScales)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -462,7 +462,7 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
 namespace {
 constexpr SourceNames kSourceNames[] = {
     {HeightSource::Automatic, "", "", "", "", ""},  // what a script asks for by saying nothing
-    {HeightSource::Table, "table", "таблица", "таблица пиков", "из таблицы пиков", "таблица пиков"},
+    {HeightSource::Table, "table", "таблица", "таблица пиков", "из таблицы пиков", "таблица"},
     {HeightSource::Signal, "signal", "сигнал", "сигнал", "по сигналу", "сигнал"},
     {HeightSource::Fit, "fit", "разделение", "разделение пиков", "разделение пиков", "подгонка"},
 };

@@ -84,7 +84,7 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     EXPECT_EQ(w->Ui().heightLabel[0]->text().toStdString(),
               "H1 = 1040 (из таблицы пиков), 1,950–2,050 мин");
     EXPECT_NEAR(w->Model().Window(1).centre, 2.16, 1e-6);  // the table's peak nearest the click
-    EXPECT_EQ(w->Ui().band[0]->name().toStdString(), "Пик 1 — таблица пиков");  // said on the chart
+    EXPECT_EQ(w->Ui().band[0]->name().toStdString(), "Пик 1 — таблица");  // said on the chart, whole
     QTest::mouseClick(w->Ui().toCalculation, Qt::LeftButton);
     Settle();
     EXPECT_EQ(U(SEdit1->Text()), "1040");
@@ -210,6 +210,8 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
                       "680 из хроматограммы?");
         }
         EXPECT_EQ(app.Row(c.row), c.after);
+        // Written: the next mixture's heights go into the next row; refused: the row stays.
+        EXPECT_EQ(Grid1->Row(), c.button == 2 ? c.row : c.row + 1);
     }
 }
 

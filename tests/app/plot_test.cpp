@@ -271,6 +271,14 @@ TEST(Plot, PlacedInsideTheScreen) {
     Settle();
     EXPECT_TRUE(available.contains(app.form->Plot->frameGeometry()))
         << app.form->Plot->frameGeometry().x() << " " << app.form->Plot->frameGeometry().width();
+    // A laptop's 800 pixels hold it with a window manager's title bar; Escape closes it. The
+    // main window, of fixed size, asks for no maximise button.
+    EXPECT_LE(app.form->Plot->minimumSizeHint().height(), 800 - 60);
+    app.form->Plot->activateWindow();
+    QTest::keyClick(app.form->Plot, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(app.form->Plot->isVisible());
+    EXPECT_FALSE(app.form->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 // The straight line's 95 % confidence band: around the line, narrowest near the points'
