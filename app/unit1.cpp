@@ -124,7 +124,8 @@ void TForm1::OfferRecovery() {
     QMessageBox box(QMessageBox::Question, "Сообщение",
                     "Найдены несохраненные изменения таблицы от " +
                         written.toString("dd.MM.yyyy HH:mm:ss") + ".",
-                    QMessageBox::NoButton, this);
+                    // Asked before the window is shown: in the middle of the screen.
+                    QMessageBox::NoButton, isVisible() ? this : nullptr);
     box.setInformativeText("Программа была закрыта, не сохранив их. Восстановить их?");
     QPushButton* restore = box.addButton("Восстановить", QMessageBox::AcceptRole);
     box.addButton("Не восстанавливать", QMessageBox::RejectRole);
