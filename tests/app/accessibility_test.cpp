@@ -132,6 +132,16 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
     app.Calculate();
     EXPECT_EQ(Name(app.form->LabelU1), "U(C1) " + app.form->LabelU1->text().toStdString());
     EXPECT_EQ(Name(app.form->LabelU1), "U(C1) ± 0.35");
+    // A result gone stale, or refused, leaves no old value in the name.
+    QTest::mouseClick(SEdit1, Qt::LeftButton);
+    EXPECT_EQ(Name(app.form->LabelU1), "U(C1)");
+    EXPECT_EQ(Name(app.form->LabelU2), "U(C2)");
+    app.Calculate();
+    ASSERT_EQ(Name(app.form->LabelU1), "U(C1) ± 0.35");
+    app.Heights("0", "17");  // refused: a wrong height
+    app.Calculate();
+    EXPECT_EQ(Name(app.form->LabelU1), "U(C1)");
+    EXPECT_EQ(Name(app.form->LabelU2), "U(C2)");
 }
 
 // A reader walks the grid by index: the four column headers, then the cells row by row, each

@@ -134,6 +134,15 @@ TEST(Advice, TextChoiceAndRecalculation) {
     EXPECT_EQ(l2, " ошибку в  0.0%.");
     EXPECT_TRUE(app.form->N5.Checked());
     EXPECT_EQ(app.L3(), "= 2.00");
+
+    // The components swapped: the worst error is the second component's own.
+    app.TypeTable({{"1", "7", "2", "22"},
+                   {"1", "6", "1", "12"},
+                   {"2", "11", "1", "14"},
+                   {"3", "16", "1", "17"}});
+    app.Answer(1, &l1, &l2);
+    app.form->N8.Action()->trigger();
+    EXPECT_EQ(l2, " ошибку в  2.8%.");
 }
 
 // Calibrations on which fixed rounds of substitution had not settled, or ran away, or gave

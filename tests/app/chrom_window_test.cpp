@@ -84,7 +84,8 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     EXPECT_EQ(w->Ui().heightLabel[0]->text().toStdString(),
               "H1 = 1040 (из таблицы пиков), 1,950–2,050 мин");
     EXPECT_NEAR(w->Model().Window(1).centre, 2.16, 1e-6);  // the table's peak nearest the click
-    EXPECT_EQ(w->Ui().band[0]->name().toStdString(), "Пик 1 — таблица");  // said on the chart, whole
+    EXPECT_EQ(w->Ui().band[0]->name().toStdString(),
+              "Пик 1 — таблица");  // said on the chart, whole
     QTest::mouseClick(w->Ui().toCalculation, Qt::LeftButton);
     Settle();
     EXPECT_EQ(U(SEdit1->Text()), "1040");
@@ -166,6 +167,8 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
     App app;
     app.Start();
     app.TypeTable({{"2", "880", "1", "280"}, {"1", "480", "1", "240"}});
+    app.TypeCell(1, 6, "33");  // only H1 in row 6, only H2 in row 7
+    app.TypeCell(3, 7, "44");
     ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
     ChooseFiles(app, {"a.cdf"});
     QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
@@ -188,8 +191,12 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
     const struct {
         int button;  // 0: no question expected
         int row;
-        std::string after;
-    } cases[] = {{2, 1, "2|880|1|280"}, {1, 1, "2|1040|1|680"}, {0, 4, "|1040||680"}};
+        std::string after, asked;
+    } cases[] = {{2, 1, "2|880|1|280", "880 и 280"},
+                 {1, 1, "2|1040|1|680", "880 и 280"},
+                 {0, 4, "|1040||680", ""},
+                 {2, 6, "|33||", "33 и "},
+                 {2, 7, "|||44", " и 44"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         std::string asked;
@@ -205,9 +212,8 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
         QTest::mouseClick(w->Ui().toRow, Qt::LeftButton);
         Settle();
         if (c.button) {
-            EXPECT_EQ(asked,
-                      "В строке 1 уже есть высоты 880 и 280.|Заменить их высотами 1040 и "
-                      "680 из хроматограммы?");
+            EXPECT_EQ(asked, "В строке " + std::to_string(c.row) + " уже есть высоты " + c.asked +
+                                 ".|Заменить их высотами 1040 и 680 из хроматограммы?");
         }
         EXPECT_EQ(app.Row(c.row), c.after);
         // Written: the next mixture's heights go into the next row; refused: the row stays.

@@ -368,3 +368,40 @@ TEST(Files, ReplacedWhenTheUserSaysSo) {
     EXPECT_NE(written, theirs);
     EXPECT_EQ(written.find("1 14 2 11"), std::string::npos) << written;  // ours, not theirs
 }
+
+// The save's check knows which file it stands for and what "changed" means: a file opened
+// with «Загрузить» is watched itself, and saving twice with nobody else writing asks nothing.
+TEST(Files, TheSaveCheckWatchesTheFileOpenedAndNothingElse) {
+    App app;
+    app.Start({{"virdn.ini", app.dir.File("t.dbp")},  // as the program writes it
+               {"t.dbp", DataBytes({"1 12 1 6"})},
+               {"other.dbp", DataBytes({"2 22 1 7"})}});
+    // Any question at all is counted and cancelled.
+    int asked = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->isVisible())
+            ++asked, box->reject();
+    });
+    watch.start(10);
+    for (const char* h1 : {"13", "14"}) {  // the file it was read from, twice, edited between
+        app.TypeCell(1, 1, h1);
+        app.ChooseFile("t.dbp");
+        app.form->N3.Action()->trigger();
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(ReadBytes(app.dir.File("t.dbp")).find("1 14 1 6"), std::string::npos);
+    watch.stop();
+
+    app.ChooseFile("other.dbp");
+    app.form->N2.Action()->trigger();
+    ASSERT_EQ(app.Title(), "Вирдан - other.dbp");
+    WriteBytes(app.dir.File("other.dbp"), DataBytes({"3 33 1 9"}));  // another program
+    std::string said;
+    app.Answer(1);  // "Да" to «Сохранить результаты ?»
+    PressInNextMessageBox("Отменить", &said);
+    app.form->close();
+    EXPECT_TRUE(said.starts_with("Файл other.dbp изменен другой программой")) << said;
+    EXPECT_EQ(ReadBytes(app.dir.File("other.dbp")), DataBytes({"3 33 1 9"}));
+}

@@ -371,3 +371,19 @@ TEST(Plot, TheCalibrationCheckUnderTheCharts) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(plot->checked.rows[i].Within()) << i;
     EXPECT_TRUE(plot->checked.rows[4].outside);
 }
+
+// A sample whose ratio lies on the range's end within the engine's tolerance is inside on
+// the plot, as it is in the calculation.
+TEST(Plot, ASampleOnTheRangesEndIsInside) {
+    CalibTable t;
+    t.rows = {{"2", "22", "1", "7"},
+              {"1", "12", "1", "6"},
+              {"1", "14", "2", "11"},
+              {"1", "17", "3", "16"}};
+    const FittedCalibration fitted = FitCalibration(t);
+    for (const auto& [c2, outside] : {std::pair{3 * (1 + 1e-12), false}, {3 * (1 + 1e-6), true}}) {
+        const PlotData d = BuildPlotData(t, fitted, true, {true, 1, c2});
+        EXPECT_EQ(d.component[0].sampleOutside, outside) << c2;
+        EXPECT_EQ(SolutionOutside(fitted.Lines(), 1, c2), outside) << c2;
+    }
+}

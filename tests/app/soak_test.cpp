@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,15 @@ TEST(Soak, RandomUserActions) {
     int pending = -1, unexpected = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
+        // Any other question (a save that thinks another program wrote the file, say) is
+        // one no action asked for: counted and cancelled, so the soak fails at once rather
+        // than wait for its timeout.
+        if (auto* other = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            other && other->isVisible()) {
+            ++unexpected;
+            other->reject();
+            return;
+        }
         auto* box = dynamic_cast<TMessag1*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         const int choice = pending;

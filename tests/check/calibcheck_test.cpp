@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -106,4 +107,55 @@ TEST(CalibrationCheck, RowsLeftOutIncompleteAndTooFew) {
         EXPECT_FALSE(r.loo);
         EXPECT_EQ(r.message, "без строки: Слишком мало данных для калибровки!");
     }
+}
+
+// A row left out of the calibration stays out of every other row's calibration without
+// itself: row 3's prediction is that of the table with the left-out row deleted.
+TEST(CalibrationCheck, ARowLeftOutStaysOutOfEveryOtherRowsPrediction) {
+    CalibTable t = Table({kSkewed[0], {"1", "30", "1", "3"}, kSkewed[1], kSkewed[2], kSkewed[3]});
+    t.Exclude(1);
+    const CalibrationCheck with = Check(t, true);
+    const CalibrationCheck without = Check(Table(kSkewed), true);
+    ASSERT_EQ(with.rows.size(), 5u);
+    const CheckedRow& third = with.rows[2];
+    ASSERT_EQ(third.row, 3);
+    ASSERT_TRUE(third.loo);
+    for (int k = 0; k < 2; ++k) EXPECT_DOUBLE_EQ(third.looC[k], without.rows[1].looC[k]);
+    EXPECT_NEAR(third.looC[0], 0.997, 1e-3);
+    EXPECT_NEAR(third.looC[1], 1.001, 1e-3);
+}
+
+// A row holds only when both its values exist and lie within the tolerance: a two-row table,
+// whose rows cannot be predicted without themselves, holds nowhere.
+TEST(CalibrationCheck, WithinNeedsBothValues) {
+    CheckedRow r;
+    r.back = r.loo = true;
+    EXPECT_TRUE(r.Within());
+    for (const auto& [back, loo, outside] :
+         {std::tuple{true, false, false}, std::tuple{false, true, false},
+          std::tuple{true, true, true}}) {
+        r.back = back, r.loo = loo, r.outside = outside;
+        EXPECT_FALSE(r.Within()) << back << loo << outside;
+    }
+    EXPECT_FALSE(Check(Table({kSkewed[0], kSkewed[1]}), true).AllWithin());
+}
+
+// The calibration's own range test allows the engine's relative tolerance, as the solver's
+// does; the plot marks a sample there as inside. The worst deviation of each component is its
+// own: with the components swapped, the second's is the skewed one.
+TEST(FittedCalibration, RangeToleranceAndEachComponentsWorstDeviation) {
+    const FittedCalibration fitted = FitCalibration(Table(kSkewed));
+    ASSERT_TRUE(fitted.Ok());
+    EXPECT_DOUBLE_EQ(fitted.ratioMax, 3);
+    EXPECT_FALSE(fitted.Outside(3 * (1 + 1e-12)));
+    EXPECT_TRUE(fitted.Outside(3 * (1 + 1e-6)));
+    EXPECT_FALSE(SolutionOutside(fitted.Lines(), 1, 3 * (1 + 1e-12)));
+    const FittedCalibration swapped = FitCalibration(Table({{"1", "7", "2", "22"},
+                                                            {"1", "6", "1", "12"},
+                                                            {"2", "11", "1", "14"},
+                                                            {"3", "16", "1", "17"}}));
+    ASSERT_TRUE(swapped.Ok());
+    EXPECT_NEAR(swapped.maxDev[0], 0, 1e-9);
+    EXPECT_NEAR(swapped.maxDev[1], fitted.maxDev[0], 1e-9);
+    EXPECT_EQ(DeviationText(swapped.maxDev[1], '.'), "2.8");
 }

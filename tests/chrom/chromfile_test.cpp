@@ -62,6 +62,14 @@ TEST(Chromatogram, HeightsFromTheSignalAndFromTheTable) {
         EXPECT_EQ(t.height, k.table);
         EXPECT_EQ(MeasureHeight(r.chrom, k.w, HeightSource::Automatic).source, HeightSource::Table);
     }
+    // Windows that overlap meet at the middle between their times, each narrowed to it.
+    const PeakWindow wide[2] = {{2.00, 0.20}, {2.16, 0.20}};
+    const HeightSource signal[2] = {HeightSource::Signal, HeightSource::Signal};
+    const PairHeights pair = MeasurePair(r.chrom, wide, signal);
+    EXPECT_TRUE(pair.narrowed);
+    for (const PeakWindow& w : pair.window) EXPECT_NEAR(w.halfWidth, 0.08, 1e-12);
+    EXPECT_NEAR(pair.window[0].To(), 2.08, 1e-12);
+    EXPECT_NEAR(pair.window[1].From(), 2.08, 1e-12);
 }
 
 // Files from real systems vary: units in any spelling (minutes only when named), the
@@ -122,11 +130,15 @@ TEST(Chromatogram, WhatRealFilesHold) {
         std::optional<std::vector<CdfPeak>> peaks;
         std::size_t count;
         bool tableHeight;
-    } tables[] = {{"no table", std::nullopt, 0, false},
-                  {"empty table", std::vector<CdfPeak>{}, 0, false},
-                  {"not measured", std::vector<CdfPeak>{{"a", 96, -1}}, 1, false},
-                  {"fill value", std::vector<CdfPeak>{{"a", 96, 9.96921e36}}, 1, false},
-                  {"two in the window", std::vector<CdfPeak>{{"a", 94, 7}, {"b", 98, 9}}, 2, true}};
+        double height = 0;
+    } tables[] = {
+        {"no table", std::nullopt, 0, false},
+        {"empty table", std::vector<CdfPeak>{}, 0, false},
+        {"not measured", std::vector<CdfPeak>{{"a", 96, -1}}, 1, false},
+        {"fill value", std::vector<CdfPeak>{{"a", 96, 9.96921e36}}, 1, false},
+        // As near as the other, and higher; then the nearer, although lower.
+        {"two in the window", std::vector<CdfPeak>{{"a", 94, 7}, {"b", 98, 9}}, 2, true, 9},
+        {"the nearer of two", std::vector<CdfPeak>{{"a", 94.2, 9}, {"b", 97.2, 7}}, 2, true, 7}};
     for (const auto& t : tables) {
         SCOPED_TRACE(t.what);
         uneven.peaks = t.peaks;
@@ -137,7 +149,7 @@ TEST(Chromatogram, WhatRealFilesHold) {
         const PeakHeight th = MeasureHeight(tr.chrom, {1.6, 0.45}, HeightSource::Table);
         EXPECT_EQ(th.ok, t.tableHeight) << th.message;
         if (t.tableHeight) {
-            EXPECT_EQ(th.height, 9);  // as near as the other, and higher
+            EXPECT_EQ(th.height, t.height);
             EXPECT_EQ(th.message, "В окне 2 пика таблицы: взят ближайший к 1,600 мин.");
         }
         EXPECT_EQ(MeasureHeight(tr.chrom, {1.6, 0.45}, HeightSource::Automatic).source,

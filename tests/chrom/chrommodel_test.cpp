@@ -89,3 +89,16 @@ TEST(ChromModel, SourceNames) {
     EXPECT_FALSE(SourceFromWord(""));
     EXPECT_FALSE(SourceFromWord("auto"));
 }
+
+// A click on the trace takes the table's peak nearest it, not the first within reach.
+TEST(ChromModel, AClickTakesTheNearestTablePeak) {
+    Settings s;
+    CdfSpec spec = Injection(1040, 680, true, "Смесь");
+    spec.peaks = std::vector<CdfPeak>{{"A", 2.00 * 60, 1040}, {"B", 2.04 * 60, 680}};
+    ASSERT_TRUE(WriteCdf(s.File("a.cdf").toStdString(), spec));
+    ChromModel m(s.key);
+    m.SetFiles({s.File("a.cdf")});
+    ASSERT_TRUE(m.Load(0));
+    EXPECT_EQ(m.SelectAt(2.035), 1);
+    EXPECT_EQ(m.SelectAt(2.005), 0);
+}

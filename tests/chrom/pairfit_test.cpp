@@ -210,3 +210,78 @@ TEST(PairFit, RefusalsSayWhy) {
         EXPECT_EQ(p.pairNote, f.message);
     }
 }
+
+// The rules a fitted pair must pass, each on the input that shows it: an apex left of its own
+// window, a height between once and three times the noise, the best of several starts that
+// all pass, and a shape narrower than the sampling can resolve.
+TEST(PairFit, AcceptanceRules) {
+    Files files;
+    EmgPair left;  // window 2 moved right by half the spacing: its apex lies left of it
+    PeakWindow leftWindows[2];
+    left.Windows(leftWindows);
+    leftWindows[1].centre += left.Spacing() / 2;
+    EmgPair small;  // 1000 : 2 in noise of σ 1
+    small.h[1] = 2, small.noise = 1;
+    PeakWindow smallWindows[2];
+    small.Windows(smallWindows);
+    auto sampled = [](const std::function<double(double)>& f, double step) {
+        Chromatogram c;
+        for (double t = 0; t <= 10 + 1e-9; t += step) {
+            c.times.push_back(t);
+            c.signal.push_back(f(t));
+        }
+        return c;
+    };
+    auto gauss = [](double t, double at, double sigma) {
+        return std::exp(-0.5 * std::pow((t - at) / sigma, 2));
+    };
+    const struct {
+        const char* what;
+        Chromatogram c;
+        PeakWindow w[2];
+        std::string said;  // the refusal, or empty for a fit
+        double h2 = 0, apex2 = 0;
+    } cases[] = {
+        {"an apex left of its window",
+         files.Write(left.Spec()),
+         {leftWindows[0], leftWindows[1]},
+         "вершина пика 2 (5,098 мин) вне окна"},
+        {"a height below three times the noise",
+         files.Write(small.Spec()),
+         {smallWindows[0], smallWindows[1]},
+         "не выше шума"},
+        {"the lowest residual of the starts that pass",
+         sampled(
+             [&](double t) {
+                 return 50 + 1000 * gauss(t, 5, 0.008) + 600 * gauss(t, 5.1, 0.008) +
+                        1000 * gauss(t, 5.16, 0.008);
+             },
+             0.004),
+         {{5, 0.03}, {5.1, 0.065}},
+         "",
+         956,
+         5.16},
+        {"spikes narrower than a quarter of the step",
+         sampled(
+             [&](double t) { return 50 + 1000 * (gauss(t, 5, 0.0008) + gauss(t, 5.06, 0.0008)); },
+             0.004),
+         {{5, 0.015}, {5.06, 0.015}},
+         "форма пиков на пределе"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PairFit f = FitPair(c.c, c.w);
+        if (!c.said.empty()) {
+            EXPECT_FALSE(f.ok) << f.peak[0].height << " " << f.peak[1].height << " at "
+                               << f.peak[1].apexTime << ", window from " << c.w[1].From();
+            EXPECT_NE(f.message.find(c.said), std::string::npos) << f.message;
+            continue;
+        }
+        ASSERT_TRUE(f.ok) << f.message;
+        EXPECT_NEAR(f.peak[1].height, c.h2, 0.02 * c.h2);
+        EXPECT_NEAR(f.peak[1].apexTime, c.apex2, 0.005);
+    }
+    // The noise limit is three times the noise, not once: the height in between is named.
+    const PairFit f = FitPair(cases[1].c, cases[1].w);
+    EXPECT_TRUE(f.message.find("высота пика 2 (2,4") != std::string::npos) << f.message;
+}

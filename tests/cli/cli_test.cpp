@@ -471,6 +471,15 @@ TEST(Check, TheCalibrationAgainstItsOwnMixtures) {
     EXPECT_EQ(r.code, 2);
     r = RunVirdan(d.p(), {"--calc", "26", "17", "--tolerance", "5"});
     EXPECT_EQ(r.code, 2);
+    // No tolerance at or below zero; a table of two rows, which no row can be predicted
+    // without, holds nowhere.
+    for (const char* tolerance : {"0", "-5"}) {
+        r = RunVirdan(d.p(), {"--check", "--table", "skewed.dbp", "--tolerance", tolerance});
+        EXPECT_EQ(r.code, 2) << tolerance;
+    }
+    Put(d.p(), "two.dbp", DataFile({"2 22 1 7", "1 12 1 6"}));
+    r = RunVirdan(d.p(), {"--check", "--table", "two.dbp"});
+    EXPECT_EQ(r.code, 1) << r.out;
 }
 
 // A noisy calibration whose broken line gives the heights of its second mixture two answers:

@@ -1,6 +1,7 @@
 // A save that fails must leave the old file exactly as it was and say so.
 #include "safesave.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 
 #include "datafile.h"
 #include "file_helpers.h"
+#include "filestamp.h"
 #include "fperror.h"
 #include "grid.h"
 #include "gridfile.h"
@@ -204,4 +206,20 @@ TEST(SafeSave, AFileTooBigForMemoryIsRefusedAndChangesNothing) {
                    std::strcmp(cell, "2") == 0;
         });
     EXPECT_EQ(rc, 0);
+}
+
+// Another program's rewrite is seen even when it keeps the size and puts the modification
+// time back; a file nobody touched is unchanged.
+TEST(FileStamp, ARewriteOfTheSameSizeWithItsTimeRestoredIsAChange) {
+    ScopedWorkDir dir;
+    const std::string path = dir.File("t.dbp");
+    WriteBytes(path, "1 12 1 6\r\n");
+    const FileStamp stamp = StampOf(path.c_str());
+    EXPECT_FALSE(ChangedSince(stamp, path.c_str()));
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    WriteBytes(path, "1 13 1 6\r\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_TRUE(ChangedSince(stamp, path.c_str()));
 }
