@@ -300,6 +300,31 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, Noise& runNois
 }
 }  // namespace
 
+namespace {
+// The deviation of the run's quietest stretches about their own straight lines: a baseline
+// that wanders is noise to a peak no higher than its wander. Stretches of a fiftieth of the
+// run (at least 16 points); the lower quartile of their deviations, so that the stretches
+// that hold peaks do not count.
+double QuietStretches(const std::vector<double>& t, const std::vector<double>& y) {
+    const std::size_t n = y.size(), length = std::max<std::size_t>(16, n / 50);
+    std::vector<double> rms;
+    for (std::size_t from = 0; from + length <= n; from += length) {
+        double st = 0, sy = 0, stt = 0, sty = 0;
+        for (std::size_t i = from; i < from + length; ++i)
+            st += t[i], sy += y[i], stt += t[i] * t[i], sty += t[i] * y[i];
+        const double m = static_cast<double>(length), d = m * stt - st * st;
+        const double b = d != 0 ? (m * sty - st * sy) / d : 0, a = (sy - b * st) / m;
+        double ss = 0;
+        for (std::size_t i = from; i < from + length; ++i) ss += std::pow(y[i] - a - b * t[i], 2);
+        rms.push_back(std::sqrt(ss / (m - 2)));
+    }
+    if (rms.size() < 4) return 0;
+    const auto quartile = rms.begin() + static_cast<long>(rms.size() / 4);
+    std::nth_element(rms.begin(), quartile, rms.end());
+    return *quartile;
+}
+}  // namespace
+
 double BaselineNoise(const Chromatogram& c) {
     if (c.signal.size() < 5) return 0;
     // Second differences: a drifting baseline and the smooth flanks of sampled peaks leave
@@ -311,7 +336,17 @@ double BaselineNoise(const Chromatogram& c) {
     std::nth_element(bends.begin(), middle, bends.end());
     // The median of |second difference| of white noise of deviation s is 0.6745·√6·s; the
     // few points of peaks hardly move it.
-    return *middle / (0.6745 * std::sqrt(6.0));
+    const double robust = *middle / (0.6745 * std::sqrt(6.0));
+    // A detector that stores its signal in steps makes most second differences exactly zero:
+    // no noise is below the step over √12, nor below the wander of the quietest stretches.
+    double step = HUGE_VAL;
+    for (std::size_t i = 0; i + 1 < c.signal.size(); ++i)
+        if (const double d = std::fabs(c.signal[i + 1] - c.signal[i]); d > 0)
+            step = std::min(step, d);
+    const double quantum = std::isfinite(step) ? step / std::sqrt(12.0) : 0;
+    const double quiet =
+        c.times.size() == c.signal.size() ? QuietStretches(c.times, c.signal) : 0.0;
+    return std::max({robust, quantum, quiet});
 }
 
 namespace {
@@ -421,7 +456,7 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     }
     for (int k = 0; k < 2; ++k) {
         p.h[k] = Measure(c, p.window[k], sources[k], noise);
-        if (!p.h[k].message.empty()) say("H" + std::to_string(k + 1) + ": " + p.h[k].message);
+        if (!p.h[k].message.empty()) say(WindowNote(k, p.h[k].message));
     }
     const PeakHeight &a = p.h[0], &b = p.h[1];
     if (a.ok && b.ok && a.source == b.source &&
@@ -478,6 +513,10 @@ std::optional<HeightSource> SourceFromWord(std::string_view word) {
     for (const SourceNames& n : kSourceNames)
         if (*n.word && (word == n.word || word == n.russian)) return n.source;
     return std::nullopt;
+}
+
+std::string WindowNote(int k, const std::string& message) {
+    return "H" + std::to_string(k + 1) + ": " + message;
 }
 
 std::string SpanText(const PeakWindow& w) {

@@ -126,7 +126,7 @@ void ChromModel::Measure() {
         m.window[k] = both ? pair.window[k] : window_[k];
         if (!hasWindow_[k] || !read_.ok) continue;
         m.h[k] = both ? pair.h[k] : MeasureHeight(read_.chrom, m.window[k], source_[k]);
-        if (!m.h[k].message.empty()) m.notes << QString("H%1: ").arg(k + 1) + Q(m.h[k].message);
+        if (!m.h[k].message.empty()) m.notes << Q(WindowNote(k, m.h[k].message));
     }
     measured_ = m;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "calibcheck.h"
 #include "calibtable.h"
 #include "chromfile.h"
 #include "fitted.h"
@@ -38,7 +39,7 @@ struct CommandLine {
     double retention[2] = {0, 0};  // --peaks, minutes
     double halfWidth = 0;          // --window, minutes; 0: each time's default
     HeightSource source = HeightSource::Automatic;  // --source
-    double tolerance = 15;                          // --tolerance for --check, percent
+    double tolerance = kDefaultTolerance;           // --tolerance for --check, percent
     QString text;  // help, version, or what is wrong with the usage
 };
 

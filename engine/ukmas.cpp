@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ansistring.h"
+#include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
 #include "strutil.h"
@@ -212,8 +213,7 @@ bool ukmas::SolveConc(double h1, double h2) {
     if (!SolveOnLines(k, StraightMode == 1, h1, h2, c1, c2)) return false;
     Conc1 = c1;
     Conc2 = c2;
-    static const AnsiString outside =
-        Ansi("  Отношение концентраций выходит за границы калибровки!");
+    static const AnsiString outside = Ansi(std::string("  ") + OutsideText());
     Status = SolutionOutside(k, c1, c2) ? outside.str() : std::string();
     return true;
 }

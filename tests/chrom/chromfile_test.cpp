@@ -376,3 +376,36 @@ TEST(Chromatogram, NoiseIsNoPeak) {
         EXPECT_LE(measured, c.atMostMeasured);
     }
 }
+
+// A detector that stores its signal in steps of 10⁻⁶ leaves most second differences exactly
+// zero; the noise is still no smaller than its steps and its baseline's wander allow. A bump
+// lower than the wander is refused; the same bump on a quiet baseline is measured.
+TEST(Chromatogram, NoQuantizationZerosTheNoise) {
+    const double bump = 2.8e-6, step = 1e-6;
+    auto run = [&](bool wandering) {
+        std::mt19937 random(7);
+        std::normal_distribution<double> noise(0, 0.2e-6);
+        Chromatogram c;
+        for (int i = 0; i < 4000; ++i) {
+            const double t = 0.005 * i;
+            double y = 1e-3 + bump * std::exp(-0.5 * std::pow((t - 10) / 0.02, 2));
+            if (wandering) {
+                y += 4e-6 * std::sin(2 * M_PI * t / 1.5) + 3e-6 * std::sin(2 * M_PI * t / 0.37);
+                y = std::round(y / step) * step;
+            } else {
+                y += noise(random);
+            }
+            c.times.push_back(t);
+            c.signal.push_back(y);
+        }
+        return c;
+    };
+    const Chromatogram wandering = run(true), quiet = run(false);
+    EXPECT_GT(BaselineNoise(wandering), bump / kDetectionLimit);
+    const PeakHeight refused = MeasureHeight(wandering, {10, 0.05}, HeightSource::Signal);
+    EXPECT_FALSE(refused.ok) << refused.height;
+    EXPECT_LT(BaselineNoise(quiet), bump / kDetectionLimit);
+    const PeakHeight measured = MeasureHeight(quiet, {10, 0.05}, HeightSource::Signal);
+    ASSERT_TRUE(measured.ok) << measured.message;
+    EXPECT_NEAR(measured.height, bump, 0.2 * bump);
+}
