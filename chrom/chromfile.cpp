@@ -378,6 +378,7 @@ void FitHeights(const Chromatogram& c, PairHeights& p, Noise& noise) {
         h.ok = true;
         h.height = f.height;
         h.u = f.u;
+        h.quality = p.fit.quality;
         h.apexTime = f.apexTime;
         h.apexValue = p.fit.Baseline(f.apexTime) + f.height;
         const PeakHeight signal = Measure(c, p.window[k], HeightSource::Signal, noise);
@@ -489,6 +490,7 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
         f.h[k] = pair.h[k].height;
         f.source[k] = pair.h[k].source;
         f.u[k] = pair.h[k].u;
+        if (pair.h[k].source == HeightSource::Fit) f.quality = pair.h[k].quality;
     }
     f.message = pair.message;
     return f;

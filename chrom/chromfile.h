@@ -89,6 +89,7 @@ struct PeakHeight {
     // (NaN when the signal gives none).
     double u = 0;
     double signalHeight = 0;
+    double quality = 0;  // the fit's residual against the run's noise
 };
 
 // The height of the peak in the window. Fit needs both windows (MeasurePair). Table: the table's
@@ -144,6 +145,7 @@ struct FileHeights {
     double h[2] = {0, 0};
     HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
     double u[2] = {0, 0};  // fitted heights' standard uncertainties
+    double quality = 0;    // a fit's residual against the run's noise; 0 when nothing was fitted
     std::string message;   // UTF-8
 };
 FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],

@@ -529,7 +529,8 @@ void ChromWindow::ShowHeights() {
             // The fitted height with its uncertainty, and the window's own beside it.
             value = Q(ValueWithUncertainty(h.height, h.u, ','));
             how += "; по сигналу " +
-                   (std::isfinite(h.signalHeight) ? Q(HeightText(h.signalHeight, ',')) : "—");
+                   (std::isfinite(h.signalHeight) ? Q(HeightText(h.signalHeight, ',')) : "—") +
+                   "; остаток " + Q(ResidualText(h.quality)) + " шума";
         }
         ui_.heightLabel[k]->setText(
             QString("%1 = %2 (%3), %4–%5 мин")

@@ -7,6 +7,7 @@
 #include <unsupported/Eigen/LevenbergMarquardt>
 
 #include "chromfile.h"
+#include "numbers.h"
 #include "shown.h"
 
 namespace {
@@ -340,7 +341,7 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNo
             else if (std::fabs(x[kLogTau]) >= kLogLimit)
                 cand.fault = "форма пиков на пределе: хвост пиков по сигналу не определить.";
             if (cand.ssr < bestAny.ssr) bestAny = cand;
-            if (cand.fault.empty() && cand.ssr < best.ssr) best = cand;
+            if (BetterStart(cand.converged, cand.fault.empty(), cand.ssr, best.ssr)) best = cand;
             // A fit down to the noise leaves nothing for another start to find.
             if (best.converged && std::sqrt(best.ssr / dof) <= enough) break;
         }
@@ -402,6 +403,45 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNo
     Eigen::VectorXd f(static_cast<Eigen::Index>(n));
     model(x, f);
     for (std::size_t i = 0; i < n; ++i) fit.residual[i] = -f[static_cast<Eigen::Index>(i)] * fit.Y;
+    // The fit judges itself: a residual larger than the run's noise, or one whose signs run
+    // in long stretches, is a signal the model does not describe (a neighbour in the region,
+    // a shape of another kind), and its heights are not given.
+    fit.quality = std::sqrt(best.ssr / dof) / std::max(noise, 1e-6);
+    fit.runsZ = RunsZ(fit.residual);
+    if (const std::string why = QualityFault(fit.quality, fit.runsZ); !why.empty())
+        return refuse(why);
     fit.ok = true;
     return fit;
+}
+
+bool BetterStart(bool converged, bool passes, double ssr, double bestSsr) {
+    return converged && passes && ssr < bestSsr;
+}
+
+double RunsZ(const std::vector<double>& residual) {
+    double plus = 0, minus = 0, runs = 0;
+    int last = 0;
+    for (double r : residual) {
+        const int sign = r > 0 ? 1 : r < 0 ? -1 : 0;
+        if (sign == 0) continue;
+        (sign > 0 ? plus : minus) += 1;
+        if (sign != last) runs += 1, last = sign;
+    }
+    const double n = plus + minus;
+    if (plus < 1 || minus < 1 || n < 3) return 0;
+    const double mean = 2 * plus * minus / n + 1;
+    const double variance = (mean - 1) * (mean - 2) / (n - 1);
+    return variance > 0 ? (runs - mean) / std::sqrt(variance) : 0;
+}
+
+std::string QualityFault(double quality, double runsZ) {
+    // A pattern well under the noise changes no height that matters: it counts only when
+    // the residual is of the noise's size.
+    if (quality <= kResidualLimit && (runsZ >= -kRunsLimit || quality < 0.5)) return {};
+    return "подгонка не описывает сигнал: остаток " + ResidualText(quality) + " шума" +
+           (quality <= kResidualLimit ? ", его знаки идут сериями" : "") + ".";
+}
+
+std::string ResidualText(double quality) {
+    return WithDecimal(FormatFixed(quality, 0, 1), ',');
 }

@@ -25,7 +25,11 @@ struct PairFit {
     double sigma = 0, tau = 0;
     double from = 0, to = 0;  // the region fitted, minutes
     double rms = 0;           // the residual's standard deviation
-    int starts = 0;           // starting points tried
+    // How well the model describes the signal: the residual's deviation against the run's
+    // noise (about 1 for a fit down to the noise), and the runs test of its signs (z; far
+    // below zero when the signs run in long stretches).
+    double quality = 0, runsZ = 0;
+    int starts = 0;  // starting points tried
     // The model, for drawing: one component without the baseline, and the baseline.
     double Component(int k, double t) const;
     double Baseline(double t) const;
@@ -43,6 +47,22 @@ struct PairFit {
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]);
 // The same with the run's noise (BaselineNoise) already known.
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise);
+
+// Beyond these a fit does not describe its signal. Noise alone leaves a residual of about one
+// noise (the fit's dof taken) and a runs z near zero, within ±3 nearly always; a neighbour
+// taken into the region, or a shape the model cannot take, leaves several noises or long
+// runs of one sign.
+constexpr double kResidualLimit = 2.0, kRunsLimit = 6.0;
+// Whether a start's outcome replaces the best so far: it converged, passes every rule, and
+// leaves a lower residual than the best (not merely a later one).
+bool BetterStart(bool converged, bool passes, double ssr, double bestSsr);
+// The runs test's z of the residual's signs (zeros skipped).
+double RunsZ(const std::vector<double>& residual);
+// Why a fit of that quality is refused («подгонка не описывает сигнал: остаток 4,2 шума.»), or
+// empty when it stands.
+std::string QualityFault(double quality, double runsZ);
+// The residual against the noise as the user reads it: one decimal, a decimal comma.
+std::string ResidualText(double quality);
 
 // The EMG of unit area at t, in its numerically stable form.
 double EmgShape(double t, double mu, double sigma, double tau);

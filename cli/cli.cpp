@@ -229,6 +229,8 @@ int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                 (f.source[k] == HeightSource::Fit ? ValueWithUncertainty(f.h[k], f.u[k], '.', word)
                                                   : HeightText(f.h[k], '.') + word));
     }
+    // How well the fit describes the signal, after the heights it gave.
+    if (f.quality > 0) Say(out, "остаток " + ResidualText(f.quality) + " шума");
     return f.Ok() ? 0 : 1;
 }
 

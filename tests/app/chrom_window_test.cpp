@@ -245,7 +245,8 @@ TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
     EXPECT_TRUE(m.fit.ok);
     for (int k = 0; k < 2; ++k) {
         const QString label = w->Ui().heightLabel[k]->text();
-        EXPECT_TRUE(label.contains(" ± ") && label.contains("(разделение пиков; по сигналу "))
+        EXPECT_TRUE(label.contains(" ± ") && label.contains("(разделение пиков; по сигналу ") &&
+                    label.contains(" шума)"))  // how well the fit describes the signal
             << label.toStdString();
         EXPECT_NEAR(m.h[k].height, k ? 680 : 1040, 0.1);
     }

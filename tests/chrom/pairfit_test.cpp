@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <tuple>
 
 #include "cdf_writer.h"
 #include "chromfile.h"
@@ -250,7 +251,7 @@ TEST(PairFit, AcceptanceRules) {
          files.Write(small.Spec()),
          {smallWindows[0], smallWindows[1]},
          "не выше шума"},
-        {"the lowest residual of the starts that pass",
+        {"a third peak in the region: the fit does not describe the signal",
          sampled(
              [&](double t) {
                  return 50 + 1000 * gauss(t, 5, 0.008) + 600 * gauss(t, 5.1, 0.008) +
@@ -258,9 +259,15 @@ TEST(PairFit, AcceptanceRules) {
              },
              0.004),
          {{5, 0.03}, {5.1, 0.065}},
-         "",
-         956,
-         5.16},
+         "подгонка не описывает сигнал: остаток "},
+        {"a square bump beside a peak",
+         sampled(
+             [&](double t) {
+                 return 50 + 1000 * gauss(t, 5, 0.02) + 500 * (std::fabs(t - 5.1) < 0.03);
+             },
+             0.004),
+         {{5, 0.03}, {5.1, 0.03}},
+         "подгонка не описывает сигнал"},
         {"spikes narrower than a quarter of the step",
          sampled(
              [&](double t) { return 50 + 1000 * (gauss(t, 5, 0.0008) + gauss(t, 5.06, 0.0008)); },
@@ -281,6 +288,11 @@ TEST(PairFit, AcceptanceRules) {
         EXPECT_NEAR(f.peak[1].height, c.h2, 0.02 * c.h2);
         EXPECT_NEAR(f.peak[1].apexTime, c.apex2, 0.005);
     }
+    // Of the starts that pass, the lowest residual is kept, not the last.
+    EXPECT_TRUE(BetterStart(true, true, 1, 2));
+    for (const auto& [converged, passes, ssr] :
+         {std::tuple{true, true, 2.0}, {true, false, 1.0}, {false, true, 1.0}})
+        EXPECT_FALSE(BetterStart(converged, passes, ssr, 1.5)) << converged << passes << ssr;
     // The noise limit is three times the noise, not once: the height in between is named.
     const PairFit f = FitPair(cases[1].c, cases[1].w);
     EXPECT_TRUE(f.message.find("высота пика 2 (2,4") != std::string::npos) << f.message;

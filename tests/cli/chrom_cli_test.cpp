@@ -199,6 +199,9 @@ TEST(ChromBatch, HeightsByFitting) {
             EXPECT_GT(u, 0);
             EXPECT_LT(u, 0.01 * value);
         }
+        std::string quality;
+        std::getline(lines, quality);
+        EXPECT_TRUE(quality.starts_with("остаток ") && quality.ends_with(" шума")) << r.out;
     }
     Ran r = RunVirdan(
         d.p(), {"--batch", "a.cdf", "--peaks", "2.0,3.5", "--source", "fit", "--table", "t.dbp"});
