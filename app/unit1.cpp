@@ -278,8 +278,8 @@ void TForm1::PlaceChromatogramWindow() {
 void TForm1::DrawPlot() {
     const CalibTable table = TableOf(Grid1);
     const FittedCalibration fitted = FitCalibration(table);
-    Plot->Show(BuildPlotData(table, fitted, N5.Checked(), Last.Sample()));
-    Plot->ShowCheck(CheckCalibration(table, fitted, N5.Checked()));
+    Plot->Show(BuildPlotData(table, fitted, straight_, Last.Sample()));
+    Plot->ShowCheck(CheckCalibration(table, fitted, straight_));
 }
 
 // ---- chromatograms ----
@@ -355,7 +355,7 @@ bool TForm1::CurrentReport(ReportData& r, const char* before) {
     if (Last.valid &&
         MakeReport(r, TableOf(Grid1), Last.fitted,
                    QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), Last.h1,
-                   Last.h2, N5.Checked(), Last.c1, Last.c2, Last.status, ReportSample)) {
+                   Last.h2, straight_, Last.c1, Last.c2, Last.status, ReportSample)) {
         if (Last.h1 == ChromOrigin.h1 && Last.h2 == ChromOrigin.h2)
             r.heightsFrom = ChromOrigin.text;
         return true;
@@ -580,10 +580,10 @@ void TForm1::SetTitle() {
 void TForm1::Button1Click() {
     FittedCalibration fitted = FitCalibration(TableOf(Grid1));
     const CalcOutcome r =
-        Calculate(fitted, SEdit1->Text().c_str(), SEdit2->Text().c_str(), N5.Checked());
+        Calculate(fitted, SEdit1->Text().c_str(), SEdit2->Text().c_str(), straight_);
     StatusBar1->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
     if (!r.ok) return ShowUncertainty({});
-    ShowUncertainty(UncertaintyModel(fitted).Of(N5.Checked(), r.c1, r.c2), r.c1, r.c2);
+    ShowUncertainty(UncertaintyModel(fitted).Of(straight_, r.c1, r.c2), r.c1, r.c2);
     Label3->SetCaption(AnsiString("= ") + ResultText(r.c1));
     Label4->SetCaption(AnsiString("= ") + ResultText(r.c2));
     Last = {true,
@@ -597,6 +597,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::SetMethod(bool straight) {
+    straight_ = straight;
     (straight ? N5 : N6).SetChecked(true);
     (straight ? N6 : N5).SetChecked(false);
     MarkResultsStale();
@@ -787,8 +788,6 @@ void TForm1::FormClose(TCloseAction& action) {
     if (Plot) Plot->close();
     delete Grid1;
     Grid1 = nullptr;
-    delete Calib;
-    Calib = nullptr;
     delete SEdit1;
     SEdit1 = nullptr;
     delete SEdit2;

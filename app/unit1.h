@@ -121,6 +121,7 @@ class TForm1 : public TForm {
     void OfferRecovery();
 
   private:
+    bool straight_ = true;  // the method: the straight line, else the broken one; the menu shows it
     bool plotPending_ = false;
     bool recovering_ = false;  // the table is being put back: no recovery is written meanwhile
     QString recoveryFolder_;

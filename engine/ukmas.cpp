@@ -12,8 +12,6 @@
 #include "numbers.h"
 #include "strutil.h"
 
-ukmas* Calib = new ukmas;
-
 void ukmas::Empty() {
     Clear();
 }

@@ -83,8 +83,6 @@ class ukmas final : public typedtable<CalibPoint> {
     std::string Status;
 };
 
-extern ukmas* Calib;
-
 // A point's abscissa and ordinate for a component's line: C2/C1 and H1/C1 for the first
 // (component 0), C1/C2 and H2/C2 for the second.
 void CalibXY(const CalibPoint& p, int component, double& x, double& y);

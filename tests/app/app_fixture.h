@@ -35,7 +35,6 @@ struct App {
             fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
-        if (!Calib) Calib = new ukmas;
         Application->ExceptionHook = [this](const AnsiString& t) { errors.push_back(t.str()); };
         form = new TForm1(nullptr);
         Form1 = form;

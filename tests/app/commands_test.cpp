@@ -135,7 +135,6 @@ TEST(Files, LoadSaveUnderANewNameAndRestart) {
 
     App again;  // a restart in the same directory brings the table back
     QDir::setCurrent(app.dir.Path());
-    if (!Calib) Calib = new ukmas;
     again.form = new TForm1(nullptr);
     EXPECT_EQ(again.Row(1), "2|22|1|7");
     EXPECT_EQ(again.Title(), "Вирдан - копия.dbp");
