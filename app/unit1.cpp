@@ -263,16 +263,7 @@ void TForm1::ShowPlot() {
 // Beside this window, inside the screen; this window moves to the screen's edge when the two
 // do not fit side by side, and the chromatogram window narrows to the room left.
 void TForm1::PlaceChromatogramWindow() {
-    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 4000, 4000);
-    QRect main = frameGeometry();
-    // The window manager frames the new window as it framed this one; its own frame may not
-    // be known yet.
-    const QSize extra = frameGeometry().size() - size();
-    const QRect r = PlaceBeside(main, Chrom->size() + extra, available,
-                                Chrom->minimumSizeHint().width() + extra.width());
-    if (main != frameGeometry()) move(main.topLeft());
-    Chrom->resize(r.size() - extra);
-    Chrom->move(r.topLeft());
+    PlaceWindowBeside(Chrom, this, Chrom->minimumSizeHint().width());
 }
 
 void TForm1::DrawPlot() {

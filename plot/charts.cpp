@@ -42,34 +42,6 @@ void Restyle(QLineSeries* s, bool inUse, QColor colour) {
 }
 }  // namespace
 
-QRect PlaceBeside(QRect& main, const QSize& size, const QRect& available, int minWidth) {
-    constexpr int kGap = 8;
-    const auto fits = [&](const QRect& r) {
-        return r.left() >= available.left() && r.right() <= available.right();
-    };
-    QRect r(QPoint(main.right() + 1 + kGap, main.top()), size);
-    const QRect left(QPoint(main.left() - kGap - size.width(), main.top()), size);
-    if (!fits(r)) r = fits(left) ? left : QRect();
-    if (r.isNull()) {
-        // Neither side has room: the main window goes to its nearer edge, the window beside it.
-        const bool toLeft = main.center().x() <= available.center().x();
-        const int room = available.width() - main.width() - kGap;
-        if (room >= (minWidth > 0 ? std::min(minWidth, size.width()) : size.width())) {
-            main.moveLeft(toLeft ? available.left() : available.right() + 1 - main.width());
-            const int width = std::min(size.width(), room);
-            r = QRect(
-                QPoint(toLeft ? main.right() + 1 + kGap : main.left() - kGap - width, main.top()),
-                QSize(width, size.height()));
-        } else {
-            r = QRect(main.topLeft(), size);
-        }
-    }
-    // Inside the screen whatever happened: a window too big for it starts at its corner.
-    r.moveLeft(std::max(available.left(), std::min(r.left(), available.right() + 1 - r.width())));
-    r.moveTop(std::max(available.top(), std::min(r.top(), available.bottom() + 1 - r.height())));
-    return r;
-}
-
 CalibrationChart MakeChart(int k) {
     CalibrationChart c;
     c.chart = new QChart;

@@ -2,10 +2,8 @@
 // window: the plot window shows them, the report draws them on its page.
 #pragma once
 
-#include <QRect>
-#include <QSize>
-
 #include "axis.h"
+#include "placement.h"
 #include "plotdata.h"
 
 class QChart;
@@ -28,10 +26,3 @@ CalibrationChart MakeChart(int component);
 // Draws what the data says for that component, or the data's message as the title; numbers
 // with the decimal comma for the record.
 void ShowChart(CalibrationChart& c, const PlotData& d, int component, bool decimalComma = false);
-
-// Where a window of the given size goes beside the main window's frame, so that the main
-// window's results stay in sight: to its right when there is room on the screen, else to its
-// left; else the main window moves to the nearer edge of the screen (main is changed) and the
-// window takes the room left on the other side, narrowed to it down to minWidth; else over
-// the main window. Always inside the screen's available area.
-QRect PlaceBeside(QRect& main, const QSize& size, const QRect& available, int minWidth = 0);

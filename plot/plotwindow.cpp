@@ -116,23 +116,7 @@ void PlotWindow::PlaceBy(QWidget* main) {
     const QRect available = screen->availableGeometry();
     // A place remembered from an earlier run stands while it is on this screen.
     if (HadGeometry && available.contains(frameGeometry())) return;
-    // The window manager's frame; until it has framed this window, taken to be the main
-    // window's, so that the title bar is counted on a screen too short for the window.
-    QSize extra = frameGeometry().size() - size();
-    QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
-    if (extra.isEmpty()) {
-        extra = main->frameGeometry().size() - main->size();
-        inset = main->geometry().topLeft() - main->frameGeometry().topLeft();
-    }
-    const QSize frame = size() + extra;
-    if (frame.width() > available.width() || frame.height() > available.height())
-        resize(size().boundedTo(available.size() - extra));
-    QRect mainFrame = main->frameGeometry();
-    const QRect r = PlaceBeside(mainFrame, size() + extra, available);
-    // The main window first, when it had to make room.
-    if (mainFrame != main->frameGeometry()) main->move(mainFrame.topLeft());
-    // The window itself inside its frame: the frame's top-left is where it was placed.
-    setGeometry(QRect(r.topLeft() + inset, size()));
+    PlaceWindowBeside(this, main);
 }
 
 PlotWindow::~PlotWindow() {
