@@ -666,7 +666,6 @@ void TForm1::SpeedButton3Click() {
     Grid1->ClearAll();
     SEdit1->SetText("");
     SEdit2->SetText("");
-    KeepRecovery();
     StatusBar1->SetPanelText(0, "");
 }
 

@@ -12,7 +12,6 @@
 #include "forms.h"
 #include "grid.h"
 #include "plotwindow.h"
-#include "recovery.h"
 #include "report.h"
 #include "someedit.h"
 #include "stdctrls.h"

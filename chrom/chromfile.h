@@ -154,8 +154,8 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
 // A height as a user would type it, with the decimal mark given and no exponent for an ordinary
 // magnitude: a value a file stores as a float (a peak table's) whole, as the shortest text that
 // reads back to it; a computed one (from the signal) to six significant digits.
+std::string HeightText(double h, char decimal);
+// A window as messages name it: "1,950–2,050 мин".
+std::string SpanText(const PeakWindow& w);
 // What is said of one window's height, named for it: "H1: " and the message.
 std::string WindowNote(int k, const std::string& message);
-std::string HeightText(double h, char decimal);
-// A window as messages name it: "1,95–2,05 мин".
-std::string SpanText(const PeakWindow& w);

@@ -11,6 +11,9 @@
 #include "shown.h"
 
 namespace {
+// A millionth of the signal's range: the least noise the fit counts with, where a signal
+// without noise, stored as floats, is reproduced as well as it can be.
+constexpr double kLeastNoise = 1e-6;
 constexpr double kSqrtPi = 1.7724538509055159;
 constexpr double kSqrt2Pi = 2.5066282746310002;
 constexpr double kSqrt2 = 1.4142135623730951;
@@ -169,10 +172,6 @@ bool Converged(Eigen::LevenbergMarquardtSpace::Status s) {
            s != TooManyFunctionEvaluation && s != UserAsked;
 }
 
-std::string Minutes(double t) {
-    return MinutesText(t);
-}
-
 // One start's outcome: what it reached, and why it cannot be used when it cannot.
 struct Candidate {
     bool converged = false;
@@ -200,9 +199,9 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
 
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNoise) {
     PairFit fit;
-    const std::string said = "Разделение пиков (окна " + Minutes(windows[0].From()) + "–" +
-                             Minutes(windows[0].To()) + " и " + Minutes(windows[1].From()) + "–" +
-                             Minutes(windows[1].To()) + " мин): ";
+    const std::string said = "Разделение пиков (окна " + MinutesText(windows[0].From()) + "–" +
+                             MinutesText(windows[0].To()) + " и " + MinutesText(windows[1].From()) +
+                             "–" + MinutesText(windows[1].To()) + " мин): ";
     auto refuse = [&](const std::string& why) {
         fit.ok = false;
         fit.message = said + why;
@@ -228,7 +227,7 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNo
     const auto first = static_cast<std::size_t>(begin - t.begin());
     const std::size_t n = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, end - begin));
     if (n < kMinPoints)
-        return refuse("в области " + Minutes(fit.from) + "–" + Minutes(fit.to) + " мин " +
+        return refuse("в области " + MinutesText(fit.from) + "–" + MinutesText(fit.to) + " мин " +
                       std::to_string(n) + " точек сигнала, нужно не меньше " +
                       std::to_string(kMinPoints) + ".");
     fit.from = t[first], fit.to = t[first + n - 1];
@@ -289,7 +288,7 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNo
     const double noise = runNoise / fit.Y;
     // Where a start may end the search: at the noise, or where the model reproduces the signal
     // to a millionth of its range (a signal without noise, stored as floats).
-    const double enough = std::max(1.1 * noise, 1e-6);
+    const double enough = std::max(1.1 * noise, kLeastNoise);
     const double dof = static_cast<double>(n) - static_cast<double>(kParams);
     Candidate best, bestAny;
     const double ratios[] = {0.25, 0.5, 1.0};
@@ -330,7 +329,7 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNo
                     cand.fault = "высота " + name + " (" + HeightText(peakHeight * fit.Y, ',') +
                                  ") не выше шума (" + HeightText(noise * fit.Y, ',') + ").";
                 else if (apex < windows[k].From() - slack || apex > windows[k].To() + slack)
-                    cand.fault = "вершина " + name + " (" + Minutes(apex) + " мин) вне окна " +
+                    cand.fault = "вершина " + name + " (" + MinutesText(apex) + " мин) вне окна " +
                                  SpanText(windows[k]) + ".";
             }
             // Said as a chromatographer sees it, not as the parameters the fit reached.
@@ -406,7 +405,7 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNo
     // The fit judges itself: a residual larger than the run's noise, or one whose signs run
     // in long stretches, is a signal the model does not describe (a neighbour in the region,
     // a shape of another kind), and its heights are not given.
-    fit.quality = std::sqrt(best.ssr / dof) / std::max(noise, 1e-6);
+    fit.quality = std::sqrt(best.ssr / dof) / std::max(noise, kLeastNoise);
     fit.runsZ = RunsZ(fit.residual);
     if (const std::string why = QualityFault(fit.quality, fit.runsZ); !why.empty())
         return refuse(why);

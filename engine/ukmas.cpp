@@ -115,6 +115,17 @@ struct Coefficients {
     bool ZeroSlope() const { return std::fabs(s1) < kZero || std::fabs(s2) < kZero; }
 };
 
+// Both components' lines of a segment numbered as SelectSegment numbers them.
+Coefficients SegmentLines(const CalibPoint* p, int segment) {
+    Coefficients k;
+    SegmentCoefficients(p, segment, 0, k.s1, k.i1);
+    SegmentCoefficients(p, segment, 1, k.s2, k.i2);
+    return k;
+}
+
+// The broken line reads at most this many points (a table holds ten).
+constexpr int kMostPoints = 64;
+
 // A system whose determinant is this small against its own terms has no meaningful
 // solution: the calibration cannot tell the two components apart.
 constexpr double kSingular = 1e-9;
@@ -238,9 +249,7 @@ std::vector<BrokenSolution> ConsistentSolutions(const CalibLines& lines, double 
         if (segment == 0 ? p[0].C2byC1 == p[1].C2byC1
                          : p[segment - 2].C2byC1 == p[segment - 1].C2byC1)
             continue;
-        Coefficients k;
-        SegmentCoefficients(p, segment, 0, k.s1, k.i1);
-        SegmentCoefficients(p, segment, 1, k.s2, k.i2);
+        const Coefficients k = SegmentLines(p, segment);
         double x1, x2;
         if (k.ZeroSlope() || !SolveSystem(k, h1, h2, x1, x2)) continue;
         const double r = PlacingRatio(RatioOf(x1, x2), rmin);
@@ -252,15 +261,14 @@ std::vector<BrokenSolution> ConsistentSolutions(const CalibLines& lines, double 
 
 std::vector<std::pair<double, double>> OtherBrokenSolutions(const CalibLines& lines, double h1,
                                                             double h2, double c1, double c2) {
-    constexpr int kMost = 64;
-    const int n = std::min(lines.n, kMost);
+    const int n = std::min(lines.n, kMostPoints);
     std::vector<std::pair<double, double>> others;
     if (n < 2) return others;
     // Two segments that meet at a point agree there up to rounding: one answer, not two.
     const auto same = [](double a, double b) {
         return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), std::fabs(b));
     };
-    bool nonNegative = c1 >= 0 && c2 >= 0;
+    const bool nonNegative = c1 >= 0 && c2 >= 0;
     for (const BrokenSolution& x : ConsistentSolutions(lines, h1, h2, n)) {
         if (x.c1 < 0 || x.c2 < 0 || (same(x.c1, c1) && same(x.c2, c2))) continue;
         if (std::any_of(others.begin(), others.end(),
@@ -281,25 +289,18 @@ namespace {
 // judged within the engine's tolerance, so two segments that agree on a shared point give
 // one answer.
 bool SolveBroken(const CalibLines& lines, double h1, double h2, double& c1, double& c2) {
-    constexpr int kMost = 64;
     const CalibPoint* p = lines.points;
-    const int n = std::min(lines.n, kMost);
+    const int n = std::min(lines.n, kMostPoints);
     if (n < 2) return false;
     const double rmin = lines.ratioMin, rmax = lines.ratioMax;
 
-    auto coefficients = [&](int segment) {
-        Coefficients k;
-        SegmentCoefficients(p, segment, 0, k.s1, k.i1);
-        SegmentCoefficients(p, segment, 1, k.s2, k.i2);
-        return k;
-    };
     auto select = [&](double r) { return SelectSegment(p, n, r, rmin, rmax); };
 
     const double r0 = fp::Div(h2, h1);
-    bool visited[kMost + 1] = {};
+    bool visited[kMostPoints + 1] = {};
     for (int segment = select(r0);;) {
         visited[segment] = true;
-        Coefficients k = coefficients(segment);
+        const Coefficients k = SegmentLines(p, segment);
         if (k.ZeroSlope()) return false;
         if (!SolveSystem(k, h1, h2, c1, c2)) break;
         const double r = PlacingRatio(RatioOf(c1, c2), rmin);

@@ -35,13 +35,12 @@ void SetAxis(QValueAxis* axis, double from, double to, double step, double ancho
     // A step too fine for the range is coarsened: no range may ask for thousands of ticks.
     constexpr double kMostTicks = 40;
     while ((to - from) / step > kMostTicks) step *= 10;
-    const QValueAxis::TickType type = QValueAxis::TicksDynamic;
     axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(from, to);
     axis->setTickAnchor(anchor);
     axis->setTickInterval(step);
     axis->setLabelFormat(QString("%.%1f").arg(decimals));
-    axis->setTickType(type);
+    axis->setTickType(QValueAxis::TicksDynamic);
 }
 
 double TicksHeld(const QValueAxis* axis) {

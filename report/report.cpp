@@ -294,10 +294,12 @@ class Page {
             }
             return total;
         };
-        for (double total = measure(small); total > area_.width() && small.pointSizeF() > 5;
-             total = measure(small))
+        double total = measure(small);
+        while (total > area_.width() && small.pointSizeF() > 5) {
             small.setPointSizeF(std::max(5.0, small.pointSizeF() * area_.width() / total - 0.1));
-        const double spare = std::max(0.0, (area_.width() - measure(small)) / heads.size());
+            total = measure(small);
+        }
+        const double spare = std::max(0.0, (area_.width() - total) / heads.size());
         QFont smallBold = small;
         smallBold.setBold(true);
         const QFontMetricsF fm(small, p_.device());

@@ -16,8 +16,7 @@ std::string UncertaintyText(double U, double value, char decimal) {
     if (!std::isfinite(U)) return WithDecimal(FormatFixed(U, 0, 2), decimal);
     // Rounding alone, against the value it belongs to: nothing to write.
     if (std::fabs(U) < 1e-6 * std::fabs(value) || U == 0) return "0";
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(U))));
-    return WithDecimal(FormatFixed(U, 0, std::clamp(1 - magnitude, 2, 340)), decimal);
+    return WithDecimal(FormatFixed(U, 0, std::max(2, UncertaintyDecimals(std::fabs(U)))), decimal);
 }
 
 std::string PlusMinusText(bool known, double U, double value) {

@@ -9,6 +9,7 @@
 
 #include "app_fixture.h"
 #include "file_helpers.h"
+#include "recovery.h"
 
 namespace {
 const std::string kFile = Ansi("[Данные virdn]").str() + "\r\n1 10 1 5\r\n";

@@ -52,6 +52,16 @@ struct EmgPair {
     }
 };
 
+// A signal f sampled every step minutes from 0 to 10, as a run without a file.
+Chromatogram Sampled(const std::function<double(double)>& f, double step) {
+    Chromatogram c;
+    for (double t = 0; t <= 10 + 1e-9; t += step) {
+        c.times.push_back(t);
+        c.signal.push_back(f(t));
+    }
+    return c;
+}
+
 struct Files {
     QTemporaryDir dir;
     int count = 0;
@@ -138,14 +148,6 @@ TEST(PairFit, NoisyPairsWithinTheirUncertainty) {
 // Each refusal names the windows and says why; nothing is fitted from signals that hold no
 // pair, and no signal makes the fit hang.
 TEST(PairFit, RefusalsSayWhy) {
-    auto make = [](const std::function<double(double)>& f, double step) {
-        Chromatogram c;
-        for (double t = 0; t <= 10 + 1e-9; t += step) {
-            c.times.push_back(t);
-            c.signal.push_back(f(t));
-        }
-        return c;
-    };
     auto gauss = [](double t, double at, double width) {
         return std::exp(-std::pow((t - at) / width, 2));
     };
@@ -159,13 +161,13 @@ TEST(PairFit, RefusalsSayWhy) {
         std::string said;
     } cases[] = {
         {"too few points",
-         make([&](double t) { return 50 + 1000 * gauss(t, 2, 1); }, 0.5),
+         Sampled([&](double t) { return 50 + 1000 * gauss(t, 2, 1); }, 0.5),
          {{2, 0.05}, {2.5, 0.05}},
          "(окна 1,950–2,050 и 2,450–2,550 мин): в области 0,000–4,800 мин 10 точек сигнала, нужно "
          "не "
          "меньше 16."},
         {"no convergence",
-         make(
+         Sampled(
              [&](double t) {
                  return 50 + 1000 * (std::fabs(t - 5) < 0.002) + 800 * (std::fabs(t - 5.1) < 0.002);
              },
@@ -173,11 +175,11 @@ TEST(PairFit, RefusalsSayWhy) {
          {pair[0], pair[1]},
          "подгонка не сошлась за 200 вычислений"},
         {"one peak: the second is no peak",
-         make([&](double t) { return 50 + 1000 * gauss(t, 5, 0.02); }, 0.004),
+         Sampled([&](double t) { return 50 + 1000 * gauss(t, 5, 0.02); }, 0.004),
          {pair[0], pair[1]},
          "высота пика 2 не положительна."},
         {"an apex outside its window",
-         make(
+         Sampled(
              [&](double t) {
                  return 50 + (t > 5 ? 1000 * std::exp(-(t - 5) / 5) : 0) +
                         (t > 5.1 ? 800 * std::exp(-(t - 5.1) / 5) : 0);
@@ -186,15 +188,15 @@ TEST(PairFit, RefusalsSayWhy) {
          {pair[0], pair[1]},
          "вершина пика 1 (8,526 мин) вне окна 4,970–5,030 мин."},
         {"a shape at its limit",
-         make([&](double t) { return t < 5.05 ? 50 : 1050; }, 0.004),
+         Sampled([&](double t) { return t < 5.05 ? 50 : 1050; }, 0.004),
          {pair[0], pair[1]},
          "форма пиков на пределе"},
         {"noise alone",
-         make([&](double) { return 50 + noise(random); }, 0.004),
+         Sampled([&](double) { return 50 + noise(random); }, 0.004),
          {pair[0], pair[1]},
          "не определена: ее неопределенность"},
         {"no peak at all",
-         make([&](double) { return 50.0; }, 0.004),
+         Sampled([&](double) { return 50.0; }, 0.004),
          {pair[0], pair[1]},
          "сигнал в области не меняется"},
     };
@@ -225,14 +227,6 @@ TEST(PairFit, AcceptanceRules) {
     small.h[1] = 2, small.noise = 1;
     PeakWindow smallWindows[2];
     small.Windows(smallWindows);
-    auto sampled = [](const std::function<double(double)>& f, double step) {
-        Chromatogram c;
-        for (double t = 0; t <= 10 + 1e-9; t += step) {
-            c.times.push_back(t);
-            c.signal.push_back(f(t));
-        }
-        return c;
-    };
     auto gauss = [](double t, double at, double sigma) {
         return std::exp(-0.5 * std::pow((t - at) / sigma, 2));
     };
@@ -252,7 +246,7 @@ TEST(PairFit, AcceptanceRules) {
          {smallWindows[0], smallWindows[1]},
          "не выше шума"},
         {"a third peak in the region: the fit does not describe the signal",
-         sampled(
+         Sampled(
              [&](double t) {
                  return 50 + 1000 * gauss(t, 5, 0.008) + 600 * gauss(t, 5.1, 0.008) +
                         1000 * gauss(t, 5.16, 0.008);
@@ -261,7 +255,7 @@ TEST(PairFit, AcceptanceRules) {
          {{5, 0.03}, {5.1, 0.065}},
          "подгонка не описывает сигнал: остаток "},
         {"a square bump beside a peak",
-         sampled(
+         Sampled(
              [&](double t) {
                  return 50 + 1000 * gauss(t, 5, 0.02) + 500 * (std::fabs(t - 5.1) < 0.03);
              },
@@ -269,7 +263,7 @@ TEST(PairFit, AcceptanceRules) {
          {{5, 0.03}, {5.1, 0.03}},
          "подгонка не описывает сигнал"},
         {"spikes narrower than a quarter of the step",
-         sampled(
+         Sampled(
              [&](double t) { return 50 + 1000 * (gauss(t, 5, 0.0008) + gauss(t, 5.06, 0.0008)); },
              0.004),
          {{5, 0.015}, {5.06, 0.015}},
