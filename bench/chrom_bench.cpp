@@ -14,6 +14,7 @@
 
 #include "cdf_writer.h"
 #include "chromfile.h"
+#include "emg.h"
 #include "chromwindow.h"
 
 namespace {

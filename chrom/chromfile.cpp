@@ -169,10 +169,6 @@ ChromRead ReadChromatogramMemory(const std::string& path, const void* data, std:
     return module.api->readMemory(path, data, size);
 }
 
-double DefaultHalfWidth(double retention) {
-    return std::max(0.02 * std::fabs(retention), 0.05);
-}
-
 namespace {
 // A time on a window's edge is inside it, the last bit of rounding forgiven.
 double Slack(const PeakWindow& w) {
@@ -301,58 +297,9 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, Noise& runNois
 }  // namespace
 
 namespace {
-// The deviation of the run's quietest stretches about their own straight lines: a baseline
-// that wanders is noise to a peak no higher than its wander. Stretches of a fiftieth of the
-// run (at least 16 points); the lower quartile of their deviations, so that the stretches
-// that hold peaks do not count.
-double QuietStretches(const std::vector<double>& t, const std::vector<double>& y) {
-    const std::size_t n = y.size(), length = std::max<std::size_t>(16, n / 50);
-    std::vector<double> rms;
-    for (std::size_t from = 0; from + length <= n; from += length) {
-        double st = 0, sy = 0, stt = 0, sty = 0;
-        for (std::size_t i = from; i < from + length; ++i)
-            st += t[i], sy += y[i], stt += t[i] * t[i], sty += t[i] * y[i];
-        const double m = static_cast<double>(length), d = m * stt - st * st;
-        const double b = d != 0 ? (m * sty - st * sy) / d : 0, a = (sy - b * st) / m;
-        double ss = 0;
-        for (std::size_t i = from; i < from + length; ++i) ss += std::pow(y[i] - a - b * t[i], 2);
-        rms.push_back(std::sqrt(ss / (m - 2)));
-    }
-    if (rms.size() < 4) return 0;
-    const auto quartile = rms.begin() + static_cast<long>(rms.size() / 4);
-    std::nth_element(rms.begin(), quartile, rms.end());
-    return *quartile;
-}
-}  // namespace
-
-double BaselineNoise(const Chromatogram& c) {
-    if (c.signal.size() < 5) return 0;
-    // Second differences: a drifting baseline and the smooth flanks of sampled peaks leave
-    // almost nothing in them, noise leaves itself.
-    std::vector<double> bends(c.signal.size() - 2);
-    for (std::size_t i = 0; i + 2 < c.signal.size(); ++i)
-        bends[i] = std::fabs(c.signal[i + 2] - 2 * c.signal[i + 1] + c.signal[i]);
-    const auto middle = bends.begin() + static_cast<long>(bends.size() / 2);
-    std::nth_element(bends.begin(), middle, bends.end());
-    // The median of |second difference| of white noise of deviation s is 0.6745·√6·s; the
-    // few points of peaks hardly move it.
-    const double robust = *middle / (0.6745 * std::sqrt(6.0));
-    // A detector that stores its signal in steps makes most second differences exactly zero:
-    // no noise is below the step over √12, nor below the wander of the quietest stretches.
-    double step = HUGE_VAL;
-    for (std::size_t i = 0; i + 1 < c.signal.size(); ++i)
-        if (const double d = std::fabs(c.signal[i + 1] - c.signal[i]); d > 0)
-            step = std::min(step, d);
-    const double quantum = std::isfinite(step) ? step / std::sqrt(12.0) : 0;
-    const double quiet =
-        c.times.size() == c.signal.size() ? QuietStretches(c.times, c.signal) : 0.0;
-    return std::max({robust, quantum, quiet});
-}
-
-namespace {
 PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource source, Noise& noise) {
     PeakHeight h;
-    if (!(w.halfWidth > 0) || !std::isfinite(w.centre) || !std::isfinite(w.halfWidth)) {
+    if (!w.Valid()) {
         h.message = "Окно пика задано неверно.";
     } else if (source == HeightSource::Table) {
         h = FromTable(c, w);
@@ -519,34 +466,4 @@ std::optional<HeightSource> SourceFromWord(std::string_view word) {
 
 std::string WindowNote(int k, const std::string& message) {
     return "H" + std::to_string(k + 1) + ": " + message;
-}
-
-std::string SpanText(const PeakWindow& w) {
-    return MinutesText(w.From()) + "–" + MinutesText(w.To()) + " мин";
-}
-
-std::string HeightText(double h, char decimal) {
-    // Written as in the C locale, whatever the user's locale says.
-    char buf[512];
-    char* const last = buf + sizeof buf;
-    char* end = buf;
-    const bool ordinary = h == 0 || (std::fabs(h) >= 1e-5 && std::fabs(h) < 1e15);
-    const float f = static_cast<float>(h);
-    if (std::isfinite(h) && static_cast<double>(f) == h) {
-        // A value a file stores as a float (peak tables do) is given whole: the shortest text
-        // that reads back to it, 3584763.5 and not 3.58476e+06.
-        end = ordinary ? std::to_chars(buf, last, f, std::chars_format::fixed).ptr
-                       : std::to_chars(buf, last, f).ptr;
-    } else {
-        // A computed height: six significant digits, as "%.6g" would write them, but without
-        // an exponent for an ordinary magnitude.
-        end = std::to_chars(buf, last, h, std::chars_format::general, 6).ptr;
-        if (ordinary && std::find(buf, end, 'e') != end) {
-            const int digits = 5 - static_cast<int>(std::floor(std::log10(std::fabs(h))));
-            end = std::to_chars(buf, last, h, std::chars_format::fixed, std::max(0, digits)).ptr;
-        }
-    }
-    std::string s(buf, end);
-    std::replace(s.begin(), s.end(), '.', decimal);
-    return s;
 }

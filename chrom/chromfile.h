@@ -11,22 +11,7 @@
 #include <vector>
 
 #include "pairfit.h"
-
-struct ChromPeak {
-    std::string name;              // as the file names it, blanks and zero bytes cut
-    double time = 0;               // retention time, minutes
-    std::optional<double> height;  // none when the file says "not measured"
-};
-
-struct Chromatogram {
-    std::string sampleName;  // the file's sample_name, else the file's name
-    std::string fileName;    // the file's name without its folders
-    std::string timeUnit;    // the file's retention_unit as written (may be empty)
-    std::string detectorUnit;
-    std::vector<double> times;   // minutes, increasing
-    std::vector<double> signal;  // one value per time, finite
-    std::vector<ChromPeak> peaks;
-};
+#include "trace.h"
 
 struct ChromRead {
     bool ok = false;
@@ -45,15 +30,6 @@ bool LooksLikeNetcdfFile(const std::string& path);
 ChromRead ReadChromatogram(const std::string& path);
 // The same from memory; name stands for the file's name.
 ChromRead ReadChromatogramMemory(const std::string& name, const void* data, std::size_t size);
-
-// A retention window: a centre and a half-width in minutes; a time on an edge is inside.
-struct PeakWindow {
-    double centre = 0, halfWidth = 0;
-    double From() const { return centre - halfWidth; }
-    double To() const { return centre + halfWidth; }
-};
-// The half-width used when none is given: 2 % of the retention time, at least 0.05 min.
-double DefaultHalfWidth(double retention);
 
 enum class HeightSource { Automatic, Table, Signal, Fit };
 
@@ -98,12 +74,6 @@ struct PeakHeight {
 // straight line through the means of the three points at each edge of the window. Automatic: the
 // table's when it has a peak with a height in the window, else the signal's.
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source);
-
-// The standard deviation of the signal's noise, estimated robustly from the whole run: the
-// median of its second differences, scaled as for white noise. A signal height
-// below kDetectionLimit times it is no peak.
-double BaselineNoise(const Chromatogram& c);
-constexpr double kDetectionLimit = 3;
 
 // How the peak table's heights compare with the signal: the median, over the table's peaks
 // with a height, of the height divided by the signal there above the run's median; NaN when
@@ -151,11 +121,5 @@ struct FileHeights {
 FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
                         const HeightSource sources[2]);
 
-// A height as a user would type it, with the decimal mark given and no exponent for an ordinary
-// magnitude: a value a file stores as a float (a peak table's) whole, as the shortest text that
-// reads back to it; a computed one (from the signal) to six significant digits.
-std::string HeightText(double h, char decimal);
-// A window as messages name it: "1,950–2,050 мин".
-std::string SpanText(const PeakWindow& w);
 // What is said of one window's height, named for it: "H1: " and the message.
 std::string WindowNote(int k, const std::string& message);

@@ -1,446 +1,405 @@
 #include "pairfit.h"
 
-#include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <unsupported/Eigen/LevenbergMarquardt>
+#include <optional>
 
-#include "chromfile.h"
-#include "numbers.h"
+#include "cluster.h"
+#include "emg.h"
+#include "emgsum.h"
+#include "multistart.h"
 #include "shown.h"
 
 namespace {
 // A millionth of the signal's range: the least noise the fit counts with, where a signal
 // without noise, stored as floats, is reproduced as well as it can be.
 constexpr double kLeastNoise = 1e-6;
-constexpr double kSqrtPi = 1.7724538509055159;
-constexpr double kSqrt2Pi = 2.5066282746310002;
-constexpr double kSqrt2 = 1.4142135623730951;
-
-// Parameters, in normalised units: the baseline, each peak's area and centre, the shared
-// shape as logarithms so that σ and τ stay positive.
-enum { kB0, kB1, kA1, kMu1, kA2, kMu2, kLogSigma, kLogTau, kParams };
-constexpr int kArea[2] = {kA1, kA2}, kCentre[2] = {kMu1, kMu2};
-
 constexpr int kMinPoints = 16;
-constexpr int kMaxEvaluations = 200;  // per start
-constexpr double kLogLimit = 30;      // beyond this a shape is no shape at all
-// Below this τ/σ the closed-form derivatives cancel; they are taken numerically there.
-constexpr double kSmallRatio = 0.1;
+using Vector = Eigen::VectorXd;
 
-// exp(z²) erfc(z) for z >= 0, without overflow.
-double Erfcx(double z) {
-    if (z < 25) return std::exp(z * z) * std::erfc(z);
-    const double r = 1 / (z * z);
-    return (1 - r / 2 * (1 - 1.5 * r * (1 - 2.5 * r))) / (z * kSqrtPi);
-}
-
-struct Emg {
-    double g = 0, dmu = 0, dsigma = 0, dtau = 0;
-};
-
-double Shape(double t, double mu, double s, double tau) {
-    const double x = t - mu;
-    const double z = (s / tau - x / s) / kSqrt2;
-    // Where z >= 0 the exponential alone would overflow: the Gaussian times erfcx instead.
-    if (z >= 0) return std::exp(-x * x / (2 * s * s)) * Erfcx(z) / (2 * tau);
-    return std::exp(s * s / (2 * tau * tau) - x / tau) * std::erfc(z) / (2 * tau);
-}
-
-Emg ShapeAndSlopes(double t, double mu, double s, double tau) {
-    Emg e;
-    e.g = Shape(t, mu, s, tau);
-    if (tau < kSmallRatio * s) {
-        constexpr double h = 1e-6;
-        e.dmu = (Shape(t, mu + h * s, s, tau) - Shape(t, mu - h * s, s, tau)) / (2 * h * s);
-        e.dsigma = (Shape(t, mu, s * (1 + h), tau) - Shape(t, mu, s * (1 - h), tau)) / (2 * h * s);
-        e.dtau = (Shape(t, mu, s, tau * (1 + h)) - Shape(t, mu, s, tau * (1 - h))) / (2 * h * tau);
-        return e;
-    }
-    const double x = t - mu;
-    const double k = std::exp(-x * x / (2 * s * s)) / (tau * kSqrt2Pi);
-    e.dmu = e.g / tau - k / s;
-    e.dsigma = e.g * s / (tau * tau) - k * (1 / tau + x / (s * s));
-    e.dtau = -e.g / tau + e.g * (x / (tau * tau) - s * s / (tau * tau * tau)) + k * s / (tau * tau);
-    return e;
-}
-
-double Sigma(const Eigen::VectorXd& x) {
-    return std::exp(std::clamp(x[kLogSigma], -kLogLimit, kLogLimit));
-}
-double Tau(const Eigen::VectorXd& x) {
-    return std::exp(std::clamp(x[kLogTau], -kLogLimit, kLogLimit));
-}
-
-// The residuals (model minus signal) over the region and their Jacobian.
-struct PairModel : Eigen::DenseFunctor<double> {
-    const std::vector<double>& u;
-    const std::vector<double>& v;
-    PairModel(const std::vector<double>& uu, const std::vector<double>& vv)
-        : DenseFunctor<double>(kParams, static_cast<int>(uu.size())), u(uu), v(vv) {}
-
-    int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& f) const {
-        const double s = Sigma(x), tau = Tau(x);
-        for (std::size_t i = 0; i < u.size(); ++i) {
-            double m = x[kB0] + x[kB1] * u[i];
-            for (int k = 0; k < 2; ++k) m += x[kArea[k]] * Shape(u[i], x[kCentre[k]], s, tau);
-            const double r = m - v[i];
-            // A step into nonsense is turned back by a residual it cannot accept.
-            f[static_cast<Eigen::Index>(i)] = std::isfinite(r) ? r : 1e10;
-        }
-        return 0;
-    }
-
-    int df(const Eigen::VectorXd& x, Eigen::MatrixXd& J) const {
-        const double s = Sigma(x), tau = Tau(x);
-        for (std::size_t i = 0; i < u.size(); ++i) {
-            const auto row = static_cast<Eigen::Index>(i);
-            J(row, kB0) = 1;
-            J(row, kB1) = u[i];
-            double ds = 0, dt = 0;
-            for (int k = 0; k < 2; ++k) {
-                const Emg e = ShapeAndSlopes(u[i], x[kCentre[k]], s, tau);
-                const double a = x[kArea[k]];
-                J(row, kArea[k]) = e.g;
-                J(row, kCentre[k]) = a * e.dmu;
-                ds += a * e.dsigma;
-                dt += a * e.dtau;
-            }
-            J(row, kLogSigma) = s * ds;
-            J(row, kLogTau) = tau * dt;
-        }
-        if (!J.allFinite()) J = J.unaryExpr([](double d) { return std::isfinite(d) ? d : 0.0; });
-        return 0;
+// The region fitted, in the normalised units the model works in: u = (t - t0) / T and
+// v = (y - y0) / Y, so that u runs from -1 to 1 and v from 0 to 1.
+struct Region {
+    std::size_t first = 0, n = 0;
+    double t0 = 0, T = 1, y0 = 0, Y = 1, du = 0;
+    double noise = 0;  // the run's, in v
+    std::vector<double> u, v;
+    double U(double t) const { return (t - t0) / T; }
+    double Time(double uu) const { return t0 + uu * T; }
+    // Where the fit may stop: the noise, or a millionth of the range for a signal without any.
+    double Enough() const { return std::max(1.1 * noise, kLeastNoise); }
+    double Dof(int components) const {
+        return static_cast<double>(n) - EmgSum::Parameters(components);
     }
 };
 
-// Where a unit-area EMG of this shape peaks, relative to its μ, and its value there: the
-// curve is log-concave, so a golden section finds the one maximum.
-std::pair<double, double> Mode(double s, double tau) {
-    double a = -s, b = tau + 2 * s;
-    const double r = (std::sqrt(5.0) - 1) / 2;
-    double c = b - r * (b - a), d = a + r * (b - a);
-    double fc = Shape(c, 0, s, tau), fd = Shape(d, 0, s, tau);
-    for (int i = 0; i < 80 && b - a > 1e-12 * (s + tau); ++i) {
-        if (fc < fd) {
-            a = c, c = d, fc = fd;
-            d = a + r * (b - a);
-            fd = Shape(d, 0, s, tau);
-        } else {
-            b = d, d = c, fd = fc;
-            c = b - r * (b - a);
-            fc = Shape(c, 0, s, tau);
-        }
-    }
-    const double at = (a + b) / 2;
-    return {at, Shape(at, 0, s, tau)};
+// A component's start: where it peaks and how high, in the region's units.
+struct Seed {
+    double at = 0, height = 0;
+};
+
+// Where the starts begin: the baseline through the means of the region's three first and
+// three last points, the half-height width of the taller window peak, and each component's
+// place (for a window both its apex and the time the user chose).
+struct Guess {
+    double base = 0, slope = 0, halfWidth = 0, top = 0;
+    std::vector<Seed> apex, chosen;
+};
+
+FitVerdict Refusal(FitFault f, int count = 0, double limit = 0) {
+    FitVerdict v;
+    v.fault = f, v.count = count, v.limit = limit;
+    return v;
 }
 
-// The half-height width of the taller apex of the two windows, in minutes, measured on the
-// whole signal above the lowest point near the pair; 0 when the windows hold no points.
-double HalfHeightWidth(const Chromatogram& c, const PeakWindow w[2]) {
+// The region: the cluster on the signal, and at least both windows with, on either side, the
+// larger of the window's width and one and a half half-height widths.
+FitVerdict ChooseRegion(const Chromatogram& c, const PeakWindow w[2], double noise, Region& r) {
+    const double reach = PairHalfWidth(c, w);
+    if (!(reach > 0)) return Refusal(FitFault::EmptyWindows);
+    const int early = w[0].centre <= w[1].centre ? 0 : 1, late = 1 - early;
+    double from = w[early].From() - std::max(2 * w[early].halfWidth, 1.5 * reach),
+           to = w[late].To() + std::max(2 * w[late].halfWidth, 1.5 * reach);
+    const PointRange near = PointsBetween(c, from, to);
+    if (near.Size() >= 3) {
+        const auto a = c.signal.begin() + static_cast<long>(near.first),
+                   b = c.signal.begin() + static_cast<long>(near.last);
+        const ClusterScale scale{noise, reach, *std::max_element(a, b) - *std::min_element(a, b)};
+        const PointRange span = ClusterSpan(c, w, scale);
+        if (span.Size() > 0)
+            from = std::min(from, c.times[span.first]), to = std::max(to, c.times[span.last - 1]);
+    }
+    const PointRange p =
+        PointsBetween(c, std::max(c.times.front(), from), std::min(c.times.back(), to));
+    r.first = p.first, r.n = p.Size();
+    if (r.n < kMinPoints) {
+        FitVerdict v = Refusal(FitFault::TooFewPoints, static_cast<int>(r.n), kMinPoints);
+        v.from = std::max(c.times.front(), from), v.to = std::min(c.times.back(), to);
+        return v;
+    }
+    return FitVerdict{};
+}
+
+FitVerdict Normalise(const Chromatogram& c, double noise, Region& r) {
     const auto& t = c.times;
-    const auto& y = c.signal;
-    std::size_t apex = t.size();
-    double span = 0;
+    const double from = t[r.first], to = t[r.first + r.n - 1];
+    r.t0 = (from + to) / 2, r.T = (to - from) / 2;
+    const auto a = c.signal.begin() + static_cast<long>(r.first), b = a + static_cast<long>(r.n);
+    r.y0 = *std::min_element(a, b);
+    r.Y = *std::max_element(a, b) - r.y0;
+    if (!(r.T > 0) || !(r.Y > 0) || !std::isfinite(r.Y)) return Refusal(FitFault::FlatSignal);
+    r.u.resize(r.n), r.v.resize(r.n);
+    for (std::size_t i = 0; i < r.n; ++i)
+        r.u[i] = r.U(t[r.first + i]), r.v[i] = (c.signal[r.first + i] - r.y0) / r.Y;
+    r.du = 2.0 / static_cast<double>(r.n - 1);
+    r.noise = noise / r.Y;
+    return FitVerdict{};
+}
+
+double Above(const Region& r, const Guess& g, std::size_t i) {
+    return r.v[i] - (g.base + g.slope * r.u[i]);
+}
+
+// Each window's apex above the starting baseline, and its point nearest the chosen time.
+FitVerdict WindowSeeds(const Region& r, const PeakWindow w[2], Guess& g, std::size_t apexAt[2]) {
     for (int k = 0; k < 2; ++k) {
-        span = std::max(span, 2 * w[k].halfWidth);
-        const auto a = std::lower_bound(t.begin(), t.end(), w[k].From());
-        const auto b = std::upper_bound(t.begin(), t.end(), w[k].To());
-        for (auto i = static_cast<std::size_t>(a - t.begin());
-             i < static_cast<std::size_t>(b - t.begin()); ++i)
-            if (apex == t.size() || y[i] > y[apex]) apex = i;
+        const double from = r.U(w[k].From()), to = r.U(w[k].To()), centre = r.U(w[k].centre);
+        Seed apex{centre, -HUGE_VAL}, chosen{centre, 0};
+        double nearest = HUGE_VAL;
+        for (std::size_t i = 0; i < r.n; ++i) {
+            if (r.u[i] < from || r.u[i] > to) continue;
+            if (Above(r, g, i) > apex.height) apex = {r.u[i], Above(r, g, i)}, apexAt[k] = i;
+            if (std::fabs(r.u[i] - centre) < nearest)
+                nearest = std::fabs(r.u[i] - centre), chosen.height = Above(r, g, i);
+        }
+        if (!std::isfinite(apex.height)) {
+            FitVerdict v = Refusal(FitFault::NoPointsInWindow);
+            v.peak = k;
+            return v;
+        }
+        g.apex.push_back(apex), g.chosen.push_back(chosen);
     }
-    if (apex == t.size()) return 0;
-    const double from = std::min(w[0].From(), w[1].From()) - 4 * span,
-                 to = std::max(w[0].To(), w[1].To()) + 4 * span;
-    const auto a = std::lower_bound(t.begin(), t.end(), from);
-    const auto b = std::upper_bound(t.begin(), t.end(), to);
-    const double floor =
-        *std::min_element(y.begin() + (a - t.begin()), y.begin() + (b - t.begin()));
-    const double half = floor + (y[apex] - floor) / 2;
-    std::size_t left = apex, right = apex;
-    while (left > 0 && y[left] > half) --left;
-    while (right + 1 < t.size() && y[right] > half) ++right;
-    return std::max(t[right] - t[left], t.size() > 1 ? 3 * (t[1] - t[0]) : 0.0);
+    return FitVerdict{};
 }
 
-bool Converged(Eigen::LevenbergMarquardtSpace::Status s) {
-    using namespace Eigen::LevenbergMarquardtSpace;
-    return s != NotStarted && s != Running && s != ImproperInputParameters &&
-           s != TooManyFunctionEvaluation && s != UserAsked;
+FitVerdict MakeGuess(const Region& r, const PeakWindow w[2], Guess& g) {
+    auto mean = [](const std::vector<double>& x, std::size_t from) {
+        return (x[from] + x[from + 1] + x[from + 2]) / 3;
+    };
+    const double ul = mean(r.u, 0), ur = mean(r.u, r.n - 3);
+    g.slope = (mean(r.v, r.n - 3) - mean(r.v, 0)) / (ur - ul);
+    g.base = mean(r.v, 0) - g.slope * ul;
+    std::size_t apexAt[2] = {0, 0};
+    if (FitVerdict v = WindowSeeds(r, w, g, apexAt); !v.Ok()) return v;
+    const int taller = g.apex[0].height >= g.apex[1].height ? 0 : 1;
+    g.top = g.apex[static_cast<std::size_t>(taller)].height;
+    if (!(g.top > 0)) return Refusal(FitFault::NoRise);
+    // The width from the taller peak's outer flank, which its partner does not broaden.
+    std::size_t left = apexAt[taller], right = apexAt[taller];
+    while (left > 0 && Above(r, g, left) > g.top / 2) --left;
+    while (right + 1 < r.n && Above(r, g, right) > g.top / 2) ++right;
+    const double apex = r.u[apexAt[taller]];
+    const bool early = w[taller].centre <= w[1 - taller].centre;
+    g.halfWidth = std::max(2 * (early ? apex - r.u[left] : r.u[right] - apex), 3 * r.du);
+    return FitVerdict{};
 }
 
-// One start's outcome: what it reached, and why it cannot be used when it cannot.
-struct Candidate {
-    bool converged = false;
-    Eigen::VectorXd x;
-    double ssr = std::numeric_limits<double>::infinity();
-    std::string fault;  // empty: usable
-};
+// A neighbour's seed at time u: the signal there above the starting baseline.
+Seed NeighbourSeed(const Region& r, const Guess& g, double at) {
+    const auto i =
+        static_cast<std::size_t>(std::lower_bound(r.u.begin(), r.u.end(), at) - r.u.begin());
+    return {at, Above(r, g, std::min(i, r.n - 1))};
+}
+
+Vector StartAt(const Guess& g, const std::vector<Seed>& seeds, double ratio) {
+    const double s = g.halfWidth / 2.3548 / std::sqrt(1 + ratio * ratio), tau = ratio * s;
+    const auto [offset, peak] = EmgMode(s, tau);
+    Vector x(EmgSum::Parameters(static_cast<int>(seeds.size())));
+    x[EmgSum::kB0] = g.base, x[EmgSum::kB1] = g.slope;
+    x[EmgSum::kLogSigma] = std::log(s), x[EmgSum::kLogTau] = std::log(tau);
+    for (std::size_t k = 0; k < seeds.size(); ++k) {
+        x[EmgSum::Area(static_cast<int>(k))] = std::max(seeds[k].height, 0.05 * g.top) / peak;
+        x[EmgSum::Centre(static_cast<int>(k))] = seeds[k].at - offset;
+    }
+    return x;
+}
+
+// Each place (the windows' apexes, then the chosen times) with each tail: τ/σ of a quarter,
+// a half and one.
+std::vector<Vector> Starts(const Guess& g) {
+    std::vector<Vector> starts;
+    for (const auto* seeds : {&g.apex, &g.chosen}) {
+        if (seeds == &g.chosen && g.chosen[0].at == g.apex[0].at && g.chosen[1].at == g.apex[1].at)
+            continue;
+        for (double ratio : {0.25, 0.5, 1.0}) starts.push_back(StartAt(g, *seeds, ratio));
+    }
+    return starts;
+}
+
+// The rules every start's outcome must pass: the shape first, then each window's peak, then
+// each neighbour's height.
+FitVerdict Judge(const Vector& x, const Region& r, const PeakWindow w[2], int components) {
+    const double s = EmgSum::Sigma(x), tau = EmgSum::Tau(x);
+    FitVerdict shape = JudgeShape(s, tau, x[EmgSum::kLogTau], r.du);
+    const auto [offset, height] = EmgMode(s, tau);
+    // A window's component that has left the region has taken a shape the region cannot hold.
+    for (int k = 0; k < 2 && shape.Ok(); ++k)
+        if (std::fabs(x[EmgSum::Centre(k)] + offset) > 1) shape.fault = FitFault::WiderThanRegion;
+    for (int k = 0; k < components; ++k) {
+        PeakFigures p;
+        p.height = x[EmgSum::Area(k)] * height * r.Y;
+        p.noise = k < 2 ? r.noise * r.Y : 0;
+        p.range = r.Y;
+        p.apex = r.Time(x[EmgSum::Centre(k)] + offset);
+        p.slack = r.du * r.T;
+        const PeakWindow any{p.apex, HUGE_VAL};
+        if (FitVerdict v = JudgePeak(k, p, k < 2 ? w[k] : any); !v.Ok() && shape.Ok()) return v;
+    }
+    return shape;
+}
+
+// Where the residual of a fit shows a peak of its own, above the threshold, in u; nothing
+// when it shows none.
+std::optional<Seed> ResidualPeak(EmgSum& model, const Vector& x, const Region& r, const Guess& g,
+                                 double threshold) {
+    Vector f(static_cast<Eigen::Index>(r.n));
+    model(x, f);
+    std::vector<double> rest(r.n);
+    for (std::size_t i = 0; i < r.n; ++i) rest[i] = -f[static_cast<Eigen::Index>(i)];
+    const auto half = static_cast<std::size_t>(g.halfWidth / 8 / r.du);
+    const std::vector<double> smooth = Smoothed(rest, 0, r.n, half);
+    const auto top = std::max_element(smooth.begin(), smooth.end());
+    if (*top <= threshold) return std::nullopt;
+    return Seed{r.u[static_cast<std::size_t>(top - smooth.begin())], *top};
+}
+
+// A fitted component in the run's units, and its height's uncertainty through the covariance
+// by the delta method.
+FittedPeak Physical(const Vector& x, int k, const Region& r, const Eigen::MatrixXd& cov) {
+    const double s = EmgSum::Sigma(x), tau = EmgSum::Tau(x);
+    const auto [offset, height] = EmgMode(s, tau);
+    constexpr double h = 1e-5;
+    auto modeOf = [](double ss, double tt) { return EmgMode(ss, tt).second; };
+    const double dSigma = (modeOf(s * std::exp(h), tau) - modeOf(s * std::exp(-h), tau)) / (2 * h);
+    const double dTau = (modeOf(s, tau * std::exp(h)) - modeOf(s, tau * std::exp(-h))) / (2 * h);
+    const double area = x[EmgSum::Area(k)];
+    FittedPeak p;
+    p.height = area * height * r.Y;
+    p.centre = r.Time(x[EmgSum::Centre(k)]);
+    p.apexTime = r.Time(x[EmgSum::Centre(k)] + offset);
+    p.area = area * r.Y * r.T;
+    p.halfWidth = EmgHalfWidth(s, tau) * r.T;
+    Vector grad = Vector::Zero(x.size());
+    grad[EmgSum::Area(k)] = height;
+    grad[EmgSum::kLogSigma] = area * dSigma;
+    grad[EmgSum::kLogTau] = area * dTau;
+    const double variance = grad.dot(cov * grad);
+    p.u = variance >= 0 ? std::sqrt(variance) * r.Y : NAN;
+    return p;
+}
+
+// The covariance s²(JᵀJ)⁻¹ as a pseudo-inverse: where the fit cannot tell a direction (τ at
+// the Gaussian limit leaves its column empty), that parameter counts as fixed rather than
+// unknowable.
+Eigen::MatrixXd Covariance(EmgSum& model, const Vector& x, double ssr, double dof) {
+    Eigen::MatrixXd J(model.values(), model.inputs());
+    model.df(x, J);
+    const Eigen::MatrixXd JtJ = J.transpose() * J;
+    return ssr / dof * Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(JtJ).pseudoInverse();
+}
+
+// A window that holds the apexes of several components takes the one nearest its time, the
+// one the user chose, as its peak (as it takes the nearest of the peak table's).
+void NearestInWindows(std::vector<FittedPeak>& components, const PeakWindow w[2]) {
+    for (std::size_t k = 0; k < 2; ++k)
+        for (std::size_t j = 2; j < components.size(); ++j) {
+            const double t = components[j].apexTime;
+            if (t >= w[k].From() && t <= w[k].To() &&
+                std::fabs(t - w[k].centre) < std::fabs(components[k].apexTime - w[k].centre))
+                std::swap(components[k], components[j]);
+        }
+}
+
+// What the fit reached, in the run's units; a height as uncertain as itself refuses the fit.
+FitVerdict Fill(PairFit& fit, EmgSum& model, const StartOutcome& best, const Chromatogram& c,
+                const Region& r, const PeakWindow w[2]) {
+    const Vector& x = best.x;
+    const double dof = r.Dof(model.Components());
+    const Eigen::MatrixXd cov = Covariance(model, x, best.ssr, dof);
+    fit.sigma = EmgSum::Sigma(x) * r.T, fit.tau = EmgSum::Tau(x) * r.T;
+    fit.rms = std::sqrt(best.ssr / dof) * r.Y;
+    fit.baseTime = r.t0;
+    fit.baseValue = r.y0 + r.Y * x[EmgSum::kB0];
+    fit.baseSlope = r.Y * x[EmgSum::kB1] / r.T;
+    for (int k = 0; k < model.Components(); ++k) fit.components.push_back(Physical(x, k, r, cov));
+    NearestInWindows(fit.components, w);
+    for (int k = 0; k < 2; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
+    fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
+    const auto from = c.times.begin() + static_cast<long>(r.first);
+    fit.times.assign(from, from + static_cast<long>(r.n));
+    Vector f(static_cast<Eigen::Index>(r.n));
+    model(x, f);
+    fit.residual.resize(r.n);
+    for (std::size_t i = 0; i < r.n; ++i) fit.residual[i] = -f[static_cast<Eigen::Index>(i)] * r.Y;
+    // The fit judges itself: a residual larger than the run's noise, or one whose signs run
+    // in long stretches, is a signal the model does not describe, and its heights are not
+    // given.
+    fit.quality = std::sqrt(best.ssr / dof) / std::max(r.noise, kLeastNoise);
+    fit.runsZ = RunsZ(fit.residual);
+    if (FitVerdict v = JudgeQuality(fit.quality, fit.runsZ); !v.Ok()) return v;
+    for (int k = 0; k < 2; ++k)
+        if (FitVerdict v = JudgeUncertainty(k, fit.peak[k].height, fit.peak[k].u); !v.Ok())
+            return v;
+    return FitVerdict{};
+}
+
+// The fit of the seeds given, from every start; the previous fit with the new component
+// first when there is one.
+MultiStart FitSeeds(const Region& r, const PeakWindow w[2], const Guess& g,
+                    const std::optional<Vector>& previous) {
+    const int m = static_cast<int>(g.apex.size());
+    EmgSum model(r.u, r.v, m);
+    std::vector<Vector> starts;
+    if (previous) starts.push_back(*previous);
+    for (Vector& s : Starts(g)) starts.push_back(std::move(s));
+    const double enough = std::pow(r.Enough(), 2) * r.Dof(m);
+    return RunStarts(
+        model, starts, [&](const Vector& x) { return Judge(x, r, w, m); }, enough);
+}
+
+// The previous fit's parameters with one more component, at the seed.
+Vector WithComponent(const Vector& x, const Seed& seed) {
+    Vector more(x.size() + 2);
+    more << x, 0, 0;
+    const auto [offset, peak] = EmgMode(EmgSum::Sigma(x), EmgSum::Tau(x));
+    more[x.size()] = seed.height / peak;
+    more[x.size() + 1] = seed.at - offset;
+    return more;
+}
 }  // namespace
 
-double EmgShape(double t, double mu, double sigma, double tau) {
-    return Shape(t, mu, sigma, tau);
+namespace {
+// The cluster fitted: the windows' peaks and their neighbours first, then one more component
+// wherever the residual of a fit that does not describe the signal still shows a peak, up to
+// kMostComponents. The fit that describes the signal best stands.
+FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2], Region& r,
+                      Guess& g) {
+    const double threshold = ClusterScale{r.noise, g.halfWidth, g.top}.Threshold();
+    std::optional<Vector> previous;
+    FitVerdict poorer;  // the last fit's, when a component was added to it
+    for (;;) {
+        const MultiStart m = FitSeeds(r, w, g, previous);
+        fit.starts += m.starts;
+        // With a component more the fit can only do worse than without: the fit without it
+        // stands, with its own verdict.
+        if (!m.best.converged && previous) return poorer;
+        if (!m.best.converged) {
+            if (!m.closest.converged)
+                return Refusal(FitFault::NotConverged, fit.starts, kMaxEvaluations);
+            return m.closest.verdict;
+        }
+        EmgSum model(r.u, r.v, static_cast<int>(g.apex.size()));
+        PairFit tried;
+        tried.starts = fit.starts;
+        const FitVerdict v = Fill(tried, model, m.best, c, r, w);
+        const bool poor = v.fault == FitFault::PoorDescription;
+        const auto more = poor ? ResidualPeak(model, m.best.x, r, g, threshold) : std::nullopt;
+        if (!poor || !more || g.apex.size() >= kMostComponents) {
+            fit = std::move(tried);
+            if (poor && more) {
+                FitVerdict cap = v;
+                cap.count = kMostComponents, cap.from = fit.from, cap.to = fit.to;
+                return cap;
+            }
+            return v;
+        }
+        fit = std::move(tried);
+        poorer = v;
+        g.apex.push_back(*more), g.chosen.push_back(*more);
+        previous = WithComponent(m.best.x, *more);
+    }
 }
-
-double PairFit::Component(int k, double t) const {
-    return Y * area[k] * Shape((t - t0) / T, mu[k], s, ta);
-}
-
-double PairFit::Baseline(double t) const {
-    return y0 + Y * (b0 + b1 * (t - t0) / T);
-}
+}  // namespace
 
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
     return FitPair(c, windows, BaselineNoise(c));
 }
 
-PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double runNoise) {
+PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise) {
     PairFit fit;
-    const std::string said = "Разделение пиков (окна " + MinutesText(windows[0].From()) + "–" +
-                             MinutesText(windows[0].To()) + " и " + MinutesText(windows[1].From()) +
-                             "–" + MinutesText(windows[1].To()) + " мин): ";
-    auto refuse = [&](const std::string& why) {
-        fit.ok = false;
-        fit.message = said + why;
-        return fit;
+    Region r;
+    Guess g;
+    auto run = [&]() -> FitVerdict {
+        if (!windows[0].Valid() || !windows[1].Valid()) return Refusal(FitFault::BadWindow);
+        if (FitVerdict v = ChooseRegion(c, windows, noise, r); !v.Ok()) return v;
+        if (FitVerdict v = Normalise(c, noise, r); !v.Ok()) return v;
+        fit.from = c.times[r.first], fit.to = c.times[r.first + r.n - 1];
+        if (FitVerdict v = MakeGuess(r, windows, g); !v.Ok()) return v;
+        const ClusterScale scale{noise, g.halfWidth * r.T, g.top * r.Y};
+        const PointRange span{r.first, r.first + r.n};
+        for (double t : NeighbourPeaks(c, span, windows, scale))
+            if (g.apex.size() < kMostComponents)
+                g.apex.push_back(NeighbourSeed(r, g, r.U(t))), g.chosen.push_back(g.apex.back());
+        return FitCluster(fit, c, windows, r, g);
     };
-    for (int k = 0; k < 2; ++k)
-        if (!(windows[k].halfWidth > 0) || !std::isfinite(windows[k].centre) ||
-            !std::isfinite(windows[k].halfWidth))
-            return refuse("окно пика задано неверно.");
-    // The region: both windows, and on either side the larger of the window's width and one
-    // and a half times the pair's half-height width, where the tails of EMG peaks are back
-    // within a few tenths of a percent of the baseline and the baseline shows itself.
-    const int early = windows[0].centre <= windows[1].centre ? 0 : 1, late = 1 - early;
-    const double reach = HalfHeightWidth(c, windows);
-    if (!(reach > 0)) return refuse("в окнах нет точек сигнала.");
-    fit.from = std::max(c.times.front(), windows[early].From() -
-                                             std::max(2 * windows[early].halfWidth, 1.5 * reach));
-    fit.to = std::min(c.times.back(),
-                      windows[late].To() + std::max(2 * windows[late].halfWidth, 1.5 * reach));
-    const auto& t = c.times;
-    const auto begin = std::lower_bound(t.begin(), t.end(), fit.from);
-    const auto end = std::upper_bound(t.begin(), t.end(), fit.to);
-    const auto first = static_cast<std::size_t>(begin - t.begin());
-    const std::size_t n = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, end - begin));
-    if (n < kMinPoints)
-        return refuse("в области " + MinutesText(fit.from) + "–" + MinutesText(fit.to) + " мин " +
-                      std::to_string(n) + " точек сигнала, нужно не меньше " +
-                      std::to_string(kMinPoints) + ".");
-    fit.from = t[first], fit.to = t[first + n - 1];
-    fit.t0 = (fit.from + fit.to) / 2;
-    fit.T = (fit.to - fit.from) / 2;
-    const auto lo = std::min_element(c.signal.begin() + static_cast<long>(first),
-                                     c.signal.begin() + static_cast<long>(first + n));
-    const auto hi = std::max_element(c.signal.begin() + static_cast<long>(first),
-                                     c.signal.begin() + static_cast<long>(first + n));
-    fit.y0 = *lo;
-    fit.Y = *hi - *lo;
-    if (!(fit.T > 0) || !(fit.Y > 0) || !std::isfinite(fit.Y))
-        return refuse("сигнал в области не меняется, высоты не положительны.");
-    std::vector<double> u(n), v(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        u[i] = (t[first + i] - fit.t0) / fit.T;
-        v[i] = (c.signal[first + i] - fit.y0) / fit.Y;
-    }
-    const double du = 2.0 / static_cast<double>(n - 1);
-
-    // Where to start: the baseline through the means of the region's three first and three
-    // last points; each peak at its window's highest point above it, and at the time the user
-    // chose; the width from the taller peak's half height.
-    auto mean = [](std::size_t from, const std::vector<double>& w) {
-        return (w[from] + w[from + 1] + w[from + 2]) / 3;
-    };
-    const double ul = mean(0, u), ur = mean(n - 3, u), vl = mean(0, v), vr = mean(n - 3, v);
-    const double slope = (vr - vl) / (ur - ul), base = vl - slope * ul;
-    auto above = [&](std::size_t i) { return v[i] - (base + slope * u[i]); };
-    double apexU[2], apexH[2], chosenU[2], chosenH[2];
-    std::size_t apexAt[2] = {0, 0};
-    for (int k = 0; k < 2; ++k) {
-        const double from = (windows[k].From() - fit.t0) / fit.T,
-                     to = (windows[k].To() - fit.t0) / fit.T,
-                     centre = (windows[k].centre - fit.t0) / fit.T;
-        apexH[k] = -std::numeric_limits<double>::infinity();
-        apexU[k] = chosenU[k] = centre;
-        chosenH[k] = 0;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (u[i] < from || u[i] > to) continue;
-            if (above(i) > apexH[k]) apexH[k] = above(i), apexU[k] = u[i], apexAt[k] = i;
-            if (std::fabs(u[i] - centre) < nearest)
-                nearest = std::fabs(u[i] - centre), chosenH[k] = above(i);
-        }
-        if (!std::isfinite(apexH[k]))
-            return refuse("в окне " + std::to_string(k + 1) + " нет точек сигнала.");
-    }
-    const int taller = apexH[0] >= apexH[1] ? 0 : 1;
-    const double top = apexH[taller];
-    if (!(top > 0)) return refuse("сигнал не поднимается над базовой линией.");
-    std::size_t left = apexAt[taller], right = apexAt[taller];
-    while (left > 0 && above(left) > top / 2) --left;
-    while (right + 1 < n && above(right) > top / 2) ++right;
-    const double halfWidth = std::max((u[right] - u[left]), 3 * du);
-
-    PairModel model(u, v);
-    const double noise = runNoise / fit.Y;
-    // Where a start may end the search: at the noise, or where the model reproduces the signal
-    // to a millionth of its range (a signal without noise, stored as floats).
-    const double enough = std::max(1.1 * noise, kLeastNoise);
-    const double dof = static_cast<double>(n) - static_cast<double>(kParams);
-    Candidate best, bestAny;
-    const double ratios[] = {0.25, 0.5, 1.0};
-    for (int place = 0; place < 2; ++place) {
-        const double* at = place == 0 ? apexU : chosenU;
-        const double* h = place == 0 ? apexH : chosenH;
-        if (place == 1 && at[0] == apexU[0] && at[1] == apexU[1]) continue;
-        for (double ratio : ratios) {
-            const double s = halfWidth / 2.3548 / std::sqrt(1 + ratio * ratio), tau = ratio * s;
-            const auto [startOffset, peak] = Mode(s, tau);
-            Eigen::VectorXd x(kParams);
-            x[kB0] = base, x[kB1] = slope;
-            for (int k = 0; k < 2; ++k) {
-                x[kArea[k]] = std::max(h[k], 0.05 * top) / peak;
-                x[kCentre[k]] = at[k] - startOffset;
-            }
-            x[kLogSigma] = std::log(s), x[kLogTau] = std::log(tau);
-            ++fit.starts;
-            Eigen::LevenbergMarquardt<PairModel> lm(model);
-            lm.setMaxfev(kMaxEvaluations);
-            Candidate cand;
-            cand.converged = Converged(lm.minimize(x));
-            if (!cand.converged) continue;
-            cand.x = x;
-            cand.ssr = lm.fvec().squaredNorm();  // the residuals at x, as the fit left them
-            if (!std::isfinite(cand.ssr)) continue;
-            // What a usable fit must be: its shape inside the region and wider than the
-            // sampling; each peak above the noise, its apex in its own window.
-            const double sf = Sigma(x), tf = Tau(x);
-            const auto [offset, height] = Mode(sf, tf);
-            for (int k = 1; k >= 0; --k) {
-                const double apex = fit.t0 + (x[kCentre[k]] + offset) * fit.T;
-                const double slack = du * fit.T, peakHeight = x[kArea[k]] * height;
-                const std::string name = "пика " + std::to_string(k + 1);
-                if (!(peakHeight > 1e-9))
-                    cand.fault = "высота " + name + " не положительна.";
-                else if (peakHeight < kDetectionLimit * noise)
-                    cand.fault = "высота " + name + " (" + HeightText(peakHeight * fit.Y, ',') +
-                                 ") не выше шума (" + HeightText(noise * fit.Y, ',') + ").";
-                else if (apex < windows[k].From() - slack || apex > windows[k].To() + slack)
-                    cand.fault = "вершина " + name + " (" + MinutesText(apex) + " мин) вне окна " +
-                                 SpanText(windows[k]) + ".";
-            }
-            // Said as a chromatographer sees it, not as the parameters the fit reached.
-            if (sf < du / 4)
-                cand.fault = "форма пиков на пределе: пики уже шага записи сигнала.";
-            else if (sf > 2 || tf > 4)
-                cand.fault = "форма пиков на пределе: пики шире области подгонки.";
-            else if (std::fabs(x[kLogTau]) >= kLogLimit)
-                cand.fault = "форма пиков на пределе: хвост пиков по сигналу не определить.";
-            if (cand.ssr < bestAny.ssr) bestAny = cand;
-            if (BetterStart(cand.converged, cand.fault.empty(), cand.ssr, best.ssr)) best = cand;
-            // A fit down to the noise leaves nothing for another start to find.
-            if (best.converged && std::sqrt(best.ssr / dof) <= enough) break;
-        }
-        if (best.converged && std::sqrt(best.ssr / dof) <= enough) break;
-    }
-    if (!best.converged) {
-        if (!bestAny.converged)
-            return refuse("подгонка не сошлась за " + std::to_string(kMaxEvaluations) +
-                          " вычислений ни из одного из " + std::to_string(fit.starts) +
-                          " начальных приближений.");
-        return refuse(bestAny.fault);
-    }
-
-    const Eigen::VectorXd& x = best.x;
-    fit.b0 = x[kB0], fit.b1 = x[kB1];
-    fit.s = Sigma(x), fit.ta = Tau(x);
-    fit.sigma = fit.s * fit.T, fit.tau = fit.ta * fit.T;
-    fit.rms = std::sqrt(best.ssr / dof) * fit.Y;
-    // The covariance s²(JᵀJ)⁻¹, and each height's variance through it by the delta method.
-    Eigen::MatrixXd J(static_cast<Eigen::Index>(n), kParams);
-    model.df(x, J);
-    // A pseudo-inverse: where the fit cannot tell a direction (τ at the Gaussian limit leaves
-    // its column empty), that parameter counts as fixed rather than unknowable.
-    const Eigen::MatrixXd JtJ = J.transpose() * J;
-    const Eigen::MatrixXd cov =
-        best.ssr / dof *
-        Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(JtJ).pseudoInverse();
-    const auto [offset, height] = Mode(fit.s, fit.ta);
-    constexpr double h = 1e-5;
-    const double dSigma =
-        (Mode(fit.s * std::exp(h), fit.ta).second - Mode(fit.s * std::exp(-h), fit.ta).second) /
-        (2 * h);
-    const double dTau =
-        (Mode(fit.s, fit.ta * std::exp(h)).second - Mode(fit.s, fit.ta * std::exp(-h)).second) /
-        (2 * h);
-    for (int k = 0; k < 2; ++k) {
-        FittedPeak& p = fit.peak[k];
-        fit.area[k] = x[kArea[k]], fit.mu[k] = x[kCentre[k]];
-        p.height = fit.area[k] * height * fit.Y;
-        p.apexTime = fit.t0 + (fit.mu[k] + offset) * fit.T;
-        p.centre = fit.t0 + fit.mu[k] * fit.T;
-        p.area = fit.area[k] * fit.Y * fit.T;
-        Eigen::VectorXd g = Eigen::VectorXd::Zero(kParams);
-        g[kArea[k]] = height;
-        g[kLogSigma] = fit.area[k] * dSigma;
-        g[kLogTau] = fit.area[k] * dTau;
-        const double variance = g.dot(cov * g);
-        p.u = variance >= 0 ? std::sqrt(variance) * fit.Y : NAN;
-        // A height as uncertain as itself is no height: the fit has found noise.
-        if (!(p.u < p.height))
-            return refuse("высота пика " + std::to_string(k + 1) + " (" +
-                          HeightText(p.height, ',') + ") не определена: ее неопределенность " +
-                          (std::isfinite(p.u) ? "(" + HeightText(p.u, ',') + ") " : "") +
-                          "не меньше ее самой.");
-    }
-    fit.times.assign(t.begin() + static_cast<long>(first),
-                     t.begin() + static_cast<long>(first + n));
-    fit.residual.resize(n);
-    Eigen::VectorXd f(static_cast<Eigen::Index>(n));
-    model(x, f);
-    for (std::size_t i = 0; i < n; ++i) fit.residual[i] = -f[static_cast<Eigen::Index>(i)] * fit.Y;
-    // The fit judges itself: a residual larger than the run's noise, or one whose signs run
-    // in long stretches, is a signal the model does not describe (a neighbour in the region,
-    // a shape of another kind), and its heights are not given.
-    fit.quality = std::sqrt(best.ssr / dof) / std::max(noise, kLeastNoise);
-    fit.runsZ = RunsZ(fit.residual);
-    if (const std::string why = QualityFault(fit.quality, fit.runsZ); !why.empty())
-        return refuse(why);
-    fit.ok = true;
+    fit.verdict = run();
+    fit.ok = fit.verdict.Ok();
+    if (!fit.ok)
+        fit.message = "Разделение пиков (окна " + MinutesText(windows[0].From()) + "–" +
+                      MinutesText(windows[0].To()) + " и " + MinutesText(windows[1].From()) + "–" +
+                      MinutesText(windows[1].To()) + " мин): " + FaultText(fit.verdict, windows);
     return fit;
 }
 
-bool BetterStart(bool converged, bool passes, double ssr, double bestSsr) {
-    return converged && passes && ssr < bestSsr;
+double Resolution(const FittedPeak& a, const FittedPeak& b) {
+    return 1.18 * std::fabs(b.apexTime - a.apexTime) / (a.halfWidth + b.halfWidth);
 }
 
-double RunsZ(const std::vector<double>& residual) {
-    double plus = 0, minus = 0, runs = 0;
-    int last = 0;
-    for (double r : residual) {
-        const int sign = r > 0 ? 1 : r < 0 ? -1 : 0;
-        if (sign == 0) continue;
-        (sign > 0 ? plus : minus) += 1;
-        if (sign != last) runs += 1, last = sign;
-    }
-    const double n = plus + minus;
-    if (plus < 1 || minus < 1 || n < 3) return 0;
-    const double mean = 2 * plus * minus / n + 1;
-    const double variance = (mean - 1) * (mean - 2) / (n - 1);
-    return variance > 0 ? (runs - mean) / std::sqrt(variance) : 0;
+double PairFit::Baseline(double t) const {
+    return baseValue + baseSlope * (t - baseTime);
 }
 
-std::string QualityFault(double quality, double runsZ) {
-    // A pattern well under the noise changes no height that matters: it counts only when
-    // the residual is of the noise's size.
-    if (quality <= kResidualLimit && (runsZ >= -kRunsLimit || quality < 0.5)) return {};
-    return "подгонка не описывает сигнал: остаток " + ResidualText(quality) + " шума" +
-           (quality <= kResidualLimit ? ", его знаки идут сериями" : "") + ".";
-}
-
-std::string ResidualText(double quality) {
-    return WithDecimal(FormatFixed(quality, 0, 1), ',');
+double PairFit::Component(std::size_t k, double t) const {
+    const FittedPeak& p = components[k];
+    return p.area * EmgShape(t, p.centre, sigma, tau);
 }

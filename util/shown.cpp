@@ -1,6 +1,7 @@
 #include "shown.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "numbers.h"
@@ -64,4 +65,30 @@ const char* MethodName(bool straight) {
 
 std::string VersionLine() {
     return std::string("Вирдан ver.") + kVersion;
+}
+
+std::string HeightText(double h, char decimal) {
+    // Written as in the C locale, whatever the user's locale says.
+    char buf[512];
+    char* const last = buf + sizeof buf;
+    char* end = buf;
+    const bool ordinary = h == 0 || (std::fabs(h) >= 1e-5 && std::fabs(h) < 1e15);
+    const float f = static_cast<float>(h);
+    if (std::isfinite(h) && static_cast<double>(f) == h) {
+        // A value a file stores as a float (peak tables do) is given whole: the shortest text
+        // that reads back to it, 3584763.5 and not 3.58476e+06.
+        end = ordinary ? std::to_chars(buf, last, f, std::chars_format::fixed).ptr
+                       : std::to_chars(buf, last, f).ptr;
+    } else {
+        // A computed height: six significant digits, as "%.6g" would write them, but without
+        // an exponent for an ordinary magnitude.
+        end = std::to_chars(buf, last, h, std::chars_format::general, 6).ptr;
+        if (ordinary && std::find(buf, end, 'e') != end) {
+            const int digits = 5 - static_cast<int>(std::floor(std::log10(std::fabs(h))));
+            end = std::to_chars(buf, last, h, std::chars_format::fixed, std::max(0, digits)).ptr;
+        }
+    }
+    std::string s(buf, end);
+    std::replace(s.begin(), s.end(), '.', decimal);
+    return s;
 }

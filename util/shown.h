@@ -26,6 +26,11 @@ int UncertaintyDecimals(double u);
 // A number written with a point, with the decimal mark given instead.
 std::string WithDecimal(std::string text, char decimal);
 
+// A height as a user would type it, with the decimal mark given and no exponent for an ordinary
+// magnitude: a value a file stores as a float (a peak table's) whole, as the shortest text that
+// reads back to it; a computed one (from the signal) to six significant digits.
+std::string HeightText(double h, char decimal);
+
 // A time in minutes, wherever it is written: three decimals, the decimal mark given ("1,950").
 std::string MinutesText(double minutes, char decimal = ',');
 

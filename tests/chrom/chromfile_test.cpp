@@ -1,6 +1,7 @@
 // Chromatograms read through the netCDF library from files written as data systems write
 // them, and the heights measured in retention windows.
 #include "chromfile.h"
+#include "shown.h"
 
 #include <gtest/gtest.h>
 

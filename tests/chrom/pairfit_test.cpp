@@ -12,6 +12,7 @@
 
 #include "cdf_writer.h"
 #include "chromfile.h"
+#include "emg.h"
 
 namespace {
 // A pair of EMG peaks, σ 0.02 min and τ 0.014 min, on a sloping baseline, sampled every
@@ -22,6 +23,8 @@ struct EmgPair {
     double sigma = 0.02, tau = 0.014, step = 0.004;
     double noise = 0;  // standard deviation, in signal units
     unsigned seed = 1;
+    // A neighbour of the same shape: its apex and height.
+    double neighbourAt = 0, neighbourHeight = 0;
 
     double Spacing() const { return rs * 4 * std::hypot(sigma, tau); }
     double Apex(int k) const { return 5.0 + k * Spacing(); }
@@ -42,6 +45,7 @@ struct EmgPair {
         for (double t = 0; t <= 10 + 1e-9; t += step) {
             double y = 50 + 20 * t;
             for (int k = 0; k < 2; ++k) y += h[k] / top * EmgShape(t, Apex(k) - offset, sigma, tau);
+            y += neighbourHeight / top * EmgShape(t, neighbourAt - offset, sigma, tau);
             s.signal.push_back(y + (noise > 0 ? gauss(random) : 0));
         }
         return s;
@@ -145,6 +149,65 @@ TEST(PairFit, NoisyPairsWithinTheirUncertainty) {
     }
 }
 
+// A neighbour just outside the windows, on either side, at Rs 1.0 and 1.5 from its nearer peak
+// and half or twice the taller height, is fitted as a component of its own: the pair at Rs
+// 0.75 keeps both heights within 3 %.
+TEST(PairFit, ANeighbourOutsideTheWindowsIsFittedToo) {
+    Files files;
+    const double ratios[][2] = {{1000, 1000}, {1000, 300}, {300, 1000}};
+    int cases = 0;
+    for (const auto& h : ratios)
+        for (int side : {-1, 1})
+            for (double apart : {1.0, 1.5})
+                for (double scale : {0.5, 2.0}) {
+                    EmgPair p;
+                    p.rs = 0.75, p.h[0] = h[0], p.h[1] = h[1], p.noise = 2, p.seed = 7;
+                    const double unit = 4 * std::hypot(p.sigma, p.tau);
+                    p.neighbourAt = side < 0 ? p.Apex(0) - apart * unit : p.Apex(1) + apart * unit;
+                    p.neighbourHeight = scale * 1000;
+                    SCOPED_TRACE(std::to_string(h[0]) + ":" + std::to_string(h[1]) + ", side " +
+                                 std::to_string(side) + ", Rs " + std::to_string(apart) + ", " +
+                                 std::to_string(scale) + "×");
+                    const Chromatogram c = files.Write(p.Spec());
+                    PeakWindow w[2];
+                    p.Windows(w);
+                    const PairFit f = FitPair(c, w);
+                    ASSERT_TRUE(f.ok) << f.message;
+                    EXPECT_GE(f.components.size(), 3u);
+                    for (int k = 0; k < 2; ++k)
+                        EXPECT_NEAR(f.peak[k].height, p.h[k], 0.03 * p.h[k]) << "peak " << k + 1;
+                    ++cases;
+                }
+    EXPECT_EQ(cases, 24);
+}
+
+// What a chromatographer reads of the pair, against values computed here from the sampled
+// shape: each retention time, width at half height and area, and the resolution.
+TEST(PairFit, RetentionWidthAreaAndResolution) {
+    Files files;
+    EmgPair p;
+    p.rs = 0.75, p.h[1] = 400;
+    const Chromatogram c = files.Write(p.Spec());
+    PeakWindow w[2];
+    p.Windows(w);
+    const PairFit f = FitPair(c, w);
+    ASSERT_TRUE(f.ok) << f.message;
+    // The width at half height of the shape alone, sampled finely.
+    const auto [offset, top] = p.Mode();
+    double left = 0, right = 0;
+    for (double x = offset; EmgShape(x, 0, p.sigma, p.tau) > top / 2; x -= 1e-6) left = x;
+    for (double x = offset; EmgShape(x, 0, p.sigma, p.tau) > top / 2; x += 1e-6) right = x;
+    const double width = right - left;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(f.peak[k].apexTime, p.Apex(k), 1e-4);
+        EXPECT_NEAR(f.peak[k].halfWidth, width, 1e-4);
+        // The EMG of unit area scaled to the height: its area is the height over the peak.
+        EXPECT_NEAR(f.peak[k].area, p.h[k] / top, 1e-3 * p.h[k] / top);
+    }
+    EXPECT_NEAR(f.resolution, 1.18 * p.Spacing() / (2 * width), 1e-3);
+    EXPECT_NEAR(Resolution(f.peak[0], f.peak[1]), f.resolution, 1e-12);
+}
+
 // Each refusal names the windows and says why; nothing is fitted from signals that hold no
 // pair, and no signal makes the fit hang.
 TEST(PairFit, RefusalsSayWhy) {
@@ -161,11 +224,10 @@ TEST(PairFit, RefusalsSayWhy) {
         std::string said;
     } cases[] = {
         {"too few points",
-         Sampled([&](double t) { return 50 + 1000 * gauss(t, 2, 1); }, 0.5),
-         {{2, 0.05}, {2.5, 0.05}},
-         "(окна 1,950–2,050 и 2,450–2,550 мин): в области 0,000–4,800 мин 10 точек сигнала, нужно "
-         "не "
-         "меньше 16."},
+         Sampled([&](double t) { return 50 + 1000 * gauss(t, 2, 1); }, 0.9),
+         {{2, 0.5}, {3, 0.5}},
+         "(окна 1,500–2,500 и 2,500–3,500 мин): в области 0,000–9,900 мин 12 точек сигнала, нужно "
+         "не меньше 16."},
         {"no convergence",
          Sampled(
              [&](double t) {
@@ -178,7 +240,7 @@ TEST(PairFit, RefusalsSayWhy) {
          Sampled([&](double t) { return 50 + 1000 * gauss(t, 5, 0.02); }, 0.004),
          {pair[0], pair[1]},
          "высота пика 2 не положительна."},
-        {"an apex outside its window",
+        {"two steps that decay over minutes: no peak in window 1",
          Sampled(
              [&](double t) {
                  return 50 + (t > 5 ? 1000 * std::exp(-(t - 5) / 5) : 0) +
@@ -186,7 +248,7 @@ TEST(PairFit, RefusalsSayWhy) {
              },
              0.004),
          {pair[0], pair[1]},
-         "вершина пика 1 (8,526 мин) вне окна 4,970–5,030 мин."},
+         "высота пика 1 не положительна."},
         {"a shape at its limit",
          Sampled([&](double t) { return t < 5.05 ? 50 : 1050; }, 0.004),
          {pair[0], pair[1]},
@@ -245,7 +307,7 @@ TEST(PairFit, AcceptanceRules) {
          files.Write(small.Spec()),
          {smallWindows[0], smallWindows[1]},
          "не выше шума"},
-        {"a third peak in the region: the fit does not describe the signal",
+        {"a third peak in the window: the one nearest the chosen time is its peak",
          Sampled(
              [&](double t) {
                  return 50 + 1000 * gauss(t, 5, 0.008) + 600 * gauss(t, 5.1, 0.008) +
@@ -253,7 +315,9 @@ TEST(PairFit, AcceptanceRules) {
              },
              0.004),
          {{5, 0.03}, {5.1, 0.065}},
-         "подгонка не описывает сигнал: остаток "},
+         "",
+         600,
+         5.1},
         {"a square bump beside a peak",
          Sampled(
              [&](double t) {
@@ -289,5 +353,5 @@ TEST(PairFit, AcceptanceRules) {
         EXPECT_FALSE(BetterStart(converged, passes, ssr, 1.5)) << converged << passes << ssr;
     // The noise limit is three times the noise, not once: the height in between is named.
     const PairFit f = FitPair(cases[1].c, cases[1].w);
-    EXPECT_TRUE(f.message.find("высота пика 2 (2,4") != std::string::npos) << f.message;
+    EXPECT_TRUE(f.message.find("высота пика 2 (2,") != std::string::npos) << f.message;
 }

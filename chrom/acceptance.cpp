@@ -1,0 +1,133 @@
+#include "acceptance.h"
+
+#include <cmath>
+
+#include "emgsum.h"
+#include "numbers.h"
+#include "shown.h"
+
+FitVerdict JudgeShape(double sigma, double tau, double logTau, double du) {
+    FitVerdict v;
+    if (sigma < du / 4)
+        v.fault = FitFault::NarrowerThanStep;
+    else if (sigma > 2 || tau > 4)
+        v.fault = FitFault::WiderThanRegion;
+    else if (std::fabs(logTau) >= EmgSum::kLogLimit)
+        v.fault = FitFault::TailUndetermined;
+    return v;
+}
+
+FitVerdict JudgePeak(int k, const PeakFigures& p, const PeakWindow& w) {
+    FitVerdict v;
+    v.peak = k;
+    if (!(p.height > 1e-9 * p.range))
+        v.fault = FitFault::HeightNotPositive;
+    else if (p.height < kDetectionLimit * p.noise)
+        v.fault = FitFault::BelowNoise, v.value = p.height, v.limit = p.noise;
+    else if (p.apex < w.From() - p.slack || p.apex > w.To() + p.slack)
+        v.fault = FitFault::ApexOutside, v.value = p.apex;
+    return v;
+}
+
+FitVerdict JudgeUncertainty(int k, double height, double u) {
+    FitVerdict v;
+    v.peak = k;
+    if (!(u < height)) v.fault = FitFault::Uncertain, v.value = height, v.limit = u;
+    return v;
+}
+
+FitVerdict JudgeQuality(double quality, double runsZ) {
+    FitVerdict v;
+    // A pattern well under the noise changes no height that matters: it counts only when
+    // the residual is of the noise's size.
+    if (quality <= kResidualLimit && (runsZ >= -kRunsLimit || quality < 0.5)) return v;
+    v.fault = FitFault::PoorDescription;
+    v.value = quality;
+    v.runs = quality <= kResidualLimit;
+    return v;
+}
+
+bool BetterStart(bool converged, bool passes, double ssr, double bestSsr) {
+    return converged && passes && ssr < bestSsr;
+}
+
+double RunsZ(const std::vector<double>& residual) {
+    double plus = 0, minus = 0, runs = 0;
+    int last = 0;
+    for (double r : residual) {
+        const int sign = r > 0 ? 1 : r < 0 ? -1 : 0;
+        if (sign == 0) continue;
+        (sign > 0 ? plus : minus) += 1;
+        if (sign != last) runs += 1, last = sign;
+    }
+    const double n = plus + minus;
+    if (plus < 1 || minus < 1 || n < 3) return 0;
+    const double mean = 2 * plus * minus / n + 1;
+    const double variance = (mean - 1) * (mean - 2) / (n - 1);
+    return variance > 0 ? (runs - mean) / std::sqrt(variance) : 0;
+}
+
+std::string ResidualText(double quality) {
+    return WithDecimal(FormatFixed(quality, 0, 1), ',');
+}
+
+namespace {
+// The windows' peaks by their number; the others are their neighbours.
+std::string PeakName(const FitVerdict& v) {
+    return v.peak < 2 ? "пика " + std::to_string(v.peak + 1) : std::string("соседнего пика");
+}
+std::string Region(const FitVerdict& v) {
+    return "в области " + MinutesText(v.from) + "–" + MinutesText(v.to) + " мин ";
+}
+}  // namespace
+
+std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
+    const std::string n = std::to_string(v.count);
+    switch (v.fault) {
+        case FitFault::None:
+            return {};
+        case FitFault::BadWindow:
+            return "окно пика задано неверно.";
+        case FitFault::EmptyWindows:
+            return "в окнах нет точек сигнала.";
+        case FitFault::TooFewPoints:
+            return Region(v) + n + " точек сигнала, нужно не меньше " +
+                   std::to_string(static_cast<int>(v.limit)) + ".";
+        case FitFault::FlatSignal:
+            return "сигнал в области не меняется, высоты не положительны.";
+        case FitFault::NoPointsInWindow:
+            return "в окне " + std::to_string(v.peak + 1) + " нет точек сигнала.";
+        case FitFault::NoRise:
+            return "сигнал не поднимается над базовой линией.";
+        case FitFault::NotConverged:
+            return "подгонка не сошлась за " + std::to_string(static_cast<int>(v.limit)) +
+                   " вычислений ни из одного из " + n + " начальных приближений.";
+        case FitFault::HeightNotPositive:
+            return "высота " + PeakName(v) + " не положительна.";
+        case FitFault::BelowNoise:
+            return "высота " + PeakName(v) + " (" + HeightText(v.value, ',') + ") не выше шума (" +
+                   HeightText(v.limit, ',') + ").";
+        case FitFault::ApexOutside:
+            return "вершина " + PeakName(v) + " (" + MinutesText(v.value) + " мин) вне окна " +
+                   SpanText(windows[v.peak]) + ".";
+        case FitFault::NarrowerThanStep:
+            return "форма пиков на пределе: пики уже шага записи сигнала.";
+        case FitFault::WiderThanRegion:
+            return "форма пиков на пределе: пики шире области подгонки.";
+        case FitFault::TailUndetermined:
+            return "форма пиков на пределе: хвост пиков по сигналу не определить.";
+        case FitFault::Uncertain:
+            return "высота " + PeakName(v) + " (" + HeightText(v.value, ',') +
+                   ") не определена: ее неопределенность " +
+                   (std::isfinite(v.limit) ? "(" + HeightText(v.limit, ',') + ") " : "") +
+                   "не меньше ее самой.";
+        case FitFault::PoorDescription:
+            // With as many components as a region takes, the region is named.
+            return "подгонка не описывает сигнал: остаток " + ResidualText(v.value) + " шума" +
+                   (v.runs ? ", его знаки идут сериями" : "") +
+                   (v.count > 0 ? "; " + Region(v) + "уже " + n + " пиков, больше подгонка не берет"
+                                : "") +
+                   ".";
+    }
+    return {};
+}

@@ -1,0 +1,75 @@
+#include "trace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shown.h"
+
+bool PeakWindow::Valid() const {
+    return halfWidth > 0 && std::isfinite(centre) && std::isfinite(halfWidth);
+}
+
+double DefaultHalfWidth(double retention) {
+    return std::max(0.02 * std::fabs(retention), 0.05);
+}
+
+std::string SpanText(const PeakWindow& w) {
+    return MinutesText(w.From()) + "–" + MinutesText(w.To()) + " мин";
+}
+
+PointRange PointsBetween(const Chromatogram& c, double from, double to) {
+    const auto& t = c.times;
+    const auto a = std::lower_bound(t.begin(), t.end(), from);
+    const auto b = std::upper_bound(a, t.end(), to);
+    return {static_cast<std::size_t>(a - t.begin()), static_cast<std::size_t>(b - t.begin())};
+}
+
+namespace {
+// The deviation of the run's quietest stretches about their own straight lines: a baseline
+// that wanders is noise to a peak no higher than its wander. Stretches of a fiftieth of the
+// run (at least 16 points); the lower quartile of their deviations, so that the stretches
+// that hold peaks do not count.
+double QuietStretches(const std::vector<double>& t, const std::vector<double>& y) {
+    const std::size_t n = y.size(), length = std::max<std::size_t>(16, n / 50);
+    std::vector<double> rms;
+    for (std::size_t from = 0; from + length <= n; from += length) {
+        double st = 0, sy = 0, stt = 0, sty = 0;
+        for (std::size_t i = from; i < from + length; ++i)
+            st += t[i], sy += y[i], stt += t[i] * t[i], sty += t[i] * y[i];
+        const double m = static_cast<double>(length), d = m * stt - st * st;
+        const double b = d != 0 ? (m * sty - st * sy) / d : 0, a = (sy - b * st) / m;
+        double ss = 0;
+        for (std::size_t i = from; i < from + length; ++i) ss += std::pow(y[i] - a - b * t[i], 2);
+        rms.push_back(std::sqrt(ss / (m - 2)));
+    }
+    if (rms.size() < 4) return 0;
+    const auto quartile = rms.begin() + static_cast<long>(rms.size() / 4);
+    std::nth_element(rms.begin(), quartile, rms.end());
+    return *quartile;
+}
+
+// The median of |second difference| of white noise of deviation s is 0.6745·√6·s; the few
+// points of peaks hardly move it, and a drifting baseline leaves almost nothing in it.
+double RobustNoise(const std::vector<double>& y) {
+    std::vector<double> bends(y.size() - 2);
+    for (std::size_t i = 0; i + 2 < y.size(); ++i)
+        bends[i] = std::fabs(y[i + 2] - 2 * y[i + 1] + y[i]);
+    const auto middle = bends.begin() + static_cast<long>(bends.size() / 2);
+    std::nth_element(bends.begin(), middle, bends.end());
+    return *middle / (0.6745 * std::sqrt(6.0));
+}
+}  // namespace
+
+double BaselineNoise(const Chromatogram& c) {
+    if (c.signal.size() < 5) return 0;
+    // A detector that stores its signal in steps makes most second differences exactly zero:
+    // no noise is below the step over √12, nor below the wander of the quietest stretches.
+    double step = HUGE_VAL;
+    for (std::size_t i = 0; i + 1 < c.signal.size(); ++i)
+        if (const double d = std::fabs(c.signal[i + 1] - c.signal[i]); d > 0)
+            step = std::min(step, d);
+    const double quantum = std::isfinite(step) ? step / std::sqrt(12.0) : 0;
+    const double quiet =
+        c.times.size() == c.signal.size() ? QuietStretches(c.times, c.signal) : 0.0;
+    return std::max({RobustNoise(c.signal), quantum, quiet});
+}

@@ -1,0 +1,52 @@
+// A run as the detector wrote it: its times and signal, the peak table beside it, a retention
+// window, and the noise every height is judged against. Below both the file reader and the
+// fit, which each take a run and a window and nothing else of the other.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ChromPeak {
+    std::string name;              // as the file names it, blanks and zero bytes cut
+    double time = 0;               // retention time, minutes
+    std::optional<double> height;  // none when the file says "not measured"
+};
+
+struct Chromatogram {
+    std::string sampleName;  // the file's sample_name, else the file's name
+    std::string fileName;    // the file's name without its folders
+    std::string timeUnit;    // the file's retention_unit as written (may be empty)
+    std::string detectorUnit;
+    std::vector<double> times;   // minutes, increasing
+    std::vector<double> signal;  // one value per time, finite
+    std::vector<ChromPeak> peaks;
+};
+
+// A retention window: a centre and a half-width in minutes; a time on an edge is inside.
+struct PeakWindow {
+    double centre = 0, halfWidth = 0;
+    double From() const { return centre - halfWidth; }
+    double To() const { return centre + halfWidth; }
+    // A centre and a positive half-width, both numbers.
+    bool Valid() const;
+};
+// The half-width used when none is given: 2 % of the retention time, at least 0.05 min.
+double DefaultHalfWidth(double retention);
+// A window as messages name it: "1,950–2,050 мин".
+std::string SpanText(const PeakWindow& w);
+
+// The index range [first, last) of the run's points from `from` to `to` minutes, edges in.
+struct PointRange {
+    std::size_t first = 0, last = 0;
+    std::size_t Size() const { return last > first ? last - first : 0; }
+};
+PointRange PointsBetween(const Chromatogram& c, double from, double to);
+
+// The standard deviation of the signal's noise, estimated from the whole run: the largest of
+// the median of its second differences (scaled as for white noise), the signal's smallest step
+// over √12, and the deviation of its quietest stretches about their own lines. A height below
+// kDetectionLimit times it is no peak.
+double BaselineNoise(const Chromatogram& c);
+constexpr double kDetectionLimit = 3;
