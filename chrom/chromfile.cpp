@@ -12,6 +12,7 @@
 
 #include "chromread.h"
 #include "netcdfmodule.h"
+#include "numbers.h"
 #include "shown.h"
 
 namespace {
@@ -438,7 +439,10 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
         f.source[k] = pair.h[k].source;
         f.u[k] = pair.h[k].u;
         if (pair.h[k].source == HeightSource::Fit) f.quality = pair.h[k].quality;
+        f.peak[k] = pair.fit.peak[k];
     }
+    f.fitted = pair.fit.ok;
+    f.resolution = pair.fit.resolution;
     f.message = pair.message;
     return f;
 }
@@ -462,6 +466,16 @@ std::optional<HeightSource> SourceFromWord(std::string_view word) {
     for (const SourceNames& n : kSourceNames)
         if (*n.word && (word == n.word || word == n.russian)) return n.source;
     return std::nullopt;
+}
+
+std::string PeakFiguresText(int k, const FittedPeak& p, char decimal) {
+    const std::string n = std::to_string(k + 1);
+    return "t" + n + " = " + MinutesText(p.apexTime, decimal) + " мин, W½" + n + " = " +
+           MinutesText(p.halfWidth, decimal) + " мин, S" + n + " = " + HeightText(p.area, decimal);
+}
+
+std::string ResolutionText(double rs, char decimal) {
+    return WithDecimal(FormatFixed(rs, 0, 2), decimal);
 }
 
 std::string WindowNote(int k, const std::string& message) {

@@ -115,11 +115,20 @@ struct FileHeights {
     double h[2] = {0, 0};
     HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
     double u[2] = {0, 0};  // fitted heights' standard uncertainties
-    double quality = 0;    // a fit's residual against the run's noise; 0 when nothing was fitted
-    std::string message;   // UTF-8
+    // A fitted pair's figures: each peak's retention time, width and area, and Rs.
+    bool fitted = false;
+    FittedPeak peak[2];
+    double resolution = 0;
+    double quality = 0;   // a fit's residual against the run's noise; 0 when nothing was fitted
+    std::string message;  // UTF-8
 };
 FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
                         const HeightSource sources[2]);
 
+// A fitted peak as a chromatographer reads it: "t1 = 5,000 мин, W½1 = 0,057 мин, S1 = 12,3456"
+// (retention time, width at half height, area), the decimal mark given.
+std::string PeakFiguresText(int k, const FittedPeak& p, char decimal);
+// The pair's resolution, two decimals: "0,75".
+std::string ResolutionText(double rs, char decimal);
 // What is said of one window's height, named for it: "H1: " and the message.
 std::string WindowNote(int k, const std::string& message);

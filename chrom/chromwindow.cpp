@@ -552,7 +552,13 @@ void ChromWindow::ShowHeights() {
     if (model_.Selection()) FillBand(selectionLow_, selectionHigh_, *model_.Selection());
     ui_.toCalculation->setEnabled(m.Both());
     ui_.toRow->setEnabled(m.Both());
-    ui_.status->setText(m.notes.join('\n'));
+    // What a chromatographer reads of a fitted pair, under its heights.
+    QStringList lines = m.notes;
+    if (m.Both() && m.h[0].source == HeightSource::Fit && m.fit.ok)
+        lines.prepend(Q(PeakFiguresText(0, m.fit.peak[0], ',') + "; " +
+                        PeakFiguresText(1, m.fit.peak[1], ',') +
+                        "; Rs = " + ResolutionText(m.fit.resolution, ',')));
+    ui_.status->setText(lines.join('\n'));
 }
 
 void ChromWindow::DrawFit(const PairFit& fit) {

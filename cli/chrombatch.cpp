@@ -53,14 +53,29 @@ bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why) 
     return true;
 }
 
+namespace {
+// The fitted pair's figures as the batch's last cells; empty cells when nothing was fitted.
+std::string FiguresCells(const FileHeights& f) {
+    if (!f.fitted) return ";;;;;;;";
+    std::string cells;
+    for (int k = 0; k < 2; ++k) cells += ";" + MinutesText(f.peak[k].apexTime);
+    for (int k = 0; k < 2; ++k) cells += ";" + MinutesText(f.peak[k].halfWidth);
+    for (int k = 0; k < 2; ++k) cells += ";" + HeightText(f.peak[k].area, ',');
+    return cells + ";" + ResolutionText(f.resolution, ',');
+}
+}  // namespace
+
 BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
                           const PeakWindows& windows, bool straight,
                           const std::function<void(std::string_view)>& write,
                           const BatchUncertainty& unc) {
     // UTF-8 with its byte order mark: a spreadsheet opened by a double click reads it so.
     write("\xEF\xBB\xBF");
-    write(unc.model ? "Образец;Файл;H1;H2;C1;C2;Сообщение;U(C1);U(C2)\n"
-                    : "Образец;Файл;H1;H2;C1;C2;Сообщение\n");
+    // A fitted pair's figures after the columns every batch has.
+    const bool figures = windows.source == HeightSource::Fit;
+    write(std::string(unc.model ? "Образец;Файл;H1;H2;C1;C2;Сообщение;U(C1);U(C2)"
+                                : "Образец;Файл;H1;H2;C1;C2;Сообщение") +
+          (figures ? ";t1, мин;t2, мин;W½1, мин;W½2, мин;S1;S2;Rs\n" : "\n"));
     BatchResult result;
     const HeightSource sources[2] = {windows.source, windows.source};
     for (const std::string& path : files) {
@@ -100,6 +115,7 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
         if (!ok) ++result.errors;
         std::string row = CsvField(cells[0], ';');
         for (int i = 1; i < (unc.model ? 9 : 7); ++i) row += ";" + CsvField(cells[i], ';');
+        if (figures) row += FiguresCells(f);
         write(row + "\n");
     }
     return result;

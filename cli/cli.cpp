@@ -231,6 +231,11 @@ int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
     // How well the fit describes the signal, after the heights it gave.
     if (f.quality > 0) Say(out, "остаток " + ResidualText(f.quality) + " шума");
+    // What a chromatographer reads of the fitted pair, after its heights.
+    if (f.fitted) {
+        for (int k = 0; k < 2; ++k) Say(out, PeakFiguresText(k, f.peak[k], '.'));
+        Say(out, "Rs = " + ResolutionText(f.resolution, '.'));
+    }
     return f.Ok() ? 0 : 1;
 }
 

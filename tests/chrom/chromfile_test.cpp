@@ -1,7 +1,6 @@
 // Chromatograms read through the netCDF library from files written as data systems write
 // them, and the heights measured in retention windows.
 #include "chromfile.h"
-#include "shown.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 
 #include "cdf_writer.h"
 #include "netcdfmodule.h"
+#include "shown.h"
 
 namespace {
 struct Dir {

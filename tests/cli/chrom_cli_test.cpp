@@ -202,6 +202,16 @@ TEST(ChromBatch, HeightsByFitting) {
         std::string quality;
         std::getline(lines, quality);
         EXPECT_TRUE(quality.starts_with("остаток ") && quality.ends_with(" шума")) << r.out;
+        // Then each peak's retention time, width and area, and the pair's resolution.
+        for (const char* apex : {"t1 = 2.000 мин, W½1 = ", "t2 = 2.160 мин, W½2 = "}) {
+            std::string line;
+            std::getline(lines, line);
+            EXPECT_TRUE(line.starts_with(apex)) << r.out;
+            EXPECT_NE(line.find(" мин, S"), std::string::npos) << r.out;
+        }
+        std::string rs;
+        std::getline(lines, rs);
+        EXPECT_TRUE(rs.starts_with("Rs = ")) << r.out;
     }
     Ran r = RunVirdan(
         d.p(), {"--batch", "a.cdf", "--peaks", "2.0,3.5", "--source", "fit", "--table", "t.dbp"});
@@ -210,10 +220,17 @@ TEST(ChromBatch, HeightsByFitting) {
     ASSERT_EQ(rows.size(), 2u) << r.out;
     EXPECT_EQ(rows[1][2], "");
     EXPECT_TRUE(rows[1][6].starts_with("Разделение пиков (окна ")) << r.out;
+    // The fit's figures come after every other column, empty where nothing was fitted.
+    ASSERT_EQ(rows[0].size(), rows[1].size());
+    const std::vector<std::string> tail(rows[0].end() - 7, rows[0].end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"t1, мин", "t2, мин", "W½1, мин", "W½2, мин", "S1",
+                                              "S2", "Rs"}));
+    EXPECT_EQ(rows[1].back(), "");
     r = RunVirdan(
         d.p(), {"--batch", "a.cdf", "--peaks", "2.0,2.16", "--source", "fit", "--table", "t.dbp"});
     EXPECT_EQ(r.code, 0) << r.err << r.out;
     EXPECT_EQ(Rows(r.out)[1][4], "2,00");  // 1040 and 680 against the table: 2 and 3
+    EXPECT_EQ(Rows(r.out)[1][Rows(r.out)[0].size() - 7], "2,000");
 }
 
 // A program whose reader module is not where it looks (a copy of the program alone): the
