@@ -223,10 +223,7 @@ void TForm1::ShowUncertainty(const ResultUncertainty& u, double c1, double c2) {
     // "± 0.35" beside "= 1.96"; "± ?" when the table gives none, with the reason; nothing for
     // a stale or refused result.
     const bool shown = u.known || !u.reason.empty();
-    const QString how =
-        u.known
-            ? QString::fromStdString("95 %, t = " + FormatFixed(u.t, 0, 2) + ", " + PointsText(u.n))
-            : QString::fromStdString(u.reason);
+    const QString how = QString::fromStdString(UncertaintyBasis(u));
     const double values[2] = {u.U1, u.U2}, of[2] = {c1, c2};
     TLabel* labels[2] = {LabelU1, LabelU2};
     for (int k = 0; k < 2; ++k) {
@@ -292,6 +289,11 @@ void TForm1::ShowChromatograms(const QStringList& files) {
         Chrom->setProperty("calibration", key);
         Chrom->OnToCalculation = [this](const QString& h1, const QString& h2) {
             ChromOrigin = {h1, h2, Chrom ? Chrom->Origin() : QString()};
+            if (Chrom)
+                for (int k = 0; k < 2; ++k)
+                    if (const PeakHeight& h = Chrom->Model().Heights().h[k];
+                        h.source == HeightSource::Fit)
+                        (k ? ChromOrigin.u2 : ChromOrigin.u1) = h.u;
             SEdit1->SetText(FromQ(h1));
             SEdit2->SetText(FromQ(h2));
             Guarded([this] { Button1Click(); });
@@ -346,7 +348,10 @@ bool TForm1::CurrentReport(ReportData& r, const char* before) {
     if (Last.valid &&
         MakeReport(r, TableOf(Grid1), Last.fitted,
                    QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), Last.h1,
-                   Last.h2, straight_, Last.c1, Last.c2, Last.status, ReportSample)) {
+                   Last.h2, straight_, Last.c1, Last.c2, Last.status, ReportSample, 1,
+                   ChromOrigin.Holds(Last.h1, Last.h2)
+                       ? std::array<double, 2>{ChromOrigin.u1, ChromOrigin.u2}
+                       : std::array<double, 2>{0, 0})) {
         if (Last.h1 == ChromOrigin.h1 && Last.h2 == ChromOrigin.h2)
             r.heightsFrom = ChromOrigin.text;
         return true;
@@ -574,7 +579,18 @@ void TForm1::Button1Click() {
         Calculate(fitted, SEdit1->Text().c_str(), SEdit2->Text().c_str(), straight_);
     StatusBar1->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
     if (!r.ok) return ShowUncertainty({});
-    ShowUncertainty(UncertaintyModel(fitted).Of(straight_, r.c1, r.c2), r.c1, r.c2);
+    // Fitted heights bring their own uncertainty into U, as long as the fields hold them.
+    ResultUncertainty u = UncertaintyModel(fitted).Of(straight_, r.c1, r.c2);
+    const QString h1 = ToQ(SEdit1->Text()).trimmed(), h2 = ToQ(SEdit2->Text()).trimmed();
+    if (ChromOrigin.Holds(h1, h2)) {
+        u = WithHeightUncertainty(u, fitted, straight_, TypedHeight(SEdit1->Text().c_str()),
+                                  TypedHeight(SEdit2->Text().c_str()), ChromOrigin.u1,
+                                  ChromOrigin.u2);
+        if (u.heights)
+            StatusBar1->SetPanelText(
+                0, StatusText(r.note + (r.note.empty() ? "" : " ") + kWithHeightsNote));
+    }
+    ShowUncertainty(u, r.c1, r.c2);
     Label3->SetCaption(AnsiString("= ") + ResultText(r.c1));
     Label4->SetCaption(AnsiString("= ") + ResultText(r.c2));
     Last = {true,

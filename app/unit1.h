@@ -80,6 +80,9 @@ class TForm1 : public TForm {
     // fields still hold them.
     struct HeightsOrigin {
         QString h1, h2, text;
+        double u1 = 0, u2 = 0;  // fitted heights' standard uncertainties; 0 when not fitted
+        // The fields' texts are still the heights sent.
+        bool Holds(const QString& a, const QString& b) const { return a == h1 && b == h2; }
     } ChromOrigin;
     // The labels say "= ???" and the last result is forgotten: the heights or the method
     // changed.

@@ -105,7 +105,10 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
             if (r.ok) cells[4] = FormatResult(r.c1, ','), cells[5] = FormatResult(r.c2, ',');
             if (r.ok && unc.model) {
                 // "?" where the table gives none, as the samples batch writes it.
-                const ResultUncertainty u = unc.model->Of(straight, r.c1, r.c2, unc.replicates);
+                // Fitted heights bring their own uncertainty into U.
+                const ResultUncertainty u =
+                    WithHeightUncertainty(unc.model->Of(straight, r.c1, r.c2, unc.replicates),
+                                          calib, straight, f.h[0], f.h[1], f.u[0], f.u[1]);
                 cells[7] = u.known ? UncertaintyText(u.U1, r.c1, ',') : "?";
                 cells[8] = u.known ? UncertaintyText(u.U2, r.c2, ',') : "?";
             }

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "ansistring.h"
+#include "calculate.h"
 #include "charts.h"
 #include "numbers.h"
 #include "safesave.h"
@@ -49,8 +50,8 @@ QString Method(bool straight) {
 
 bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
                 const QString& dataFile, const QString& h1, const QString& h2, bool straight,
-                double c1, double c2, const QString& status, const QString& sample,
-                int replicates) {
+                double c1, double c2, const QString& status, const QString& sample, int replicates,
+                std::array<double, 2> heightU) {
     // The plot's reading of the table: the rows the calculation used, both fits, and the
     // charts with the sample.
     PlotData plot = BuildPlotData(table, fitted, straight, {true, c1, c2});
@@ -83,13 +84,17 @@ bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration&
     r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
     r.c1 = QString::fromStdString(FormatResult(c1, ','));
     r.c2 = QString::fromStdString(FormatResult(c2, ','));
-    const ResultUncertainty u = UncertaintyModel(fitted).Of(straight, c1, c2, replicates);
+    const ResultUncertainty u =
+        WithHeightUncertainty(UncertaintyModel(fitted).Of(straight, c1, c2, replicates), fitted,
+                              straight, TypedHeight(h1.toStdString().c_str()),
+                              TypedHeight(h2.toStdString().c_str()), heightU[0], heightU[1]);
     r.u1 = u.known ? QString::fromStdString(UncertaintyText(u.U1, c1, ',')) : "?";
     r.u2 = u.known ? QString::fromStdString(UncertaintyText(u.U2, c2, ',')) : "?";
     r.uncertainty = u.known ? QString("± — расширенная неопределенность (95 %): ") +
                                   Method(straight).toLower() + ", " +
                                   QString::fromStdString(PointsText(u.n)) +
-                                  ", t = " + Fixed(u.t, 2) + ", m = " + QString::number(u.m)
+                                  ", t = " + Fixed(u.t, 2) + ", m = " + QString::number(u.m) +
+                                  (u.heights ? "; с неопределенностью высот подгонки" : "")
                             : "Неопределенность не оценить: " + QString::fromStdString(u.reason);
     r.status = status.trimmed();
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");

@@ -47,7 +47,7 @@ struct ReportData {
 bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
                 const QString& dataFile, const QString& h1, const QString& h2, bool straight,
                 double c1, double c2, const QString& status, const QString& sample = {},
-                int replicates = 1);
+                int replicates = 1, std::array<double, 2> heightU = {0, 0});
 
 // Draws the page into the painter's device; page is the device's own rectangle. With newPage
 // (a PDF or a printer), the calibration check follows on a second page.

@@ -4,7 +4,9 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 
+#include "calculate.h"
 #include "fperror.h"
+#include "numbers.h"
 
 std::string PointsText(int n) {
     const int last = n % 10, lastTwo = n % 100;
@@ -119,4 +121,46 @@ ResultUncertainty UncertaintyModel::Of(bool straight, double c1, double c2, int 
     u.U2 = t_ * u.u2;
     u.known = true;
     return u;
+}
+
+ResultUncertainty WithHeightUncertainty(const ResultUncertainty& calib,
+                                        const FittedCalibration& fitted, bool straight, double h1,
+                                        double h2, double u1, double u2) {
+    if (!calib.known || !(u1 > 0 || u2 > 0)) return calib;
+    const CalcOutcome at = SolveHeights(fitted, h1, h2, straight);
+    if (!at.ok) return calib;
+    // Each concentration's change per unit of each height, by central differences.
+    double d[2][2];  // d[concentration][height]
+    const double h[2] = {h1, h2};
+    for (int j = 0; j < 2; ++j) {
+        const double step = 1e-4 * std::fabs(h[j]);
+        double up[2] = {h1, h2}, down[2] = {h1, h2};
+        up[j] += step, down[j] -= step;
+        const CalcOutcome a = SolveHeights(fitted, up[0], up[1], straight);
+        const CalcOutcome b = SolveHeights(fitted, down[0], down[1], straight);
+        if (!a.ok || !b.ok) return calib;
+        d[0][j] = (a.c1 - b.c1) / (2 * step);
+        d[1][j] = (a.c2 - b.c2) / (2 * step);
+    }
+    ResultUncertainty u = calib;
+    const double of[2] = {calib.u1, calib.u2};
+    double combined[2], dof = HUGE_VAL;
+    for (int k = 0; k < 2; ++k) {
+        const double fromHeights = std::hypot(d[k][0] * u1, d[k][1] * u2);
+        combined[k] = std::hypot(of[k], fromHeights);
+        // Welch–Satterthwaite: the calibration's n - 2 degrees, the heights' as many as a fit
+        // of hundreds of points gives (counted as infinite).
+        if (of[k] > 0) dof = std::min(dof, (calib.n - 2) * std::pow(combined[k] / of[k], 4));
+    }
+    u.t = StudentT(static_cast<int>(std::min(dof, 1e6)));
+    u.u1 = combined[0], u.u2 = combined[1];
+    u.U1 = u.t * u.u1, u.U2 = u.t * u.u2;
+    u.heights = true;
+    return u;
+}
+
+std::string UncertaintyBasis(const ResultUncertainty& u) {
+    if (!u.known) return u.reason;
+    return "95 %, t = " + FormatFixed(u.t, 0, 2) + ", " + PointsText(u.n) +
+           (u.heights ? "; с неопределенностью высот подгонки" : "");
 }

@@ -17,7 +17,21 @@ struct ResultUncertainty {
     double correlation = 0;  // of C1 and C2
     double t = 0;            // the two-sided 95 % Student quantile at n - 2 degrees
     int n = 0, m = 1;        // calibration points; injections averaged for the heights
+    bool heights = false;    // the heights' own uncertainties are in it (fitted heights)
 };
+
+// A result's uncertainty with its heights' own standard uncertainties u1, u2 (a fit's) added:
+// carried through the solved equations by their derivatives (taken numerically), combined with
+// the calibration's term, and expanded with Student's t at the Welch–Satterthwaite degrees of
+// freedom (the heights' counting as many). Heights typed by hand have no u and keep calib.
+ResultUncertainty WithHeightUncertainty(const ResultUncertainty& calib,
+                                        const FittedCalibration& fitted, bool straight, double h1,
+                                        double h2, double u1, double u2);
+// What the tooltip and the report say of it: "95 %, t = 2,31, n = 10 точек" and, with the
+// heights' uncertainty in it, "; с неопределенностью высот подгонки".
+std::string UncertaintyBasis(const ResultUncertainty& u);
+// What the status line adds when U holds the heights' uncertainty.
+constexpr const char* kWithHeightsNote = "U учитывает неопределенность высот подгонки.";
 
 // Made once from a table, then asked for each result: the straight lines, their residual
 // scatter and the quantile are computed here once.

@@ -162,3 +162,44 @@ TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
     EXPECT_NEAR(sd1, u.u1, 0.05 * u.u1);
     EXPECT_NEAR(sd2, u.u2, 0.05 * u.u2);
 }
+
+// A fitted height's standard uncertainty reaches U: the part it adds to each concentration's
+// variance equals the spread of the results over heights drawn at random with that u (Monte
+// Carlo), the degrees of freedom grow, and heights without u leave U as it was.
+TEST(Uncertainty, FittedHeightsUncertaintyReachesU) {
+    const FittedCalibration fitted = FitCalibration(Table(kSix));
+    const double h1 = 600, h2 = 500, uh1 = 6, uh2 = 4;
+    const CalcOutcome r = SolveHeights(fitted, h1, h2, true);
+    ASSERT_TRUE(r.ok);
+    const ResultUncertainty calib = UncertaintyModel(fitted).Of(true, r.c1, r.c2);
+    ASSERT_TRUE(calib.known);
+    const ResultUncertainty u = WithHeightUncertainty(calib, fitted, true, h1, h2, uh1, uh2);
+    ASSERT_TRUE(u.known && u.heights);
+    std::mt19937 random(20261216);
+    std::normal_distribution<double> normal;
+    const int trials = 40000;
+    double sum[2] = {0, 0}, squares[2] = {0, 0};
+    for (int i = 0; i < trials; ++i) {
+        const CalcOutcome s =
+            SolveHeights(fitted, h1 + uh1 * normal(random), h2 + uh2 * normal(random), true);
+        ASSERT_TRUE(s.ok);
+        const double c[2] = {s.c1, s.c2};
+        for (int k = 0; k < 2; ++k) sum[k] += c[k], squares[k] += c[k] * c[k];
+    }
+    const double of[2] = {calib.u1, calib.u2}, combined[2] = {u.u1, u.u2};
+    for (int k = 0; k < 2; ++k) {
+        const double mean = sum[k] / trials;
+        const double simulated = squares[k] / trials - mean * mean;
+        const double added = combined[k] * combined[k] - of[k] * of[k];
+        EXPECT_NEAR(added, simulated, 0.03 * simulated) << "C" << k + 1;
+        EXPECT_GT(combined[k], of[k]);
+    }
+    EXPECT_LE(u.t, calib.t);  // more degrees of freedom, never fewer
+    EXPECT_NEAR(u.U1, u.t * u.u1, 1e-12);
+    EXPECT_NE(UncertaintyBasis(u).find("с неопределенностью высот подгонки"), std::string::npos);
+    // Heights typed by hand have no u: the calibration's U stands.
+    const ResultUncertainty typed = WithHeightUncertainty(calib, fitted, true, h1, h2, 0, 0);
+    EXPECT_FALSE(typed.heights);
+    EXPECT_EQ(typed.U1, calib.U1);
+    EXPECT_EQ(typed.U2, calib.U2);
+}
