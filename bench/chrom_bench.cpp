@@ -14,8 +14,8 @@
 
 #include "cdf_writer.h"
 #include "chromfile.h"
-#include "emg.h"
 #include "chromwindow.h"
+#include "emg.h"
 
 namespace {
 QTemporaryDir* dir = nullptr;
@@ -76,8 +76,9 @@ void BM_ZoomARun(benchmark::State& state) {
 BENCHMARK(BM_ZoomARun)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Two EMG peaks of one shape (σ 0.02 min, τ 0.014 min) at Rs 0.75, sampled every 0.0015 min,
-// with noise of 0.2 % of the taller apex; heights 1:1 or 10:1.
-CdfSpec EmgPair(double second) {
+// with noise of 0.2 % of the taller apex; heights 1:1 or 10:1; with neighbours, one more peak
+// of 800 at Rs 1 before the pair, and with two, one more after it.
+CdfSpec EmgPair(double second, int neighbours = 0) {
     const double sigma = 0.02, tau = 0.014, step = 0.0015;
     const double apart = 0.75 * 4 * std::hypot(sigma, tau);
     double top = 0, offset = 0;
@@ -92,6 +93,13 @@ CdfSpec EmgPair(double second) {
         s.signal.push_back(50 + 20 * t + noise(random) +
                            1000 / top * EmgShape(t, 5 - offset, sigma, tau) +
                            second / top * EmgShape(t, 5 + apart - offset, sigma, tau));
+    const double unit = 4 * std::hypot(sigma, tau);
+    for (std::size_t i = 0; i < s.signal.size(); ++i) {
+        const double t = static_cast<double>(i) * step;
+        if (neighbours > 0) s.signal[i] += 800 / top * EmgShape(t, 5 - unit - offset, sigma, tau);
+        if (neighbours > 1)
+            s.signal[i] += 800 / top * EmgShape(t, 5 + apart + unit - offset, sigma, tau);
+    }
     return s;
 }
 
@@ -112,6 +120,27 @@ void BM_FitPair(benchmark::State& state) {
     state.counters["starts"] = starts;
 }
 BENCHMARK(BM_FitPair)->Arg(1000)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The pair with a neighbour on either side: a cluster of four components, every start.
+void BM_FitCluster(benchmark::State& state) {
+    const std::string path = dir->path().toStdString() + "/cluster.cdf";
+    WriteCdf(path, EmgPair(1000, 2));
+    const ChromRead r = ReadChromatogram(path);
+    const double apart = 0.75 * 4 * std::hypot(0.02, 0.014);
+    const PeakWindow w[2] = {{5, apart / 4}, {5 + apart, apart / 4}};
+    int points = 0, starts = 0, components = 0;
+    for (auto _ : state) {
+        const PairFit f = FitPair(r.chrom, w);
+        benchmark::DoNotOptimize(f.peak[1].height);
+        points = static_cast<int>(f.times.size()), starts = f.starts;
+        components = static_cast<int>(f.components.size());
+        if (!f.ok) state.SkipWithError(f.message.c_str());
+    }
+    state.counters["points"] = points;
+    state.counters["starts"] = starts;
+    state.counters["components"] = components;
+}
+BENCHMARK(BM_FitCluster)->Unit(benchmark::kMillisecond);
 
 // A window moved with the fit chosen: fitted again, and the window painted.
 void BM_MoveAWindowWithTheFit(benchmark::State& state) {
