@@ -552,13 +552,17 @@ void ChromWindow::ShowHeights() {
     if (model_.Selection()) FillBand(selectionLow_, selectionHigh_, *model_.Selection());
     ui_.toCalculation->setEnabled(m.Both());
     ui_.toRow->setEnabled(m.Both());
-    // What a chromatographer reads of a fitted pair, under its heights.
+    ui_.status->setText(StatusLines(m).join('\n'));
+}
+
+QStringList ChromWindow::StatusLines(const ChromModel::Measured& m) {
+    // What a chromatographer reads of a fitted pair comes first, under its heights.
     QStringList lines = m.notes;
     if (m.Both() && m.h[0].source == HeightSource::Fit && m.fit.ok)
         lines.prepend(Q(PeakFiguresText(0, m.fit.peak[0], ',') + "; " +
                         PeakFiguresText(1, m.fit.peak[1], ',') +
                         "; Rs = " + ResolutionText(m.fit.resolution, ',')));
-    ui_.status->setText(lines.join('\n'));
+    return lines;
 }
 
 void ChromWindow::DrawFit(const PairFit& fit) {
@@ -571,7 +575,10 @@ void ChromWindow::DrawFit(const PairFit& fit) {
             const double p0 = fit.Component(0, t), p1 = fit.Component(1, t);
             peaks[0].append(P(t, b + p0));
             peaks[1].append(P(t, b + p1));
-            sum.append(P(t, b + p0 + p1));
+            // The sum holds the windows' neighbours too, as the fit does.
+            double all = 0;
+            for (std::size_t k = 0; k < fit.components.size(); ++k) all += fit.Component(k, t);
+            sum.append(P(t, b + all));
             base.append(P(t, b));
             residual.append({t, foot + fit.residual[i] * yScale_});
         }

@@ -105,6 +105,8 @@ class ChromWindow : public QWidget {
     // drawn along the chart's foot.
     QLineSeries *fitPeak_[2] = {}, *fitSum_ = nullptr, *fitBase_ = nullptr, *residual_ = nullptr;
     void DrawFit(const PairFit& fit);
+    // The message lines under the heights: a fitted pair's figures, then the notes.
+    static QStringList StatusLines(const ChromModel::Measured& m);
     double pressedAt_ = 0;
     bool pressed_ = false;
     // Panning: the range and the time where the drag began.

@@ -1,5 +1,7 @@
 // What is typed and not saved survives the program being killed: the next start offers it
 // back, and a save or a clean exit leaves nothing to offer.
+#include "recovery.h"
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QMessageBox>
@@ -9,7 +11,6 @@
 
 #include "app_fixture.h"
 #include "file_helpers.h"
-#include "recovery.h"
 
 namespace {
 const std::string kFile = Ansi("[Данные virdn]").str() + "\r\n1 10 1 5\r\n";
