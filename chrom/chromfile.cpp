@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "chromread.h"
+#include "cluster.h"
 #include "netcdfmodule.h"
 #include "numbers.h"
 #include "shown.h"
@@ -189,7 +190,7 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
         ++found;
         // The peak the user pointed at is the one nearest the time chosen; of two as near,
         // the higher.
-        const double off = std::fabs(p.time - w.centre);
+        const double off = std::fabs(p.time - w.Time());
         if (h.tablePeak < 0 || off < nearest || (off == nearest && *p.height > h.height)) {
             h.tablePeak = static_cast<int>(i);
             h.height = *p.height;
@@ -203,7 +204,7 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
         h.message = "В таблице пиков нет пика с высотой в окне " + SpanText(w) + ".";
     else if (found > 1)
         h.message = "В окне " + std::to_string(found) + " пика таблицы: взят ближайший к " +
-                    MinutesText(w.centre) + " мин.";
+                    MinutesText(w.Time()) + " мин.";
     return h;
 }
 
@@ -335,6 +336,21 @@ void FitHeights(const Chromatogram& c, PairHeights& p, Noise& noise) {
 }
 }  // namespace
 
+namespace {
+// A window made from a time, widened to the valleys around its peak (never narrowed), never
+// past low or high.
+PeakWindow Reaching(const Chromatogram& c, const PeakWindow& w, double noise, double low,
+                    double high) {
+    const PeakWindow v = ValleyWindow(c, w.Time(), noise, low, high);
+    if (!v.Valid()) return w;
+    const double from = std::min(v.From(), w.From()), to = std::max(v.To(), w.To());
+    PeakWindow out{(from + to) / 2, (to - from) / 2};
+    out.chosen = w.Time();
+    return out;
+}
+
+}  // namespace
+
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source) {
     if (source == HeightSource::Fit) {
         PeakHeight h;
@@ -344,6 +360,8 @@ PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSourc
         return h;
     }
     Noise noise(c);
+    if (w.toValleys && w.Valid())
+        return Measure(c, Reaching(c, w, noise(), -HUGE_VAL, HUGE_VAL), source, noise);
     return Measure(c, w, source, noise);
 }
 
@@ -375,17 +393,39 @@ void DefaultWindows(const double times[2], PeakWindow out[2]) {
     for (int k = 0; k < 2; ++k) out[k] = {times[k], std::min(DefaultHalfWidth(times[k]), half)};
 }
 
-PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
-                        const HeightSource sources[2]) {
-    PairHeights p;
-    p.window[0] = windows[0];
-    p.window[1] = windows[1];
-    // Windows that overlap meet at the midpoint between their times.
-    const double half = std::fabs(windows[1].centre - windows[0].centre) / 2;
-    if (windows[0].halfWidth + windows[1].halfWidth > 2 * half && half > 0) {
+namespace {
+// The windows as measured: each made from a time reaches the valleys around its peak, never
+// past the other's time; windows that then overlap are made as a time's default windows
+// instead, and any that overlap meet at the midpoint between their times.
+void PlaceWindows(const Chromatogram& c, const PeakWindow windows[2], Noise& noise,
+                  PairHeights& p) {
+    const double times[2] = {windows[0].Time(), windows[1].Time()};
+    for (int k = 0; k < 2; ++k) {
+        p.window[k] = windows[k];
+        if (!windows[k].toValleys || !windows[k].Valid()) continue;
+        const double other = times[1 - k];
+        p.window[k] = Reaching(c, windows[k], noise(), other < times[k] ? other : -HUGE_VAL,
+                               other > times[k] ? other : HUGE_VAL);
+    }
+    auto overlap = [&] {
+        const double half = std::fabs(p.window[1].centre - p.window[0].centre) / 2;
+        return p.window[0].halfWidth + p.window[1].halfWidth > 2 * half && half > 0;
+    };
+    if ((windows[0].toValleys || windows[1].toValleys) && overlap())
+        DefaultWindows(times, p.window);
+    const double half = std::fabs(p.window[1].centre - p.window[0].centre) / 2;
+    if (overlap()) {
         for (PeakWindow& w : p.window) w.halfWidth = std::min(w.halfWidth, half);
         p.narrowed = true;
     }
+}
+}  // namespace
+
+PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
+                        const HeightSource sources[2]) {
+    PairHeights p;
+    Noise noise(c);
+    PlaceWindows(c, windows, noise, p);
     std::string said;
     auto say = [&said](const std::string& text) { said += (said.empty() ? "" : " ") + text; };
     // What is said of the pair goes into both texts; each window's own only into the first.
@@ -396,7 +436,6 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     if (p.narrowed)
         sayOfPair("Окна пиков перекрывались: каждое сужено до середины между временами (" +
                   MinutesText((windows[0].centre + windows[1].centre) / 2) + " мин).");
-    Noise noise(c);
     if (sources[0] == HeightSource::Fit || sources[1] == HeightSource::Fit) {
         FitHeights(c, p, noise);
         if (!p.fit.ok) sayOfPair(p.fit.message);
@@ -405,6 +444,10 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     }
     for (int k = 0; k < 2; ++k) {
         p.h[k] = Measure(c, p.window[k], sources[k], noise);
+        // A window given by hand whose edge sits on its peak's flank takes its baseline there.
+        if (p.h[k].ok && p.h[k].source == HeightSource::Signal && !p.narrowed &&
+            !windows[k].toValleys && EdgeOnFlank(c, p.window[k], p.h[k].apexTime, noise()))
+            p.h[k].message = kEdgeOnFlank;
         if (!p.h[k].message.empty()) say(WindowNote(k, p.h[k].message));
     }
     const PeakHeight &a = p.h[0], &b = p.h[1];

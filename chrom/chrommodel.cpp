@@ -56,10 +56,20 @@ void ChromModel::SetSource(int k, HeightSource s) {
     Measure();
 }
 
+namespace {
+// A window made from a time: the default width, reaching the valleys around its peak when it
+// is measured.
+PeakWindow FromTime(double t) {
+    PeakWindow w{t, DefaultHalfWidth(t)};
+    w.toValleys = true;
+    return w;
+}
+}  // namespace
+
 bool ChromModel::SelectPeak(int row) {
     if (!read_.ok || row < 0 || row >= static_cast<int>(read_.chrom.peaks.size())) return false;
     const double t = read_.chrom.peaks[static_cast<std::size_t>(row)].time;
-    selection_ = PeakWindow{t, DefaultHalfWidth(t)};
+    selection_ = FromTime(t);
     return true;
 }
 
@@ -86,7 +96,7 @@ int ChromModel::SelectAt(double minutes) {
     if (a == b) return -1;
     const auto top = std::max_element(y.begin() + (a - t.begin()), y.begin() + (b - t.begin()));
     const double at = t[static_cast<std::size_t>(top - y.begin())];
-    selection_ = PeakWindow{at, DefaultHalfWidth(at)};
+    selection_ = FromTime(at);
     return -1;
 }
 
@@ -154,7 +164,8 @@ void ChromModel::Remember() const {
     QStringList v;
     for (int k = 0; k < 2; ++k)
         v << (hasWindow_[k] ? QString::number(window_[k].centre, 'g', 17) : "") + ";" +
-                 QString::number(window_[k].halfWidth, 'g', 17) + ";" + NamesOf(source_[k]).word;
+                 QString::number(window_[k].halfWidth, 'g', 17) + ";" + NamesOf(source_[k]).word +
+                 (window_[k].toValleys ? ";valleys" : "");
     settings.setValue(SettingsKey(), v);
 }
 
@@ -163,9 +174,10 @@ void ChromModel::Recall() {
     const QStringList v = settings.value(SettingsKey()).toStringList();
     for (int k = 0; k < 2 && k < v.size(); ++k) {
         const QStringList f = v[k].split(';');
-        if (f.size() != 3) continue;
+        if (f.size() != 3 && f.size() != 4) continue;
         bool c = false, h = false;
-        const PeakWindow w{f[0].toDouble(&c), f[1].toDouble(&h)};
+        PeakWindow w{f[0].toDouble(&c), f[1].toDouble(&h)};
+        w.toValleys = f.size() == 4 && f[3] == "valleys";
         if (c && h && w.halfWidth > 0) window_[k] = w, hasWindow_[k] = true;
         source_[k] = SourceFromWord(f[2].toStdString()).value_or(HeightSource::Table);
     }

@@ -118,7 +118,7 @@ std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span, const
     std::vector<double> taken;
     auto take = [&](double t) {
         if (InWindows(t, w) || !Apart(t, taken, s.halfWidth) ||
-            !Apart(t, {w[0].centre, w[1].centre}, 2 * s.halfWidth))
+            !Apart(t, {w[0].Time(), w[1].Time()}, 2 * s.halfWidth))
             return;
         taken.push_back(t);
         found.push_back(t);
@@ -141,4 +141,68 @@ std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span, const
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+namespace {
+struct Descent {
+    std::size_t apex = 0, edge[2] = {0, 0};  // indices: the apex, the valley on either side
+};
+
+// From the point nearest `at`, up to the smoothed maximum next to it, then down either side.
+Descent Descend(const Chromatogram& c, double at, double noise, double low, double high) {
+    const std::size_t n = c.times.size();
+    const std::vector<double> y = Smoothed(c.signal, 0, n, 1);
+    const auto near = static_cast<std::size_t>(
+        std::lower_bound(c.times.begin(), c.times.end(), at) - c.times.begin());
+    Descent d;
+    d.apex = std::min(near, n - 1);
+    for (std::size_t i = d.apex > 3 ? d.apex - 3 : 0; i < std::min(n, d.apex + 4); ++i)
+        if (y[i] > y[d.apex]) d.apex = i;
+    for (int side = 0; side < 2; ++side) {
+        const int dir = side ? 1 : -1;
+        const double limit = side ? high : low;
+        std::size_t i = d.apex, lowest = d.apex;
+        while (dir < 0 ? i > 0 : i + 1 < n) {
+            const std::size_t next = dir < 0 ? i - 1 : i + 1;
+            if (dir < 0 ? c.times[next] < limit : c.times[next] > limit) break;
+            i = next;
+            if (y[i] < y[lowest]) lowest = i;
+            const double threshold =
+                std::max(kDetectionLimit * noise, 2e-3 * (y[d.apex] - y[lowest]));
+            if (y[i] > y[lowest] + threshold) break;  // rising again: a valley behind
+            // The fall over the last half of the way from the apex: a flank falls by much, a
+            // baseline by no more than the threshold.
+            const std::size_t gone = dir < 0 ? d.apex - i : i - d.apex;
+            const std::size_t back = dir < 0 ? i + gone / 2 : i - gone / 2;
+            if (gone >= 4 && y[back] - y[i] < threshold) break;
+        }
+        d.edge[side] = lowest;
+    }
+    return d;
+}
+}  // namespace
+
+PeakWindow ValleyWindow(const Chromatogram& c, double at, double noise, double low, double high) {
+    if (c.times.size() < 3) return {at, 0};
+    const Descent d = Descend(c, at, noise, low, high);
+    const double from = c.times[d.edge[0]], to = c.times[d.edge[1]];
+    PeakWindow w{(from + to) / 2, (to - from) / 2};
+    w.chosen = at;
+    return w;
+}
+
+bool EdgeOnFlank(const Chromatogram& c, const PeakWindow& w, double apexTime, double noise) {
+    if (c.times.size() < 3) return false;
+    const Descent d = Descend(c, apexTime, noise, -HUGE_VAL, HUGE_VAL);
+    const double t0 = c.times[d.edge[0]], t1 = c.times[d.edge[1]];
+    const double y0 = c.signal[d.edge[0]], y1 = c.signal[d.edge[1]];
+    auto base = [&](double t) { return t1 > t0 ? y0 + (y1 - y0) * (t - t0) / (t1 - t0) : y0; };
+    const double apex = c.signal[d.apex] - base(c.times[d.apex]);
+    for (double edge : {w.From(), w.To()}) {
+        if (edge <= t0 || edge >= t1) continue;  // at or past the valley
+        const auto i = static_cast<std::size_t>(
+            std::lower_bound(c.times.begin(), c.times.end(), edge) - c.times.begin());
+        if (i < c.times.size() && c.signal[i] - base(c.times[i]) > 0.1 * apex) return true;
+    }
+    return false;
 }

@@ -103,7 +103,7 @@ double Above(const Region& r, const Guess& g, std::size_t i) {
 // Each window's apex above the starting baseline, and its point nearest the chosen time.
 FitVerdict WindowSeeds(const Region& r, const PeakWindow w[2], Guess& g, std::size_t apexAt[2]) {
     for (int k = 0; k < 2; ++k) {
-        const double from = r.U(w[k].From()), to = r.U(w[k].To()), centre = r.U(w[k].centre);
+        const double from = r.U(w[k].From()), to = r.U(w[k].To()), centre = r.U(w[k].Time());
         Seed apex{centre, -HUGE_VAL}, chosen{centre, 0};
         double nearest = HUGE_VAL;
         for (std::size_t i = 0; i < r.n; ++i) {

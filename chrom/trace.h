@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ struct Chromatogram {
 // A retention window: a centre and a half-width in minutes; a time on an edge is inside.
 struct PeakWindow {
     double centre = 0, halfWidth = 0;
+    // Made from a click or a time: on each run measured it reaches from the valley (or the
+    // return to the baseline) before its peak to the one after it (ValleyWindow).
+    bool toValleys = false;
+    // The time the user chose, where it is not the centre (a window reaching the valleys).
+    double chosen = std::numeric_limits<double>::quiet_NaN();
+    double Time() const { return chosen == chosen ? chosen : centre; }
     double From() const { return centre - halfWidth; }
     double To() const { return centre + halfWidth; }
     // A centre and a positive half-width, both numbers.

@@ -178,8 +178,11 @@ bool Usable(const Table& table, std::FILE* err) {
 PeakWindows Windows(const CommandLine& cl) {
     PeakWindows w;
     DefaultWindows(cl.retention, w.w);
-    if (cl.halfWidth > 0)
-        for (int k = 0; k < 2; ++k) w.w[k].halfWidth = cl.halfWidth;
+    // Windows from the times alone reach the valleys around their peaks on each file.
+    for (int k = 0; k < 2; ++k) {
+        w.w[k].toValleys = !(cl.halfWidth > 0);
+        if (cl.halfWidth > 0) w.w[k].halfWidth = cl.halfWidth;
+    }
     w.source = cl.source;
     return w;
 }

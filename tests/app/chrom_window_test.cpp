@@ -81,8 +81,10 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     Settle();
     ASSERT_TRUE(w->Model().Heights().h[0].ok && w->Model().Heights().h[1].ok)
         << w->Ui().status->text().toStdString();
+    // A window made from the list reaches the valleys around its peak: the baseline before
+    // it, and the valley between the two at 2.08.
     EXPECT_EQ(w->Ui().heightLabel[0]->text().toStdString(),
-              "H1 = 1040 (из таблицы пиков), 1,950–2,050 мин");
+              "H1 = 1040 (из таблицы пиков), 1,844–2,080 мин");
     EXPECT_NEAR(w->Model().Window(1).centre, 2.16, 1e-6);  // the table's peak nearest the click
     EXPECT_EQ(w->Ui().band[0]->name().toStdString(),
               "Пик 1 — таблица");  // said on the chart, whole
