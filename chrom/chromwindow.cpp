@@ -64,6 +64,15 @@ ChromWindow::ChromWindow(QWidget* owner, const QString& key)
     ShowHeights();
 }
 
+namespace {
+QLineSeries* Line(const QString& name, const QPen& pen) {
+    auto* s = new QLineSeries;
+    s->setName(name);
+    s->setPen(pen);
+    return s;
+}
+}  // namespace
+
 void ChromWindow::createChart() {
     auto* chart = new QChart;
     ui_.chart = chart;
@@ -82,11 +91,25 @@ void ChromWindow::createChart() {
     ui_.axisX->setTitleText("Время, мин");
     chart->addAxis(ui_.axisX, Qt::AlignBottom);
     chart->addAxis(ui_.axisY, Qt::AlignLeft);
-    auto attach = [&](QAbstractSeries* s) {
-        chart->addSeries(s);
-        s->attachAxis(ui_.axisX);
-        s->attachAxis(ui_.axisY);
-    };
+    addBands();
+    addTrace();
+    addFit();
+    addMarks();
+    // The legend names what a reader looks for; the selection and the lines' helpers are
+    // told by their colour.
+    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{
+             selectionBand_, baseline_[0], baseline_[1], fitBase_, fitNeighbours_})
+        for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
+    createView();
+}
+
+void ChromWindow::attach(QAbstractSeries* s) {
+    ui_.chart->addSeries(s);
+    s->attachAxis(ui_.axisX);
+    s->attachAxis(ui_.axisY);
+}
+
+void ChromWindow::addBands() {
     for (int k = 0; k < 2; ++k) {
         bandLow_[k] = new QLineSeries(this);
         bandHigh_[k] = new QLineSeries(this);
@@ -103,34 +126,37 @@ void ChromWindow::createChart() {
     selectionBand_->setColor(QColor(0x80, 0x80, 0x80, 0x30));
     selectionBand_->setBorderColor(QColor(0x60, 0x60, 0x60));
     attach(selectionBand_);
-    ui_.trace = new QLineSeries;
-    ui_.trace->setName("Сигнал");
-    ui_.trace->setPen(QPen(QColor(0x20, 0x20, 0x20), 1.2));
+}
+
+void ChromWindow::addTrace() {
+    ui_.trace = Line("Сигнал", QPen(QColor(0x20, 0x20, 0x20), 1.2));
     attach(ui_.trace);
     for (int k = 0; k < 2; ++k) {
-        baseline_[k] = new QLineSeries;
-        baseline_[k]->setName(QString("Базовая линия %1").arg(k + 1));
-        baseline_[k]->setPen(QPen(kBand[k].darker(200), 1.5, Qt::DashLine));
+        baseline_[k] = Line(QString("Базовая линия %1").arg(k + 1),
+                            QPen(kBand[k].darker(200), 1.5, Qt::DashLine));
         attach(baseline_[k]);
     }
+}
+
+void ChromWindow::addFit() {
     for (int k = 0; k < 2; ++k) {
-        fitPeak_[k] = new QLineSeries;
-        fitPeak_[k]->setName(QString("Пик %1, подогнанный").arg(k + 1));
-        fitPeak_[k]->setPen(QPen(kBand[k].darker(220), 1.5, Qt::DashLine));
+        fitPeak_[k] = Line(QString("Пик %1, подогнанный").arg(k + 1),
+                           QPen(kBand[k].darker(220), 1.5, Qt::DashLine));
         attach(fitPeak_[k]);
     }
-    fitSum_ = new QLineSeries;
-    fitSum_->setName("Подгонка");
-    fitSum_->setPen(QPen(QColor(0xC0, 0x20, 0xC0), 1.5));
+    // The components the fit took in besides the windows' peaks.
+    fitNeighbours_ =
+        Line("Соседние пики, подогнанные", QPen(QColor(0x70, 0x70, 0x70), 1.2, Qt::DashLine));
+    attach(fitNeighbours_);
+    fitSum_ = Line("Подгонка", QPen(QColor(0xC0, 0x20, 0xC0), 1.5));
     attach(fitSum_);
-    fitBase_ = new QLineSeries;
-    fitBase_->setName("Базовая линия подгонки");
-    fitBase_->setPen(QPen(QColor(0x80, 0x80, 0x80), 1.2, Qt::DotLine));
+    fitBase_ = Line("Базовая линия подгонки", QPen(QColor(0x80, 0x80, 0x80), 1.2, Qt::DotLine));
     attach(fitBase_);
-    residual_ = new QLineSeries;
-    residual_->setName("Остаток");
-    residual_->setPen(QPen(QColor(0x90, 0x50, 0x10), 1));
+    residual_ = Line("Остаток", QPen(QColor(0x90, 0x50, 0x10), 1));
     attach(residual_);
+}
+
+void ChromWindow::addMarks() {
     tablePeaks_ = new QScatterSeries;
     tablePeaks_->setName("Пики таблицы");
     tablePeaks_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
@@ -142,12 +168,10 @@ void ChromWindow::createChart() {
     apex_->setMarkerSize(10);
     apex_->setColor(QColor(0xD0, 0x20, 0x20));
     attach(apex_);
-    // The legend names what a reader looks for; the selection and the lines' helpers are
-    // told by their colour.
-    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{selectionBand_, baseline_[0],
-                                                                      baseline_[1], fitBase_})
-        for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
-    ui_.view = new QChartView(chart);
+}
+
+void ChromWindow::createView() {
+    ui_.view = new QChartView(ui_.chart);
     ui_.view->setRenderHint(QPainter::Antialiasing);
     ui_.view->setMinimumSize(560, 320);
     ui_.view->viewport()->installEventFilter(this);
@@ -566,7 +590,7 @@ QStringList ChromWindow::StatusLines(const ChromModel::Measured& m) {
 }
 
 void ChromWindow::DrawFit(const PairFit& fit) {
-    QList<QPointF> peaks[2], sum, base, residual;
+    QList<QPointF> peaks[2], sum, base, residual, neighbours;
     if (fit.ok) {
         // The residual along the chart's foot, around a line a twentieth above the axis.
         const double foot = ui_.axisY->min() + (ui_.axisY->max() - ui_.axisY->min()) / 20;
@@ -583,16 +607,22 @@ void ChromWindow::DrawFit(const PairFit& fit) {
             residual.append({t, foot + fit.residual[i] * yScale_});
         }
     }
+    // Each neighbour over the whole region, one after another: between them the line runs
+    // back along the baseline, where every component ends.
+    for (std::size_t k = 2; fit.ok && k < fit.components.size(); ++k)
+        for (double t : fit.times) neighbours.append(P(t, fit.Baseline(t) + fit.Component(k, t)));
     for (int k = 0; k < 2; ++k) {
         fitPeak_[k]->replace(peaks[k]);
         fitPeak_[k]->setVisible(fit.ok);
     }
+    fitNeighbours_->replace(neighbours);
+    fitNeighbours_->setVisible(!neighbours.isEmpty());
     fitSum_->replace(sum);
     fitBase_->replace(base);
     residual_->replace(residual);
     for (QLineSeries* s : {fitSum_, fitBase_, residual_}) s->setVisible(fit.ok);
     // A series shown again shows its legend marker again: the helpers' stay hidden.
-    for (QLineSeries* s : {fitBase_, fitPeak_[0], fitPeak_[1]})
+    for (QLineSeries* s : {fitBase_, fitPeak_[0], fitPeak_[1], fitNeighbours_})
         for (QLegendMarker* m : ui_.chart->legend()->markers(s)) m->setVisible(false);
 }
 

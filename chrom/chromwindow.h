@@ -11,6 +11,7 @@
 
 #include "chrommodel.h"
 
+class QAbstractSeries;
 class QAreaSeries;
 class QChart;
 class QChartView;
@@ -75,6 +76,13 @@ class ChromWindow : public QWidget {
   private:
     // The view, built in steps.
     void createChart();
+    // The chart's series, in the order they are drawn over each other.
+    void attach(QAbstractSeries* s);
+    void addBands();
+    void addTrace();
+    void addFit();
+    void addMarks();
+    void createView();
     void createPeakList();
     QWidget* createSidePanel();
     void createLayout(QWidget* side);
@@ -103,7 +111,8 @@ class ChromWindow : public QWidget {
     QScatterSeries *apex_ = nullptr, *tablePeaks_ = nullptr;
     // The fitted pair: each peak, their sum with the baseline, the baseline, and the residual
     // drawn along the chart's foot.
-    QLineSeries *fitPeak_[2] = {}, *fitSum_ = nullptr, *fitBase_ = nullptr, *residual_ = nullptr;
+    QLineSeries *fitPeak_[2] = {}, *fitSum_ = nullptr, *fitBase_ = nullptr, *residual_ = nullptr,
+                *fitNeighbours_ = nullptr;
     void DrawFit(const PairFit& fit);
     // The message lines under the heights: a fitted pair's figures, then the notes.
     static QStringList StatusLines(const ChromModel::Measured& m);
