@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <random>
 
 #include "about.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
+#include "emg.h"
 #include "messag.h"
 #include "qtext.h"
 #include "ukmas.h"
@@ -146,6 +148,44 @@ int main(int argc, char** argv) {
         }
         w->Ui().toCalculation->click();
         SaveBeside(w, "chromatogram-signal.png");
+
+        // A cluster of three: the pair at 6.77 and 6.81 min fitted with the peak after it, its
+        // quality figure and Rs under the heights, zoomed to the pair.
+        CdfSpec cluster;
+        cluster.interval = 0.12;
+        cluster.floatSignal = false;
+        cluster.sampleName = "Смесь 14, ввод 2";
+        std::mt19937 random(14);
+        std::normal_distribution<double> noise(0, 0.05);
+        const double apex[3] = {6.77, 6.81, 6.875}, height[3] = {36, 51, 30};
+        const double sigma = 0.011, tau = 0.007;
+        const auto [offset, top] = EmgMode(sigma, tau);
+        for (double t = 0; t <= 10; t += 0.002) {
+            double y = 2 + 0.3 * t + noise(random);
+            for (int k = 0; k < 3; ++k)
+                y += height[k] / top * EmgShape(t, apex[k] - offset, sigma, tau);
+            cluster.signal.push_back(y);
+        }
+        cluster.peaks = std::vector<CdfPeak>{{"Компонент 1", 6.77 * 60, 36},
+                                             {"Компонент 2", 6.81 * 60, 51},
+                                             {"Примесь", 6.875 * 60, 30}};
+        WriteCdf("смесь-14.cdf", cluster);
+        w->Open({QDir::current().absoluteFilePath("смесь-14.cdf")});
+        for (int k = 0; k < 2; ++k) {
+            w->SelectPeakRow(k);
+            w->AssignSelection(k);
+        }
+        w->SetSource(0, HeightSource::Fit);
+        w->ShowRange(6.68, 6.96);
+        w->move(250, 40);
+        for (int i = 0; i < 30; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const QRect area = w->frameGeometry().adjusted(-2, -2, 2, 2);
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(out + "/chromatogram-cluster-fit.png");
         w->close();
     }
 
