@@ -37,12 +37,7 @@
 #include "ukmas.h"
 
 TForm1* Form1 = nullptr;
-TGrid1* Grid1 = nullptr;
-TSedit* SEdit1 = nullptr;
-TSedit* SEdit2 = nullptr;
-int SaveAnswer = 0;
 std::string StartFile;
-std::function<QString()> ReportFileDialog;
 
 namespace {
 const char* const kAllowedHeight = "0123456789e-+.,";
@@ -83,12 +78,12 @@ TForm1::TForm1(QWidget* owner)
     if (!note.empty()) StatusBar1->SetPanelText(0, StatusText(note));
     // The table has the keyboard from the start: the row buttons act on it, and Space does
     // not run a calculation nobody asked for.
-    Grid1->setFocus(Qt::OtherFocusReason);
-    Grid1->OnCellsChanged = [this] { TableChanged(); };
+    grid_->setFocus(Qt::OtherFocusReason);
+    grid_->OnCellsChanged = [this] { TableChanged(); };
     recoveryFolder_ = RecoveryFolder();
     OfferRecovery();
-    for (QLineEdit* typed : {static_cast<QLineEdit*>(SEdit1), static_cast<QLineEdit*>(SEdit2),
-                             static_cast<QLineEdit*>(Grid1->Editor)})
+    for (QLineEdit* typed : {static_cast<QLineEdit*>(h1Edit_), static_cast<QLineEdit*>(h2Edit_),
+                             static_cast<QLineEdit*>(grid_->Editor)})
         QObject::connect(typed, &QLineEdit::textChanged, this, [this] { KeepRecovery(); });
 }
 
@@ -99,13 +94,13 @@ QString TForm1::RecoveryFile() const {
 }
 
 void TForm1::KeepRecovery() {
-    if (recovering_ || !Grid1 || !SEdit1 || !SEdit2) return;
-    Recovery r{DataFileName, TableOf(Grid1), SEdit1->Text().str(), SEdit2->Text().str()};
+    if (recovering_ || !grid_ || !h1Edit_ || !h2Edit_) return;
+    Recovery r{DataFileName, TableOf(grid_), h1Edit_->Text().str(), h2Edit_->Text().str()};
     // A cell being typed counts as typed.
-    if (Grid1->Editor->isVisible() && Grid1->Row() >= 1 && Grid1->Row() <= kDataRows &&
-        Grid1->Col() >= 0 && Grid1->Col() < 4)
-        r.table.rows[static_cast<std::size_t>(Grid1->Row() - 1)]
-                    [static_cast<std::size_t>(Grid1->Col())] = Grid1->Editor->Text().str();
+    if (grid_->Editor->isVisible() && grid_->Row() >= 1 && grid_->Row() <= kDataRows &&
+        grid_->Col() >= 0 && grid_->Col() < 4)
+        r.table.rows[static_cast<std::size_t>(grid_->Row() - 1)]
+                    [static_cast<std::size_t>(grid_->Col())] = grid_->Editor->Text().str();
     WriteRecovery(RecoveryFile(), r);
 }
 
@@ -133,34 +128,34 @@ void TForm1::OfferRecovery() {
     box.exec();
     if (box.clickedButton() != restore) return DropRecovery();
     recovering_ = true;
-    PutTable(Grid1, r->table, kDataRows);
-    SEdit1->SetText(AnsiString(r->h1));
-    SEdit2->SetText(AnsiString(r->h2));
+    PutTable(grid_, r->table, kDataRows);
+    h1Edit_->SetText(AnsiString(r->h1));
+    h2Edit_->SetText(AnsiString(r->h2));
     recovering_ = false;
     StatusBar1->SetPanelText(0, StatusText("Восстановлены несохраненные изменения."));
 }
 
 void TForm1::CreateGrid() {
-    Grid1 = new TGrid1(this);
-    Grid1->EditAcross = 1;
-    Grid1->setParent(GroupBox1);
-    Grid1->show();
-    Grid1->SetColCount(4);
-    Grid1->SetDigitEd("dddd");
-    Grid1->VirCell("cccc");
+    grid_ = new TGrid1(this);
+    grid_->EditAcross = 1;
+    grid_->setParent(GroupBox1);
+    grid_->show();
+    grid_->SetColCount(4);
+    grid_->SetDigitEd("dddd");
+    grid_->VirCell("cccc");
     // Cell mode must be set before InitCell: only then can the user open the editor.
-    Grid1->SetOptions(Grid1->Options() & ~goRowSelect);
+    grid_->SetOptions(grid_->Options() & ~goRowSelect);
     const int colors[] = {clWindow,        clActiveCaption, clBlack,    0x00A8FAFA,
                           clBlack,         0x009AE9AE,      0x00E7CFE0, kExcludedText,
                           kExcludedFon[0], kExcludedFon[1], -1};
-    Grid1->ColorCell(colors);
-    Grid1->InitCell(11);
-    Grid1->SetRowCount(11);
-    SetAlign(Grid1, alClient);
-    Grid1->ReGridSize("ffff");
+    grid_->ColorCell(colors);
+    grid_->InitCell(11);
+    grid_->SetRowCount(11);
+    SetAlign(grid_, alClient);
+    grid_->ReGridSize("ffff");
     const char* titles[] = {"C1", "H1", "C2", "H2"};
-    for (int col = 0; col < 4; ++col) Grid1->Title(titles[col], col, "c4", 2);
-    Grid1->setAccessibleName(ToQ(Ansi("Калибровка")));
+    for (int col = 0; col < 4; ++col) grid_->Title(titles[col], col, "c4", 2);
+    grid_->setAccessibleName(ToQ(Ansi("Калибровка")));
 }
 
 std::string TForm1::LoadStartTable() {
@@ -173,7 +168,7 @@ std::string TForm1::LoadStartTable() {
     }
     if (!named) return note;
     try {
-        const DataFileRead read = ReadDataFile(Grid1, DataFileName, false);
+        const DataFileRead read = ReadDataFile(grid_, DataFileName, false);
         if (read.kind == DataFileRead::Foreign) {
             // Not ours: the window starts empty under the default name, so that no save can
             // replace that file unasked.
@@ -206,10 +201,10 @@ void TForm1::CreateHeightFields() {
         field->OnStale = [this] { MarkResultsStale(); };
         return field;
     };
-    SEdit1 = heightField(Edit1, "H1");
-    SEdit2 = heightField(Edit2, "H2");
-    setTabOrder(Button1, SEdit1);
-    setTabOrder(SEdit1, SEdit2);
+    h1Edit_ = heightField(Edit1, "H1");
+    h2Edit_ = heightField(Edit2, "H2");
+    setTabOrder(Button1, h1Edit_);
+    setTabOrder(h1Edit_, h2Edit_);
 }
 
 void TForm1::MarkResultsStale() {
@@ -264,7 +259,7 @@ void TForm1::PlaceChromatogramWindow() {
 }
 
 void TForm1::DrawPlot() {
-    const CalibTable table = TableOf(Grid1);
+    const CalibTable table = TableOf(grid_);
     const FittedCalibration fitted = FitCalibration(table);
     Plot->Show(BuildPlotData(table, fitted, straight_, Last.Sample()));
     Plot->ShowCheck(CheckCalibration(table, fitted, straight_));
@@ -294,16 +289,16 @@ void TForm1::ShowChromatograms(const QStringList& files) {
                     if (const PeakHeight& h = Chrom->Model().Heights().h[k];
                         h.source == HeightSource::Fit)
                         (k ? ChromOrigin.u2 : ChromOrigin.u1) = h.u;
-            SEdit1->SetText(FromQ(h1));
-            SEdit2->SetText(FromQ(h2));
+            h1Edit_->SetText(FromQ(h1));
+            h2Edit_->SetText(FromQ(h2));
             Guarded([this] { Button1Click(); });
         };
         Chrom->OnToCalibrationRow = [this](const QString& h1, const QString& h2) {
-            const int row = Grid1->Row();
+            const int row = grid_->Row();
             // Heights already in the row are a calibration's; there is no undo, so ask first.
-            auto cell = [row](int col) {
+            auto cell = [this, row](int col) {
                 char text[600] = "";  // a cell's text, without the blanks of a cleared one
-                Grid1->GetCell(col, row, text);
+                grid_->GetCell(col, row, text);
                 std::string s = text;
                 s.erase(0, s.find_first_not_of(' '));
                 s.erase(s.find_last_not_of(' ') + 1);
@@ -326,14 +321,14 @@ void TForm1::ShowChromatograms(const QStringList& files) {
                 box.exec();
                 if (box.clickedButton() != replace) return;
             }
-            Grid1->PutCell(1, row, FromQ(h1).c_str());
-            Grid1->PutCell(3, row, FromQ(h2).c_str());
-            AccessibleCellsChanged(Grid1, -1, -1);
+            grid_->PutCell(1, row, FromQ(h1).c_str());
+            grid_->PutCell(3, row, FromQ(h2).c_str());
+            AccessibleCellsChanged(grid_, -1, -1);
             TableChanged();
             StatusBar1->SetPanelText(
                 0, StatusText("Высоты записаны в строку " + std::to_string(row) + " таблицы."));
             // The next mixture's chromatogram goes into the next row.
-            if (row < kDataRows) Grid1->SetRow(row + 1);
+            if (row < kDataRows) grid_->SetRow(row + 1);
         };
     }
     Chrom->Open(files);
@@ -346,7 +341,7 @@ void TForm1::ShowChromatograms(const QStringList& files) {
 
 bool TForm1::CurrentReport(ReportData& r, const char* before) {
     if (Last.valid &&
-        MakeReport(r, TableOf(Grid1), Last.fitted,
+        MakeReport(r, TableOf(grid_), Last.fitted,
                    QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), Last.h1,
                    Last.h2, straight_, Last.c1, Last.c2, Last.status, ReportSample, 1,
                    ChromOrigin.Holds(Last.h1, Last.h2)
@@ -404,8 +399,8 @@ void TForm1::SaveReport() {
     ReportData r;
     if (!CurrentReport(r)) return;
     const QString path =
-        ReportFileDialog
-            ? ReportFileDialog()
+        reportFileDialog_
+            ? reportFileDialog_()
             : QFileDialog::getSaveFileName(
                   this, "Сохранить отчет",
                   ProposedReportName(FileNameToQ(AnsiString(DataFileName)), QDate::currentDate()),
@@ -433,14 +428,14 @@ void TForm1::RefreshPlot() {
     plotPending_ = true;
     QTimer::singleShot(0, this, [this] {
         plotPending_ = false;
-        if (Plot && Grid1) DrawPlot();
+        if (Plot && grid_) DrawPlot();
     });
 }
 
 TForm1::~TForm1() {
     // Controls still standing go with the window.
-    Grid1 = nullptr;
-    SEdit1 = SEdit2 = nullptr;
+    grid_ = nullptr;
+    h1Edit_ = h2Edit_ = nullptr;
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -574,17 +569,17 @@ void TForm1::SetTitle() {
 // ---- calculation and method ----
 
 void TForm1::Button1Click() {
-    FittedCalibration fitted = FitCalibration(TableOf(Grid1));
+    FittedCalibration fitted = FitCalibration(TableOf(grid_));
     const CalcOutcome r =
-        Calculate(fitted, SEdit1->Text().c_str(), SEdit2->Text().c_str(), straight_);
+        Calculate(fitted, h1Edit_->Text().c_str(), h2Edit_->Text().c_str(), straight_);
     StatusBar1->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
     if (!r.ok) return ShowUncertainty({});
     // Fitted heights bring their own uncertainty into U, as long as the fields hold them.
     ResultUncertainty u = UncertaintyModel(fitted).Of(straight_, r.c1, r.c2);
-    const QString h1 = ToQ(SEdit1->Text()).trimmed(), h2 = ToQ(SEdit2->Text()).trimmed();
+    const QString h1 = ToQ(h1Edit_->Text()).trimmed(), h2 = ToQ(h2Edit_->Text()).trimmed();
     if (ChromOrigin.Holds(h1, h2)) {
-        u = WithHeightUncertainty(u, fitted, straight_, TypedHeight(SEdit1->Text().c_str()),
-                                  TypedHeight(SEdit2->Text().c_str()), ChromOrigin.u1,
+        u = WithHeightUncertainty(u, fitted, straight_, TypedHeight(h1Edit_->Text().c_str()),
+                                  TypedHeight(h2Edit_->Text().c_str()), ChromOrigin.u1,
                                   ChromOrigin.u2);
         if (u.heights)
             StatusBar1->SetPanelText(
@@ -596,8 +591,8 @@ void TForm1::Button1Click() {
     Last = {true,
             r.c1,
             r.c2,
-            ToQ(SEdit1->Text()).trimmed(),
-            ToQ(SEdit2->Text()).trimmed(),
+            ToQ(h1Edit_->Text()).trimmed(),
+            ToQ(h2Edit_->Text()).trimmed(),
             QString::fromStdString(r.note),
             std::move(fitted)};
     RefreshPlot();
@@ -621,7 +616,7 @@ void TForm1::N6Click() {
 }
 
 void TForm1::N8Click() {
-    const FittedCalibration fitted = FitCalibration(TableOf(Grid1));
+    const FittedCalibration fitted = FitCalibration(TableOf(grid_));
     if (fitted.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(fitted.message));
     if (!fitted.Ok()) {
         MessQuery(Ansi("Ошибка калибровки !"), "", "Ok");
@@ -640,13 +635,13 @@ void TForm1::N8Click() {
 // ---- rows ----
 
 void TForm1::ExcludeCurrentRow() {
-    ToggleExcluded(Grid1->Row());
+    ToggleExcluded(grid_->Row());
 }
 
 void TForm1::ToggleExcluded(int row) {
-    const bool out = !Grid1->Excluded(row);
+    const bool out = !grid_->Excluded(row);
     std::string said;
-    if (!Grid1->SetExcluded(row, out)) {
+    if (!grid_->SetExcluded(row, out)) {
         said = "Строка " + std::to_string(row) +
                " не заполнена: исключить из расчета можно только полную строку.";
     } else {
@@ -658,30 +653,30 @@ void TForm1::ToggleExcluded(int row) {
 }
 
 void TForm1::SpeedButton1Click() {
-    if (Grid1->HasFocus == 0) return;
-    const int top = Grid1->TopRow(), row = Grid1->Row();
-    Grid1->DelLine(row);
-    Grid1->InsLine(Grid1->RowCount());
-    Grid1->SetTopRow(top);
-    Grid1->SetRow(row);
+    if (grid_->HasFocus == 0) return;
+    const int top = grid_->TopRow(), row = grid_->Row();
+    grid_->DelLine(row);
+    grid_->InsLine(grid_->RowCount());
+    grid_->SetTopRow(top);
+    grid_->SetRow(row);
 }
 
 void TForm1::SpeedButton2Click() {
-    if (Grid1->HasFocus == 0) return;
-    if (RowComplete(Grid1->RowCells(kDataRows))) return;
-    Grid1->Closed = 1;
-    Grid1->DelLine(10);
-    Grid1->InsLine(Grid1->Row());
-    Grid1->Closed = 0;
-    Grid1->AutoPut();
+    if (grid_->HasFocus == 0) return;
+    if (RowComplete(grid_->RowCells(kDataRows))) return;
+    grid_->Closed = 1;
+    grid_->DelLine(10);
+    grid_->InsLine(grid_->Row());
+    grid_->Closed = 0;
+    grid_->AutoPut();
 }
 
 void TForm1::SpeedButton3Click() {
     if (MessQuery(Ansi("Очистить всю таблицу ?"), Ansi("Сообщение"), Ansi("OK|Отменить")) == 2)
         return;
-    Grid1->ClearAll();
-    SEdit1->SetText("");
-    SEdit2->SetText("");
+    grid_->ClearAll();
+    h1Edit_->SetText("");
+    h2Edit_->SetText("");
     StatusBar1->SetPanelText(0, "");
 }
 
@@ -693,9 +688,9 @@ void TForm1::N2Click() {
     // The table goes only once a file is chosen and its text is in memory: a cancelled
     // load, or a file too big to hold, keeps the table and its name.
     const AnsiString chosen = OpenDialog1.FileName;
-    const DataFileRead read = ReadDataFile(Grid1, chosen.c_str(), true, [&] {
+    const DataFileRead read = ReadDataFile(grid_, chosen.c_str(), true, [&] {
         DropRecovery();
-        Grid1->ClearAll();
+        grid_->ClearAll();
         CopyN(DataFileName, chosen.c_str(), kMaxPath - 1);
         SetTitle();
     });
@@ -743,7 +738,7 @@ bool TForm1::SaveData() {
             return false;
         }
     }
-    if (WriteDataFile(Grid1, DataFileName)) {
+    if (WriteDataFile(grid_, DataFileName)) {
         DiskStamp = StampOf(DataFileName);
         DropRecovery();
         return true;
@@ -779,23 +774,23 @@ void TForm1::N9Click() {
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
-    SaveAnswer = MessQuery(Ansi("Сохранить результаты ?"), Ansi("Сообщение"), Ansi("Да|Нет"));
-    if (SaveAnswer == 0) canClose = false;
+    saveAnswer_ = MessQuery(Ansi("Сохранить результаты ?"), Ansi("Сообщение"), Ansi("Да|Нет"));
+    if (saveAnswer_ == 0) canClose = false;
 }
 
 void TForm1::FormClose(TCloseAction& action) {
     // A table that could not be written keeps the window open: nothing is lost.
-    if (SaveAnswer == 1 && !SaveData()) {
+    if (saveAnswer_ == 1 && !SaveData()) {
         action = caNone;
         return;
     }
     WriteSettings();
     DropRecovery();  // a clean exit: what was not saved, the user chose not to save
     if (Plot) Plot->close();
-    delete Grid1;
-    Grid1 = nullptr;
-    delete SEdit1;
-    SEdit1 = nullptr;
-    delete SEdit2;
-    SEdit2 = nullptr;
+    delete grid_;
+    grid_ = nullptr;
+    delete h1Edit_;
+    h1Edit_ = nullptr;
+    delete h2Edit_;
+    h2Edit_ = nullptr;
 }

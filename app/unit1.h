@@ -22,6 +22,13 @@ class TForm1 : public TForm {
     explicit TForm1(QWidget* owner);
     ~TForm1() override;
 
+    // The calibration table and the two height fields; null once the window has closed.
+    TGrid1* Grid() const { return grid_; }
+    TSedit* H1Edit() const { return h1Edit_; }
+    TSedit* H2Edit() const { return h2Edit_; }
+    // Stands in for the report's save dialog in tests: the name it returns is taken.
+    std::function<QString()>& ReportDialogHook() { return reportFileDialog_; }
+
     // Calculate and method commands
     void Button1Click();
     void N5Click();
@@ -123,6 +130,10 @@ class TForm1 : public TForm {
     void OfferRecovery();
 
   private:
+    TGrid1* grid_ = nullptr;
+    TSedit *h1Edit_ = nullptr, *h2Edit_ = nullptr;
+    int saveAnswer_ = 0;  // the answer to «Сохранить результаты ?» on closing
+    std::function<QString()> reportFileDialog_;
     bool straight_ = true;  // the method: the straight line, else the broken one; the menu shows it
     bool plotPending_ = false;
     bool recovering_ = false;  // the table is being put back: no recovery is written meanwhile
@@ -140,10 +151,6 @@ class TForm1 : public TForm {
 };
 
 extern TForm1* Form1;
-extern TGrid1* Grid1;
-extern TSedit* SEdit1;
-extern TSedit* SEdit2;
-extern int SaveAnswer;
 
 // Tool-bar pictures, drawn here: two bars and an arrow, a cross, a blue and a black cross.
 QPixmap InsertRowPicture();
@@ -157,6 +164,3 @@ QPixmap ChromatogramPicture();
 // A data file named on the command line: the window's current data file instead of the one
 // the settings file names.
 extern std::string StartFile;
-
-// Stands in for the report's save dialog in tests: the name it returns is taken.
-extern std::function<QString()> ReportFileDialog;

@@ -59,7 +59,7 @@ void SaveBeside(QWidget* other, const char* name) {
 }
 
 void Cell(int col, int row, const char* text) {
-    Grid1->PutCell(col, row, text);
+    Form1->Grid()->PutCell(col, row, text);
 }
 }  // namespace
 
@@ -79,10 +79,10 @@ int main(int argc, char** argv) {
                              {"1", "17", "3", "16"}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) Cell(c, r + 1, rows[r][c]);
-    SEdit1->SetText("26");
-    SEdit2->SetText("17");
+    Form1->H1Edit()->SetText("26");
+    Form1->H2Edit()->SetText("17");
     Form1->Button1Click();
-    Grid1->setFocus();
+    Form1->Grid()->setFocus();
     QApplication::processEvents();
     Save(Form1, "main-after-calculation.png");
 
@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
         Form1->Plot->close();
         Form1->ToggleExcluded(5);
         Form1->Button1Click();
-        Grid1->SetTopRow(2);
-        Grid1->SetRow(2);
-        Grid1->setFocus();
+        Form1->Grid()->SetTopRow(2);
+        Form1->Grid()->SetRow(2);
+        Form1->Grid()->setFocus();
         Form1->ShowPlot();
         SaveBeside(Form1->Plot, "plot-excluded-point.png");
         Form1->Plot->close();

@@ -58,7 +58,7 @@ struct App {
     std::string L4() const { return U(form->Label4->Caption()); }
     std::string CellText(int col, int row) const {
         char buf[600];
-        Grid1->GetCell(col, row, buf);
+        form->Grid()->GetCell(col, row, buf);
         return U(buf);
     }
     std::string Row(int r) const {
@@ -67,14 +67,14 @@ struct App {
 
     // Types into a cell as a user does: select it, Enter, the text, Enter.
     void TypeCell(int col, int row, const QString& text) {
-        Grid1->setFocus();
+        form->Grid()->setFocus();
         QApplication::processEvents();
-        Grid1->SetRow(row);
-        Grid1->SetCol(col);
-        Press(Grid1, Qt::Key_Return);
-        for (int i = 0; i < 30; ++i) Press(Grid1->Editor, Qt::Key_Backspace);
-        TypeText(Grid1->Editor, text);
-        Press(Grid1->Editor, Qt::Key_Return);
+        form->Grid()->SetRow(row);
+        form->Grid()->SetCol(col);
+        Press(form->Grid(), Qt::Key_Return);
+        for (int i = 0; i < 30; ++i) Press(form->Grid()->Editor, Qt::Key_Backspace);
+        TypeText(form->Grid()->Editor, text);
+        Press(form->Grid()->Editor, Qt::Key_Return);
         QApplication::processEvents();
     }
     void TypeTable(const std::vector<std::vector<QString>>& rows) {
@@ -82,13 +82,13 @@ struct App {
             for (int c = 0; c < 4; ++c) TypeCell(c, r + 1, rows[r][c]);
     }
     void Heights(const QString& h1, const QString& h2) {
-        for (TSedit* f : {SEdit1, SEdit2}) {
+        for (TSedit* f : {form->H1Edit(), form->H2Edit()}) {
             f->setFocus();
             f->selectAll();
             Press(f, Qt::Key_Backspace);
         }
-        TypeText(SEdit1, h1);
-        TypeText(SEdit2, h2);
+        TypeText(form->H1Edit(), h1);
+        TypeText(form->H2Edit(), h2);
     }
     void Calculate() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
 

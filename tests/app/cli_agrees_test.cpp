@@ -32,7 +32,7 @@ TEST(CommandLine, CalcGivesTheWindowsDigits) {
     app.TypeCell(1, 5, "9.3");
     app.TypeCell(2, 5, "2,5");
     app.TypeCell(3, 5, "12");
-    ASSERT_TRUE(WriteDataFile(Grid1, app.dir.File("t.dbp").c_str()));
+    ASSERT_TRUE(WriteDataFile(Form1->Grid(), app.dir.File("t.dbp").c_str()));
     for (auto [h1, h2] : {std::pair{"26", "17"}, {"40", "9"}, {"13,5", "30.25"}, {"7", "100"}}) {
         for (bool straight : {true, false}) {
             (straight ? app.form->N5 : app.form->N6).Action()->trigger();

@@ -11,7 +11,7 @@ namespace {
 void Numbered(App&, int rows = 10) {
     for (int r = 1; r <= rows; ++r)
         for (int c = 0; c < 4; ++c)
-            Grid1->PutCell(c, r, (std::to_string(r) + "." + std::to_string(c)).c_str());
+            Form1->Grid()->PutCell(c, r, (std::to_string(r) + "." + std::to_string(c)).c_str());
 }
 }  // namespace
 
@@ -19,27 +19,27 @@ TEST(RowCommands, DeleteAndInsertNeedTheGridToHoldTheFocus) {
     App app;
     app.Start();
     Numbered(app);
-    SEdit1->setFocus();
-    TypeText(SEdit1, "5");
+    Form1->H1Edit()->setFocus();
+    TypeText(Form1->H1Edit(), "5");
     QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);
     QTest::mouseClick(app.form->SpeedButton2, Qt::LeftButton);
     EXPECT_EQ(app.CellText(0, 3), "3.0");  // nothing happened
 
-    Grid1->setFocus();
+    Form1->Grid()->setFocus();
     QApplication::processEvents();
-    Grid1->SetRow(3);
+    Form1->Grid()->SetRow(3);
     QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);  // delete row 3
     EXPECT_EQ(app.CellText(0, 3), "4.0");
     EXPECT_EQ(app.CellText(0, 9), "10.0");
     EXPECT_EQ(app.Row(10), " | | | ");
-    EXPECT_EQ(Grid1->RowCount(), 11);
-    EXPECT_EQ(Grid1->Row(), 3);
+    EXPECT_EQ(Form1->Grid()->RowCount(), 11);
+    EXPECT_EQ(Form1->Grid()->Row(), 3);
 
-    Grid1->SetRow(10);
+    Form1->Grid()->SetRow(10);
     QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);  // delete row 10: emptied
     EXPECT_EQ(app.Row(10), " | | | ");
 
-    Grid1->SetRow(2);
+    Form1->Grid()->SetRow(2);
     QTest::mouseClick(app.form->SpeedButton2, Qt::LeftButton);  // insert at row 2
     EXPECT_EQ(app.Row(2), " | | | ");
     EXPECT_EQ(app.CellText(0, 3), "2.0");
@@ -54,12 +54,12 @@ TEST(RowCommands, InsertOnTheLastRow) {
     App app;
     app.Start();
     Numbered(app, 9);
-    Grid1->PutCell(0, 10, "partly");
-    Grid1->setFocus();
+    Form1->Grid()->PutCell(0, 10, "partly");
+    Form1->Grid()->setFocus();
     QApplication::processEvents();
-    Grid1->SetRow(10);
+    Form1->Grid()->SetRow(10);
     QTest::mouseClick(app.form->SpeedButton2, Qt::LeftButton);
-    EXPECT_EQ(Grid1->Row(), 9);
+    EXPECT_EQ(Form1->Grid()->Row(), 9);
     EXPECT_EQ(app.Row(9), " | | | ");
     EXPECT_EQ(app.CellText(0, 10), "9.0");
 }
@@ -68,10 +68,10 @@ TEST(RowCommands, WhileACellIsBeingEditedNothingHappens) {
     App app;
     app.Start();
     Numbered(app);
-    Grid1->setFocus();
-    Grid1->SetRow(3);
-    Press(Grid1, Qt::Key_Return);
-    ASSERT_TRUE(Grid1->Editor->isVisible());
+    Form1->Grid()->setFocus();
+    Form1->Grid()->SetRow(3);
+    Press(Form1->Grid(), Qt::Key_Return);
+    ASSERT_TRUE(Form1->Grid()->Editor->isVisible());
     QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(app.CellText(0, 3), "3.0");
 }
@@ -91,7 +91,7 @@ TEST(ClearAll, AnswersOkClosedAndCancel) {
         EXPECT_EQ(cap, "Сообщение");
         bool cleared = answer != 2;
         EXPECT_EQ(app.Row(5), cleared ? " | | | " : "5.0|5.1|5.2|5.3") << answer;
-        EXPECT_EQ(SEdit1->text().isEmpty(), cleared);
+        EXPECT_EQ(Form1->H1Edit()->text().isEmpty(), cleared);
         EXPECT_EQ(app.Status().empty(), cleared);
         EXPECT_EQ(app.L3(), "= 1.00");  // the labels are left alone
     }
@@ -129,7 +129,7 @@ TEST(Files, LoadSaveUnderANewNameAndRestart) {
     app.form->N13.Action()->trigger();
     EXPECT_FALSE(app.form->isVisible());
     EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), app.dir.File("копия.dbp"));
-    EXPECT_EQ(Grid1, nullptr);
+    EXPECT_EQ(Form1->Grid(), nullptr);
     delete app.form;
     app.form = nullptr;
 
@@ -188,7 +188,7 @@ TEST(Files, ATableThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_EQ(l2, "locked.dbp");
     EXPECT_EQ(cap, "Сообщение");
     EXPECT_TRUE(app.form->isVisible());
-    EXPECT_NE(Grid1, nullptr);
+    EXPECT_NE(Form1->Grid(), nullptr);
     EXPECT_EQ(app.Row(1), "1|2|3|4");
 
     app.ChooseFile("good.dbp");  // saving elsewhere works, and is reported by nothing

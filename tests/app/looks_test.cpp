@@ -9,13 +9,13 @@ TEST(Looks, TheTableHasTheKeyboardFromTheStart) {
     App app;
     app.Start();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), Grid1);
-    EXPECT_EQ(Grid1->HasFocus, 1);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Grid());
+    EXPECT_EQ(Form1->Grid()->HasFocus, 1);
     app.TypeTable(ExactRows());
     app.Heights("26", "17");
-    Grid1->setFocus();
+    Form1->Grid()->setFocus();
     QApplication::processEvents();
-    Press(Grid1, Qt::Key_Space);  // no calculation
+    Press(Form1->Grid(), Qt::Key_Space);  // no calculation
     EXPECT_EQ(app.L3(), "= ???");
 }
 
