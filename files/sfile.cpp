@@ -110,13 +110,14 @@ int sfile::GetToken(char* out, const char* delimiters) {
     char* p = cursor;
     while (*p && !InSet(delims, *p)) ++p;
     int len = static_cast<int>(p - cursor);
+    lastDelim_ = static_cast<signed char>(*p);
     if (len > tokenLimit) {
         len = tokenLimit;
-        LastDelim = -1;
+        lastDelim_ = -1;
     }
     CopyN(out, cursor, len);
     if (*p == 0) {
-        LastDelim = 0;
+        lastDelim_ = 0;
         cursor = p;
     } else {
         cursor = p + 1;

@@ -18,6 +18,9 @@ class sfile {
     static constexpr long kNoMemory = -2;
     long Save(const char* name);  // capacity, or -1 when the file could not be written
     int GetToken(char* out, const char* delimiters);
+    // How the last token ended: its delimiter (as a signed character), 0 at the end of the
+    // text, -1 when it was cut short at the token limit.
+    int LastDelim() const { return lastDelim_; }
     char* FindLine(const char* text, const char* delimiters);
     void PutToken(const char* text, const char* delimiters);
     void Append(const char* text);
@@ -33,4 +36,7 @@ class sfile {
     unsigned char grown = 0;
     std::int32_t tokenLimit;
     std::FILE* fp = nullptr;
+
+  private:
+    int lastDelim_ = 0;
 };

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-int LastDelim = 0;
-
 char* NewText(int n) {
     char* p = static_cast<char*>(std::malloc(static_cast<std::size_t>(n < 0 ? 0 : n) + 6));
     if (p) p[0] = 0;
@@ -40,23 +38,21 @@ void SqueezeSpaces(char* text) {
 }
 
 int InSet(const char* set, char ch) {
-    if (ch == 0 || !std::strchr(set, ch)) return 0;
-    LastDelim = static_cast<signed char>(ch);
-    return 1;
+    return ch != 0 && std::strchr(set, ch) ? 1 : 0;
 }
 
 int CharAllowed(const char* set, char ch) {
     return ch != 0 && std::strchr(set, ch) ? 1 : 0;
 }
 
-int CutField(char* text, char* out, const char* delims) {
+int CutField(char* text, char* out, const char* delims, int* delim) {
     out[0] = 0;
     if (!*text) return 0;
     char* p = text;
     while (*p && !InSet(delims, *p)) ++p;
     CopyN(out, text, static_cast<int>(p - text));
+    if (delim) *delim = static_cast<signed char>(*p);
     if (!*p) {
-        LastDelim = 0;
         text[0] = 0;
     } else {
         std::memmove(text, p + 1, std::strlen(p + 1) + 1);

@@ -4,10 +4,6 @@
 
 #include "ansistring.h"
 
-// How the last set-matching scan ended: the delimiter matched, 0 at the end of the text,
-// -1 when a token had to be cut short.
-extern int LastDelim;
-
 // A scratch text of n characters (n + 6 bytes from malloc, first byte zero); free() it.
 char* NewText(int n);
 
@@ -15,7 +11,9 @@ void DelSpaces(char* text);
 void SqueezeSpaces(char* text);
 int InSet(const char* set, char ch);
 int CharAllowed(const char* set, char ch);
-int CutField(char* text, char* out, const char* delims);
+// Cuts the first field off text into out; false when text was empty. delim, when given, is
+// told how the field ended: the delimiter (as a signed character), or 0 at the end of the text.
+int CutField(char* text, char* out, const char* delims, int* delim = nullptr);
 int SplitFields(const char* text, AnsiString* fields, int max, const char* delims);
 unsigned char UpChar(unsigned char ch);
 void UpStr(char* text);

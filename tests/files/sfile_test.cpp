@@ -40,7 +40,7 @@ TEST(TextBuffer, LongTokenIsCutButConsumedWhole) {
     f.Load("t.txt");
     char buf[100];
     EXPECT_EQ(f.GetToken(buf, "\r\n"), 80);
-    EXPECT_EQ(LastDelim, -1);
+    EXPECT_EQ(f.LastDelim(), -1);
 }
 
 TEST(TextBuffer, LoadRefusesMissingAndEmptyFiles) {

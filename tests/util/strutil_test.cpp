@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 std::string Apply(void (*f)(char*), std::string s) {
@@ -33,25 +34,29 @@ TEST(Blanks, SqueezeAndDelete) {
     }
 }
 
-TEST(Sets, ZeroIsNeverAMemberAndOnlyInSetRecordsTheMatch) {
-    LastDelim = 7;
+TEST(Sets, ZeroIsNeverAMember) {
     EXPECT_EQ(InSet("ab", 0), 0);
     EXPECT_EQ(CharAllowed("ab", 0), 0);
     EXPECT_EQ(CharAllowed("ab", 'b'), 1);
-    EXPECT_EQ(LastDelim, 7);
     EXPECT_EQ(InSet("ab", 'b'), 1);
-    EXPECT_EQ(LastDelim, 'b');
     EXPECT_EQ(InSet("\xE0", '\xE0'), 1);
-    EXPECT_EQ(LastDelim, -32);  // recorded as a signed character
 }
 
 TEST(Fields, CutFieldKeepsEmptyFieldsBetweenDelimiters) {
-    char text[] = "a||b";
+    char text[] =
+        "a||b\xE0"
+        "c";
     char out[16];
     std::string got;
-    while (CutField(text, out, "|")) got += std::string("[") + out + "]";
-    EXPECT_EQ(got, "[a][][b]");
-    EXPECT_EQ(LastDelim, 0);
+    // Each field tells how it ended: its delimiter, as a signed character, or 0 at the end.
+    int delim = 7;
+    std::vector<int> ends;
+    while (CutField(text, out, "|\xE0", &delim)) {
+        got += std::string("[") + out + "]";
+        ends.push_back(delim);
+    }
+    EXPECT_EQ(got, "[a][][b][c]");
+    EXPECT_EQ(ends, (std::vector<int>{'|', '|', -32, 0}));
 }
 
 TEST(Fields, SplitFieldsCounts) {
