@@ -49,12 +49,6 @@ bool HasDisplay() {
     return platform && *platform && std::strncmp(platform, "xcb", 3) != 0 &&
            std::strncmp(platform, "wayland", 7) != 0;
 }
-
-bool WantsReport(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--report", 8) == 0) return true;
-    return false;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,17 +62,18 @@ int main(int argc, char** argv) {
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         });
-        std::unique_ptr<QCoreApplication> core;
-        ReportWriter report;
-        if (WantsReport(argc, argv)) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            core = std::make_unique<QApplication>(argc, argv);
-            report = WriteReport;
-        } else {
-            core = std::make_unique<QCoreApplication>(argc, argv);
-        }
+        auto core = std::make_unique<QCoreApplication>(argc, argv);
         RussianQtTexts(qtTexts);
         const CommandLine cl = ParseCommandLine(core->arguments());
+        ReportWriter report;
+        if (cl.mode == CommandLine::Calc && !cl.report.isEmpty()) {
+            // The application object is made again with the widgets the report's pages take.
+            core.reset();
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            core = std::make_unique<QApplication>(argc, argv);
+            RussianQtTexts(qtTexts);
+            report = WriteReport;
+        }
         if (cl.mode != CommandLine::Window) return RunCommandLine(cl, stdout, stderr, report);
         file = cl.file;
     } else if (argc == 2) {

@@ -362,61 +362,80 @@ enum class Opt {
     Count
 };
 struct OptionSpec {
-    QStringList names;
-    const char* help;
+    Opt opt;
+    const char* shortName;  // nullptr when it has none
+    const char* name;
+    const char* help;   // "%1" stands for a default given where the parser is made
     const char* value;  // the value's name; nullptr for a switch
 };
+// Every option once, in the order of enum Opt (checked below): the parser, --help and the
+// modes' checks all read it.
+constexpr OptionSpec kSpecs[] = {
+    {Opt::Help, "h", "help", "Показать эту справку.", nullptr},
+    {Opt::Version, "v", "version", "Показать версию программы.", nullptr},
+    {Opt::Calc, nullptr, "calc",
+     "Рассчитать концентрации по двум высотам пиков H1 и H2, заданным после параметра "
+     "(отрицательные тоже): virdan --calc 26 17.",
+     nullptr},
+    {Opt::Batch, nullptr, "batch",
+     "Рассчитать образцы из файла (\"-\" - стандартный ввод): строки с высотами H1 и H2, "
+     "разделители \";\", \",\" или табуляция.",
+     "образцы"},
+    {Opt::Table, nullptr, "table",
+     "Файл калибровки (.dbp). По умолчанию тот, что открыло бы окно программы.", "файл"},
+    {Opt::Method, nullptr, "method",
+     "Метод расчета: straight или прямая (прямая линия, по умолчанию), broken или ломаная "
+     "(ломаная линия).",
+     "метод"},
+    {Opt::Output, nullptr, "output", "Файл для результатов пакетного расчета.", "файл"},
+    {Opt::Report, nullptr, "report", "Записать отчет о расчете в PDF.", "файл"},
+    {Opt::Sample, nullptr, "sample", "Название образца для отчета.", "образец"},
+    {Opt::Uncertainty, nullptr, "uncertainty",
+     "Добавить к результатам расширенную неопределенность (95\u00a0%): \" ±\u00a0U\" к "
+     "строкам --calc, столбцы U(C1) и U(C2) к строкам --batch.",
+     nullptr},
+    {Opt::Replicates, nullptr, "replicates",
+     "Число вводов пробы, по которым усреднены высоты (для неопределенности; по умолчанию "
+     "1).",
+     "M"},
+    {Opt::Peaks, nullptr, "peaks",
+     "Времена удерживания пиков 1 и 2 в минутах для хроматограмм AIA (.cdf): 2.5,3.1 или "
+     "\"2,5;3,1\".",
+     "T1,T2"},
+    {Opt::Window, nullptr, "window",
+     "Полуширина окна пика в минутах (по умолчанию 2 % времени удерживания, не меньше "
+     "0,05).",
+     "W"},
+    {Opt::Source, nullptr, "source",
+     "Откуда брать высоты: table (таблица пиков файла), signal (сигнал детектора) или fit "
+     "(разделение пиков: пара подогнана двумя пиками одной формы). По умолчанию из таблицы, "
+     "где в ней есть пик, иначе по сигналу.",
+     "источник"},
+    {Opt::Heights, nullptr, "heights", "Напечатать высоты двух пиков хроматограммы и их источник.",
+     "файл.cdf"},
+    {Opt::Check, nullptr, "check",
+     "Проверить калибровку по ее же смесям: каждая смесь рассчитана обратно и без себя "
+     "самой, с отклонениями в % от введенных концентраций.",
+     nullptr},
+    {Opt::Tolerance, nullptr, "tolerance", "Допуск проверки калибровки в % (по умолчанию %1).",
+     "P"},
+};
+constexpr bool EveryOptionInOrder() {
+    if (std::size(kSpecs) != static_cast<std::size_t>(Opt::Count)) return false;
+    for (std::size_t i = 0; i < std::size(kSpecs); ++i)
+        if (kSpecs[i].opt != static_cast<Opt>(i)) return false;
+    return true;
+}
+static_assert(EveryOptionInOrder(), "the option table must hold every option, in enum order");
+
 const OptionSpec& Spec(Opt o) {
-    static const OptionSpec kSpecs[static_cast<int>(Opt::Count)] = {
-        {{"h", "help"}, "Показать эту справку.", nullptr},
-        {{"v", "version"}, "Показать версию программы.", nullptr},
-        {{"calc"},
-         "Рассчитать концентрации по двум высотам пиков H1 и H2, заданным после параметра "
-         "(отрицательные тоже): virdan --calc 26 17.",
-         nullptr},
-        {{"batch"},
-         "Рассчитать образцы из файла (\"-\" - стандартный ввод): строки с высотами H1 и H2, "
-         "разделители \";\", \",\" или табуляция.",
-         "образцы"},
-        {{"table"},
-         "Файл калибровки (.dbp). По умолчанию тот, что открыло бы окно программы.",
-         "файл"},
-        {{"method"},
-         "Метод расчета: straight или прямая (прямая линия, по умолчанию), broken или ломаная "
-         "(ломаная линия).",
-         "метод"},
-        {{"output"}, "Файл для результатов пакетного расчета.", "файл"},
-        {{"report"}, "Записать отчет о расчете в PDF.", "файл"},
-        {{"sample"}, "Название образца для отчета.", "образец"},
-        {{"uncertainty"},
-         "Добавить к результатам расширенную неопределенность (95\u00a0%): \" ±\u00a0U\" к "
-         "строкам --calc, столбцы U(C1) и U(C2) к строкам --batch.",
-         nullptr},
-        {{"replicates"},
-         "Число вводов пробы, по которым усреднены высоты (для неопределенности; по умолчанию "
-         "1).",
-         "M"},
-        {{"peaks"},
-         "Времена удерживания пиков 1 и 2 в минутах для хроматограмм AIA (.cdf): 2.5,3.1 или "
-         "\"2,5;3,1\".",
-         "T1,T2"},
-        {{"window"},
-         "Полуширина окна пика в минутах (по умолчанию 2 % времени удерживания, не меньше "
-         "0,05).",
-         "W"},
-        {{"source"},
-         "Откуда брать высоты: table (таблица пиков файла), signal (сигнал детектора) или fit "
-         "(разделение пиков: пара подогнана двумя пиками одной формы). По умолчанию из таблицы, "
-         "где в ней есть пик, иначе по сигналу.",
-         "источник"},
-        {{"heights"}, "Напечатать высоты двух пиков хроматограммы и их источник.", "файл.cdf"},
-        {{"check"},
-         "Проверить калибровку по ее же смесям: каждая смесь рассчитана обратно и без себя "
-         "самой, с отклонениями в % от введенных концентраций.",
-         nullptr},
-        {{"tolerance"}, "Допуск проверки калибровки в % (по умолчанию 15).", "P"},
-    };
     return kSpecs[static_cast<int>(o)];
+}
+
+// The option's help with its default filled in.
+QString HelpOf(const OptionSpec& s) {
+    const QString help = s.help;
+    return s.opt == Opt::Tolerance ? help.arg(kDefaultTolerance) : help;
 }
 
 // The parser over the table, and the checks of what it found, each a small step: a step
@@ -428,8 +447,10 @@ class Parse {
             "Вирдан: концентрации двух компонентов по высотам их перекрывающихся пиков.");
         for (int o = 0; o < static_cast<int>(Opt::Count); ++o) {
             const OptionSpec& s = Spec(static_cast<Opt>(o));
-            options_.push_back(s.value ? QCommandLineOption(s.names, s.help, s.value)
-                                       : QCommandLineOption(s.names, s.help));
+            const QStringList names =
+                s.shortName ? QStringList{s.shortName, s.name} : QStringList{s.name};
+            options_.push_back(s.value ? QCommandLineOption(names, HelpOf(s), s.value)
+                                       : QCommandLineOption(names, HelpOf(s)));
         }
         p_.addOptions(options_);
         p_.addPositionalArgument("файл", "Файл данных (.dbp), который откроет окно программы.",
