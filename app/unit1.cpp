@@ -201,15 +201,15 @@ void TForm1::CreateHeightFields() {
         field->OnStale = [this] { MarkResultsStale(); };
         return field;
     };
-    h1Edit_ = heightField(Edit1, "H1");
-    h2Edit_ = heightField(Edit2, "H2");
-    setTabOrder(Button1, h1Edit_);
+    h1Edit_ = heightField(H1Place, "H1");
+    h2Edit_ = heightField(H2Place, "H2");
+    setTabOrder(CalculateButton, h1Edit_);
     setTabOrder(h1Edit_, h2Edit_);
 }
 
 void TForm1::MarkResultsStale() {
-    Label3->SetCaption(Stale());
-    Label4->SetCaption(Stale());
+    C1Result->SetCaption(Stale());
+    C2Result->SetCaption(Stale());
     ShowUncertainty({});
     ForgetResult();
 }
@@ -291,7 +291,7 @@ void TForm1::ShowChromatograms(const QStringList& files) {
                         (k ? ChromOrigin.u2 : ChromOrigin.u1) = h.u;
             h1Edit_->SetText(FromQ(h1));
             h2Edit_->SetText(FromQ(h2));
-            Guarded([this] { Button1Click(); });
+            Guarded([this] { calculate(); });
         };
         Chrom->OnToCalibrationRow = [this](const QString& h1, const QString& h2) {
             const int row = grid_->Row();
@@ -461,12 +461,12 @@ void TForm1::BuildLayout() {
         void (TForm1::*handler)();
     };
     static const ToolButton kButtons[] = {
-        {&TForm1::SpeedButton2, InsertRowPicture, "Вставить строку", nullptr,
-         Qt::CTRL | Qt::Key_Insert, "Ctrl+Insert", &TForm1::SpeedButton2Click},
-        {&TForm1::SpeedButton1, DeleteRowPicture, "Удалить строку", nullptr,
-         Qt::CTRL | Qt::Key_Delete, "Ctrl+Delete", &TForm1::SpeedButton1Click},
-        {&TForm1::SpeedButton3, ClearAllPicture, "Очистить все", nullptr,
-         Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, "Ctrl+Shift+Delete", &TForm1::SpeedButton3Click},
+        {&TForm1::InsertRowButton, InsertRowPicture, "Вставить строку", nullptr,
+         Qt::CTRL | Qt::Key_Insert, "Ctrl+Insert", &TForm1::insertRow},
+        {&TForm1::DeleteRowButton, DeleteRowPicture, "Удалить строку", nullptr,
+         Qt::CTRL | Qt::Key_Delete, "Ctrl+Delete", &TForm1::deleteRow},
+        {&TForm1::ClearTableButton, ClearAllPicture, "Очистить все", nullptr,
+         Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, "Ctrl+Shift+Delete", &TForm1::clearTable},
         {&TForm1::PlotButton, PlotPicture, "График калибровки (F4)", nullptr,
          QKeyCombination(Qt::Key_F4), nullptr, &TForm1::ShowPlot},
         {&TForm1::ReportButton, ReportPicture, "Отчет (Ctrl+P — печать)", nullptr,
@@ -492,21 +492,21 @@ void TForm1::BuildLayout() {
     GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
     Label1 = new TLabel(GroupBox2, 16, 45, "H1");
     Label2 = new TLabel(GroupBox2, 16, 85, "H2");
-    Label3 = new TLabel(GroupBox2, 136, 45, Stale());
-    Label4 = new TLabel(GroupBox2, 136, 85, Stale());
+    C1Result = new TLabel(GroupBox2, 136, 45, Stale());
+    C2Result = new TLabel(GroupBox2, 136, 85, Stale());
     // Beyond the specified window: each result's expanded uncertainty beside it.
     LabelU1 = new TLabel(GroupBox2, 188, 45, "");
     LabelU2 = new TLabel(GroupBox2, 188, 85, "");
     LabelU1->setAccessibleName("U(C1)");
     LabelU2->setAccessibleName("U(C2)");
-    Button1 = new TButton(GroupBox2, 240, 56, 65, 25, Ansi("Расчет"));
-    Button1->OnClick = [this] { Button1Click(); };
-    Edit1 = new TEdit(GroupBox2);
-    Edit1->setGeometry(40, 40, 89, 21);
-    Edit1->hide();
-    Edit2 = new TEdit(GroupBox2);
-    Edit2->setGeometry(40, 80, 89, 21);
-    Edit2->hide();
+    CalculateButton = new TButton(GroupBox2, 240, 56, 65, 25, Ansi("Расчет"));
+    CalculateButton->OnClick = [this] { calculate(); };
+    H1Place = new TEdit(GroupBox2);
+    H1Place->setGeometry(40, 40, 89, 21);
+    H1Place->hide();
+    H2Place = new TEdit(GroupBox2);
+    H2Place->setGeometry(40, 80, 89, 21);
+    H2Place->hide();
     StatusBar1 = new TStatusBar(c, 0, 276, 334, 19);
 
     MainMenu1.AddSubmenu(&N1, {&N2, &N3, &N12, &N13});
@@ -515,13 +515,13 @@ void TForm1::BuildLayout() {
     MainMenu1.AddSubmenu(&N4, {&N5, &N6, &N7, &N8});
     MainMenu1.AddAction(&N9);
     SetMenu(&MainMenu1);
-    N2.OnClick = [this] { N2Click(); };
-    N3.OnClick = [this] { N3Click(); };
-    N13.OnClick = [this] { N13Click(); };
-    N5.OnClick = [this] { N5Click(); };
-    N6.OnClick = [this] { N6Click(); };
-    N8.OnClick = [this] { N8Click(); };
-    N9.OnClick = [this] { N9Click(); };
+    N2.OnClick = [this] { loadData(); };
+    N3.OnClick = [this] { saveDataUnderName(); };
+    N13.OnClick = [this] { quit(); };
+    N5.OnClick = [this] { chooseStraightLine(); };
+    N6.OnClick = [this] { chooseBrokenLine(); };
+    N8.OnClick = [this] { showAdvice(); };
+    N9.OnClick = [this] { showAbout(); };
 
     for (TFileDialog* d :
          {static_cast<TFileDialog*>(&OpenDialog1), static_cast<TFileDialog*>(&SaveDialog1)}) {
@@ -548,7 +548,7 @@ void TForm1::BuildLayout() {
         const auto handler = b.handler;
         key(b.key, [this, handler] { (this->*handler)(); });
     }
-    key(Qt::Key_F9, [this] { Button1->click(); });
+    key(Qt::Key_F9, [this] { CalculateButton->click(); });
     key(Qt::CTRL | Qt::Key_P, [this] { PrintReport(); });
     key(Qt::CTRL | Qt::Key_C, [this] { CopyResult(); });
     key(Qt::Key_F10, [this] {
@@ -568,7 +568,7 @@ void TForm1::SetTitle() {
 
 // ---- calculation and method ----
 
-void TForm1::Button1Click() {
+void TForm1::calculate() {
     FittedCalibration fitted = FitCalibration(TableOf(grid_));
     const CalcOutcome r =
         Calculate(fitted, h1Edit_->Text().c_str(), h2Edit_->Text().c_str(), straight_);
@@ -586,8 +586,8 @@ void TForm1::Button1Click() {
                 0, StatusText(r.note + (r.note.empty() ? "" : " ") + kWithHeightsNote));
     }
     ShowUncertainty(u, r.c1, r.c2);
-    Label3->SetCaption(AnsiString("= ") + ResultText(r.c1));
-    Label4->SetCaption(AnsiString("= ") + ResultText(r.c2));
+    C1Result->SetCaption(AnsiString("= ") + ResultText(r.c1));
+    C2Result->SetCaption(AnsiString("= ") + ResultText(r.c2));
     Last = {true,
             r.c1,
             r.c2,
@@ -605,17 +605,17 @@ void TForm1::SetMethod(bool straight) {
     MarkResultsStale();
 }
 
-void TForm1::N5Click() {
+void TForm1::chooseStraightLine() {
     SetMethod(true);
-    Button1Click();
+    calculate();
 }
 
-void TForm1::N6Click() {
+void TForm1::chooseBrokenLine() {
     SetMethod(false);
-    Button1Click();
+    calculate();
 }
 
-void TForm1::N8Click() {
+void TForm1::showAdvice() {
     const FittedCalibration fitted = FitCalibration(TableOf(grid_));
     if (fitted.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(fitted.message));
     if (!fitted.Ok()) {
@@ -629,7 +629,7 @@ void TForm1::N8Click() {
     const int answer = MessQuery(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
     if (answer == 0) return;
     SetMethod(answer == 1);
-    Button1Click();
+    calculate();
 }
 
 // ---- rows ----
@@ -652,7 +652,7 @@ void TForm1::ToggleExcluded(int row) {
     StatusBar1->SetPanelText(0, StatusText(said));
 }
 
-void TForm1::SpeedButton1Click() {
+void TForm1::deleteRow() {
     if (grid_->HasFocus == 0) return;
     const int top = grid_->TopRow(), row = grid_->Row();
     grid_->DelLine(row);
@@ -661,7 +661,7 @@ void TForm1::SpeedButton1Click() {
     grid_->SetRow(row);
 }
 
-void TForm1::SpeedButton2Click() {
+void TForm1::insertRow() {
     if (grid_->HasFocus == 0) return;
     if (RowComplete(grid_->RowCells(kDataRows))) return;
     grid_->Closed = 1;
@@ -671,7 +671,7 @@ void TForm1::SpeedButton2Click() {
     grid_->AutoPut();
 }
 
-void TForm1::SpeedButton3Click() {
+void TForm1::clearTable() {
     if (MessQuery(Ansi("Очистить всю таблицу ?"), Ansi("Сообщение"), Ansi("OK|Отменить")) == 2)
         return;
     grid_->ClearAll();
@@ -682,7 +682,7 @@ void TForm1::SpeedButton3Click() {
 
 // ---- files ----
 
-void TForm1::N2Click() {
+void TForm1::loadData() {
     OpenDialog1.FileName = ShortName(AnsiString(DataFileName));
     if (!OpenDialog1.Execute(this)) return;
     // The table goes only once a file is chosen and its text is in memory: a cancelled
@@ -759,15 +759,15 @@ bool TForm1::SaveDataAs() {
     return true;
 }
 
-void TForm1::N3Click() {
+void TForm1::saveDataUnderName() {
     SaveDataAs();
 }
 
-void TForm1::N13Click() {
+void TForm1::quit() {
     Close();
 }
 
-void TForm1::N9Click() {
+void TForm1::showAbout() {
     Form2 = new TForm2(nullptr);
     Form2->ShowModal();
     Form2 = nullptr;

@@ -29,19 +29,19 @@ class TForm1 : public TForm {
     // Stands in for the report's save dialog in tests: the name it returns is taken.
     std::function<QString()>& ReportDialogHook() { return reportFileDialog_; }
 
-    // Calculate and method commands
-    void Button1Click();
-    void N5Click();
-    void N6Click();
-    void N8Click();  // method advice
+    // The calculation and the method
+    void calculate();
+    void chooseStraightLine();
+    void chooseBrokenLine();
+    void showAdvice();  // method advice
     // File, table and exit commands
-    void N2Click();
-    void N3Click();
-    void N13Click();
-    void N9Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    void loadData();
+    void saveDataUnderName();
+    void quit();
+    void showAbout();
+    void deleteRow();
+    void insertRow();
+    void clearTable();
     void FormCloseQuery(bool& canClose);
     void FormClose(TCloseAction& action);
 
@@ -51,9 +51,9 @@ class TForm1 : public TForm {
 
     TToolBar* ToolBar1;
     TPanel* Panel2;
-    TSpeedButton* SpeedButton1;
-    TSpeedButton* SpeedButton2;
-    TSpeedButton* SpeedButton3;
+    TSpeedButton* DeleteRowButton;
+    TSpeedButton* InsertRowButton;
+    TSpeedButton* ClearTableButton;
     // Beyond the specified tool bar: the calibration plot.
     TSpeedButton* PlotButton;
     QPointer<PlotWindow> Plot;
@@ -107,14 +107,14 @@ class TForm1 : public TForm {
     TGroupBox* GroupBox2;
     TLabel* Label1;
     TLabel* Label2;
-    TLabel* Label3;
-    TLabel* Label4;
+    TLabel* C1Result;
+    TLabel* C2Result;
     TLabel* LabelU1;  // the results' expanded uncertainties, beyond the specified window
     TLabel* LabelU2;
     void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
-    TButton* Button1;
-    TEdit* Edit1;
-    TEdit* Edit2;
+    TButton* CalculateButton;
+    TEdit* H1Place;
+    TEdit* H2Place;
     TStatusBar* StatusBar1;
     TMainMenu MainMenu1;
     TMenuItem N1, N2, N3, N12, N13, N4, N5, N6, N7, N8, N9;

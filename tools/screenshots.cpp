@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         for (int c = 0; c < 4; ++c) Cell(c, r + 1, rows[r][c]);
     Form1->H1Edit()->SetText("26");
     Form1->H2Edit()->SetText("17");
-    Form1->Button1Click();
+    Form1->calculate();
     Form1->Grid()->setFocus();
     QApplication::processEvents();
     Save(Form1, "main-after-calculation.png");
@@ -99,13 +99,13 @@ int main(int argc, char** argv) {
         for (int c = 0; c < 4; ++c) Cell(c, 5, doubtful[c]);
         // First the check beneath the charts: the doubtful row beyond the tolerance, selected
         // and ringed on both charts.
-        Form1->Button1Click();
+        Form1->calculate();
         Form1->ShowPlot();
         Form1->Plot->checkTable->setCurrentCell(4, 0);
         SaveBeside(Form1->Plot, "plot-check.png");
         Form1->Plot->close();
         Form1->ToggleExcluded(5);
-        Form1->Button1Click();
+        Form1->calculate();
         Form1->Grid()->SetTopRow(2);
         Form1->Grid()->SetRow(2);
         Form1->Grid()->setFocus();
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         Form1->Plot->close();
         Form1->ToggleExcluded(5);
         for (int c = 0; c < 4; ++c) Cell(c, 5, "");
-        Form1->Button1Click();
+        Form1->calculate();
     }
 
     // A chromatogram beside the window: the peak table's heights into the calculation.
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     }
 
     GrabNextModal("advice-box.png");
-    Form1->N8Click();
+    Form1->showAdvice();
     struct {
         const char *text, *buttons, *file;
     } boxes[] = {{"Сохранить результаты ?", "Да|Нет", "question-one-line-two-buttons.png"},
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         MessQuery(Ansi(b.text), Ansi("Сообщение"), Ansi(b.buttons));
     }
     GrabNextModal("about-box.png");
-    Form1->N9Click();
+    Form1->showAbout();
 
     // Each menu opened over the window: the screen, as the popup is a window of its own.
     for (auto [top, name] :

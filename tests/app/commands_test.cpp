@@ -21,14 +21,14 @@ TEST(RowCommands, DeleteAndInsertNeedTheGridToHoldTheFocus) {
     Numbered(app);
     Form1->H1Edit()->setFocus();
     TypeText(Form1->H1Edit(), "5");
-    QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);
-    QTest::mouseClick(app.form->SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);
+    QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);
     EXPECT_EQ(app.CellText(0, 3), "3.0");  // nothing happened
 
     Form1->Grid()->setFocus();
     QApplication::processEvents();
     Form1->Grid()->SetRow(3);
-    QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);  // delete row 3
+    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete row 3
     EXPECT_EQ(app.CellText(0, 3), "4.0");
     EXPECT_EQ(app.CellText(0, 9), "10.0");
     EXPECT_EQ(app.Row(10), " | | | ");
@@ -36,16 +36,16 @@ TEST(RowCommands, DeleteAndInsertNeedTheGridToHoldTheFocus) {
     EXPECT_EQ(Form1->Grid()->Row(), 3);
 
     Form1->Grid()->SetRow(10);
-    QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);  // delete row 10: emptied
+    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete row 10: emptied
     EXPECT_EQ(app.Row(10), " | | | ");
 
     Form1->Grid()->SetRow(2);
-    QTest::mouseClick(app.form->SpeedButton2, Qt::LeftButton);  // insert at row 2
+    QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);  // insert at row 2
     EXPECT_EQ(app.Row(2), " | | | ");
     EXPECT_EQ(app.CellText(0, 3), "2.0");
     EXPECT_EQ(app.CellText(0, 10), "10.0");  // the former row 9; the empty row 10 dropped
 
-    QTest::mouseClick(app.form->SpeedButton2, Qt::LeftButton);  // row 10 complete: refused
+    QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);  // row 10 complete: refused
     EXPECT_EQ(app.CellText(0, 10), "10.0");
     EXPECT_EQ(app.Row(2), " | | | ");
 }
@@ -58,7 +58,7 @@ TEST(RowCommands, InsertOnTheLastRow) {
     Form1->Grid()->setFocus();
     QApplication::processEvents();
     Form1->Grid()->SetRow(10);
-    QTest::mouseClick(app.form->SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);
     EXPECT_EQ(Form1->Grid()->Row(), 9);
     EXPECT_EQ(app.Row(9), " | | | ");
     EXPECT_EQ(app.CellText(0, 10), "9.0");
@@ -72,7 +72,7 @@ TEST(RowCommands, WhileACellIsBeingEditedNothingHappens) {
     Form1->Grid()->SetRow(3);
     Press(Form1->Grid(), Qt::Key_Return);
     ASSERT_TRUE(Form1->Grid()->Editor->isVisible());
-    QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);
     EXPECT_EQ(app.CellText(0, 3), "3.0");
 }
 
@@ -83,10 +83,10 @@ TEST(ClearAll, AnswersOkClosedAndCancel) {
         Numbered(app);
         app.Heights("1", "2");
         app.form->StatusBar1->SetPanelText(0, "x");
-        app.form->Label3->SetCaption("= 1.00");
+        app.form->C1Result->SetCaption("= 1.00");
         std::string l1, l2, cap;
         app.Answer(answer, &l1, &l2, &cap);
-        QTest::mouseClick(app.form->SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(app.form->ClearTableButton, Qt::LeftButton);
         EXPECT_EQ(l1, "Очистить всю таблицу ?");
         EXPECT_EQ(cap, "Сообщение");
         bool cleared = answer != 2;

@@ -110,7 +110,7 @@ TEST(Plot, FollowsEditsAndRowCommandsAndClosesWithTheWindow) {
     Settle();
     ASSERT_EQ(Form1->Grid()->HasFocus, 1);
     Form1->Grid()->SetRow(1);
-    QTest::mouseClick(app.form->SpeedButton1, Qt::LeftButton);  // delete the first row
+    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete the first row
     Settle();
     EXPECT_EQ(chart.points->count(), 4);
     EXPECT_EQ(Points(chart.points).front(), QPointF(1, 12));

@@ -120,9 +120,9 @@ TEST(Screen, TheBoxesArePaintedOnTheScreen) {
              bool canClose = true;
              Form1->FormCloseQuery(canClose);
          }},
-        {"clear question", [] { Form1->SpeedButton3Click(); }},
-        {"advice", [] { Form1->N8Click(); }},
-        {"about", [] { Form1->N9Click(); }},
+        {"clear question", [] { Form1->clearTable(); }},
+        {"advice", [] { Form1->showAdvice(); }},
+        {"about", [] { Form1->showAbout(); }},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.what);

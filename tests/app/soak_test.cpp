@@ -261,7 +261,7 @@ TEST(Soak, RandomUserActions) {
                         if (cell.find_first_not_of(' ') == std::string::npos) return false;
                     return true;
                 }();
-                QTest::mouseClick(remove ? app.form->SpeedButton1 : app.form->SpeedButton2,
+                QTest::mouseClick(remove ? app.form->DeleteRowButton : app.form->InsertRowButton,
                                   Qt::LeftButton);
                 if (acts && remove) {  // the rows below move up, an empty row comes last
                     for (int r = row; r < 10; ++r) model.Move(r + 1, r);
@@ -277,7 +277,7 @@ TEST(Soak, RandomUserActions) {
                 if (pick(8) == 0) {
                     const int answer = pick(3);
                     answerNext(answer);
-                    QTest::mouseClick(app.form->SpeedButton3, Qt::LeftButton);
+                    QTest::mouseClick(app.form->ClearTableButton, Qt::LeftButton);
                     if (answer != 2)
                         for (int r = 1; r <= 10; ++r) Blank(model, r);
                 }
