@@ -273,6 +273,18 @@ void TForm1::OpenChromatograms() {
     ShowChromatograms(ChromDialog.Files);
 }
 
+void TForm1::TakeChromHeights(const QString& h1, const QString& h2) {
+    // Where they came from, and a fitted height's uncertainty, for U and the report.
+    ChromOrigin = {h1, h2, Chrom ? Chrom->Origin() : QString()};
+    if (Chrom)
+        for (int k = 0; k < 2; ++k)
+            if (const PeakHeight& h = Chrom->Model().Heights().h[k]; h.source == HeightSource::Fit)
+                (k ? ChromOrigin.u2 : ChromOrigin.u1) = h.u;
+    h1Edit_->SetText(FromQ(h1));
+    h2Edit_->SetText(FromQ(h2));
+    Guarded([this] { calculate(); });
+}
+
 void TForm1::ShowChromatograms(const QStringList& files) {
     // The windows are remembered for this calibration: its data file's full path.
     const QString key = QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath();
@@ -283,15 +295,7 @@ void TForm1::ShowChromatograms(const QStringList& files) {
         Chrom->setAttribute(Qt::WA_DeleteOnClose);
         Chrom->setProperty("calibration", key);
         Chrom->OnToCalculation = [this](const QString& h1, const QString& h2) {
-            ChromOrigin = {h1, h2, Chrom ? Chrom->Origin() : QString()};
-            if (Chrom)
-                for (int k = 0; k < 2; ++k)
-                    if (const PeakHeight& h = Chrom->Model().Heights().h[k];
-                        h.source == HeightSource::Fit)
-                        (k ? ChromOrigin.u2 : ChromOrigin.u1) = h.u;
-            h1Edit_->SetText(FromQ(h1));
-            h2Edit_->SetText(FromQ(h2));
-            Guarded([this] { calculate(); });
+            TakeChromHeights(h1, h2);
         };
         Chrom->OnToCalibrationRow = [this](const QString& h1, const QString& h2) {
             const int row = grid_->Row();
@@ -439,43 +443,54 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
+namespace {
+// The tool bar, left to right: the specified buttons with their hints as they stand, then
+// the program's own. A screen reader also hears each one's key.
+struct ToolButton {
+    TSpeedButton* TForm1::*button;
+    QPixmap (*picture)();
+    const char* hint;
+    const char* name;  // the accessible name, when the hint is more than a name
+    QKeyCombination key;
+    const char* keyText;
+    void (TForm1::*handler)();
+};
+const ToolButton kButtons[] = {
+    {&TForm1::InsertRowButton, InsertRowPicture, "Вставить строку", nullptr,
+     Qt::CTRL | Qt::Key_Insert, "Ctrl+Insert", &TForm1::insertRow},
+    {&TForm1::DeleteRowButton, DeleteRowPicture, "Удалить строку", nullptr,
+     Qt::CTRL | Qt::Key_Delete, "Ctrl+Delete", &TForm1::deleteRow},
+    {&TForm1::ClearTableButton, ClearAllPicture, "Очистить все", nullptr,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, "Ctrl+Shift+Delete", &TForm1::clearTable},
+    {&TForm1::PlotButton, PlotPicture, "График калибровки (F4)", nullptr,
+     QKeyCombination(Qt::Key_F4), nullptr, &TForm1::ShowPlot},
+    {&TForm1::ReportButton, ReportPicture, "Отчет (Ctrl+P — печать)", nullptr, QKeyCombination(),
+     nullptr, &TForm1::ReportClick},
+    {&TForm1::ExcludeButton, ExcludeRowPicture, "Исключить строку (Ctrl+E)", "Исключить строку",
+     Qt::CTRL | Qt::Key_E, "Ctrl+E", &TForm1::ExcludeCurrentRow},
+    {&TForm1::ChromButton, ChromatogramPicture, "Хроматограмма (Ctrl+H)", "Хроматограмма",
+     Qt::CTRL | Qt::Key_H, "Ctrl+H", &TForm1::OpenChromatograms},
+};
+}  // namespace
+
 void TForm1::BuildLayout() {
     SetClientSize(334, 295);
     SetBorder(bsSingle, biSystemMenu | biMinimize);
     SetColor(clBtnFace);
     SetCaption(Ansi("Вирдан"));
-    QWidget* c = Client();
+    createToolBar();
+    createFields();
+    createMenu();
+    createDialogs();
+    createKeys();
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    OnClose = [this](TCloseAction& action) { FormClose(action); };
+}
 
-    ToolBar1 = new TToolBar(c, 334, 29);
+void TForm1::createToolBar() {
+    ToolBar1 = new TToolBar(Client(), 334, 29);
     Panel2 = new TPanel(ToolBar1, 0, 2, 12, 22);
     Panel2->BevelOuter = bvNone;
-    // The tool bar, left to right: the specified buttons with their hints as they stand, then
-    // the program's own. A screen reader also hears each one's key.
-    struct ToolButton {
-        TSpeedButton* TForm1::*button;
-        QPixmap (*picture)();
-        const char* hint;
-        const char* name;  // the accessible name, when the hint is more than a name
-        QKeyCombination key;
-        const char* keyText;
-        void (TForm1::*handler)();
-    };
-    static const ToolButton kButtons[] = {
-        {&TForm1::InsertRowButton, InsertRowPicture, "Вставить строку", nullptr,
-         Qt::CTRL | Qt::Key_Insert, "Ctrl+Insert", &TForm1::insertRow},
-        {&TForm1::DeleteRowButton, DeleteRowPicture, "Удалить строку", nullptr,
-         Qt::CTRL | Qt::Key_Delete, "Ctrl+Delete", &TForm1::deleteRow},
-        {&TForm1::ClearTableButton, ClearAllPicture, "Очистить все", nullptr,
-         Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, "Ctrl+Shift+Delete", &TForm1::clearTable},
-        {&TForm1::PlotButton, PlotPicture, "График калибровки (F4)", nullptr,
-         QKeyCombination(Qt::Key_F4), nullptr, &TForm1::ShowPlot},
-        {&TForm1::ReportButton, ReportPicture, "Отчет (Ctrl+P — печать)", nullptr,
-         QKeyCombination(), nullptr, &TForm1::ReportClick},
-        {&TForm1::ExcludeButton, ExcludeRowPicture, "Исключить строку (Ctrl+E)", "Исключить строку",
-         Qt::CTRL | Qt::Key_E, "Ctrl+E", &TForm1::ExcludeCurrentRow},
-        {&TForm1::ChromButton, ChromatogramPicture, "Хроматограмма (Ctrl+H)", "Хроматограмма",
-         Qt::CTRL | Qt::Key_H, "Ctrl+H", &TForm1::OpenChromatograms},
-    };
     int left = 12;
     for (const ToolButton& b : kButtons) {
         TSpeedButton* button = this->*b.button = new TSpeedButton(ToolBar1, left, 2, 23, 22);
@@ -487,7 +502,10 @@ void TForm1::BuildLayout() {
         const auto handler = b.handler;
         button->OnClick = [this, handler] { (this->*handler)(); };
     }
+}
 
+void TForm1::createFields() {
+    QWidget* c = Client();
     GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
     GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
     Label1 = new TLabel(GroupBox2, 16, 45, "H1");
@@ -508,7 +526,9 @@ void TForm1::BuildLayout() {
     H2Place->setGeometry(40, 80, 89, 21);
     H2Place->hide();
     StatusBar1 = new TStatusBar(c, 0, 276, 334, 19);
+}
 
+void TForm1::createMenu() {
     MainMenu1.AddSubmenu(&N1, {&N2, &N3, &N12, &N13});
     N5.SetChecked(true);
     N6.SetChecked(false);
@@ -522,7 +542,9 @@ void TForm1::BuildLayout() {
     N6.OnClick = [this] { chooseBrokenLine(); };
     N8.OnClick = [this] { showAdvice(); };
     N9.OnClick = [this] { showAbout(); };
+}
 
+void TForm1::createDialogs() {
     for (TFileDialog* d :
          {static_cast<TFileDialog*>(&OpenDialog1), static_cast<TFileDialog*>(&SaveDialog1)}) {
         d->DefaultExt = "dbp";
@@ -533,7 +555,9 @@ void TForm1::BuildLayout() {
     ChromDialog.InitialDir = ".";
     ChromDialog.MultiSelect = true;
     SaveDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
+}
 
+void TForm1::createKeys() {
     // Every command from the keyboard. The menu items show theirs; the tool-bar buttons and
     // «Расчет» have keys of their own.
     N2.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -554,9 +578,6 @@ void TForm1::BuildLayout() {
     key(Qt::Key_F10, [this] {
         MainMenu1.Bar()->setActiveAction(N1.Action());  // the first menu opens
     });
-
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    OnClose = [this](TCloseAction& action) { FormClose(action); };
 }
 
 void TForm1::SetTitle() {

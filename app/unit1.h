@@ -72,6 +72,8 @@ class TForm1 : public TForm {
     TOpenDialog ChromDialog;
     void OpenChromatograms();
     void ShowChromatograms(const QStringList& files);
+    // «В расчет»: the heights into the fields, with where they came from, and calculated.
+    void TakeChromHeights(const QString& h1, const QString& h2);
     void PlaceChromatogramWindow();
     // The last calculation while its labels stand, for the plot, the report and the
     // clipboard.
@@ -139,6 +141,13 @@ class TForm1 : public TForm {
     bool recovering_ = false;  // the table is being put back: no recovery is written meanwhile
     QString recoveryFolder_;
     void BuildLayout();
+    // Its steps: the tool bar, the height fields and results, the menu, the file dialogs and
+    // every command's key.
+    void createToolBar();
+    void createFields();
+    void createMenu();
+    void createDialogs();
+    void createKeys();
     void CreateGrid();
     std::string LoadStartTable();  // the current data file into the grid; a note for the user
     void CreateHeightFields();
