@@ -248,6 +248,67 @@ double HeightOf(const std::vector<Field>& fields, std::size_t k) {
 }
 }  // namespace
 
+namespace {
+// A text in the output's encoding: the input's, UTF-8 or Windows-1251.
+std::string Encoded(const std::string& s, bool utf8) {
+    return utf8 ? s : Ansi(s).str();
+}
+
+// What a row of the batch is calculated by, and written as.
+struct RowRules {
+    const FittedCalibration& calib;
+    bool straight;
+    const BatchStyle& style;
+    bool utf8;  // the input's encoding, which the output keeps; else Windows-1251
+    const BatchUncertainty& unc;
+};
+
+// A row's results after its own fields: the separator, C1, C2, the message, and U(C1), U(C2)
+// when asked for.
+void AppendCalculated(std::string& out, const std::vector<Field>& fields, const RowRules& rules,
+                      BatchResult& result) {
+    const BatchStyle& style = rules.style;
+    const char sep = style.separator;
+    std::string message;
+    CalcOutcome r;
+    try {
+        r = SolveHeights(rules.calib, HeightOf(fields, style.h1), HeightOf(fields, style.h2),
+                         rules.straight);
+        const std::string& said = r.ok ? r.note : r.refusal;
+        if (!said.empty()) message = Encoded(said, rules.utf8);
+    } catch (const EMathError& e) {
+        r.ok = false;
+        message = e.Message.str();
+    }
+    ++result.rows;
+    out.push_back(sep);
+    if (r.ok) {
+        AppendText(out, FormatResult(r.c1, style.decimal), style);
+        out.push_back(sep);
+        AppendText(out, FormatResult(r.c2, style.decimal), style);
+    } else {
+        ++result.errors;
+        out.push_back(sep);
+    }
+    out.push_back(sep);
+    out.append(CsvField(message, sep));
+    if (rules.unc.model) {
+        // The expanded uncertainties after the message; "?" where there is none to give.
+        const ResultUncertainty u =
+            r.ok ? rules.unc.model->Of(rules.straight, r.c1, r.c2, rules.unc.replicates)
+                 : ResultUncertainty{};
+        const double U[2] = {u.U1, u.U2}, c[2] = {r.c1, r.c2};
+        for (int k = 0; k < 2; ++k) {
+            out.push_back(sep);
+            if (u.known)
+                AppendText(out, UncertaintyText(U[k], c[k], style.decimal), style);
+            else if (r.ok)
+                out.push_back('?');
+        }
+    }
+}
+}  // namespace
+
 BatchResult RunBatch(const FittedCalibration& calib, std::string_view input, bool straight,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(long)>& progress, const BatchUncertainty& unc) {
@@ -262,11 +323,12 @@ BatchResult RunBatch(const FittedCalibration& calib, std::string_view input, boo
     const char sep = style.separator;
     const bool utf8 = ValidUtf8(input);
     // The output keeps the input's encoding: UTF-8, or Windows-1251.
-    auto text = [utf8](const std::string& s) { return utf8 ? s : Ansi(s).str(); };
-    std::string heading = std::string(1, sep) + "C1" + sep + "C2" + sep + text("Сообщение");
+    std::string heading =
+        std::string(1, sep) + "C1" + sep + "C2" + sep + Encoded("Сообщение", utf8);
     if (unc.model) heading += std::string(1, sep) + "U(C1)" + sep + "U(C2)";
 
     BatchResult result;
+    const RowRules rules{calib, straight, style, utf8, unc};
     std::vector<Field> fields;
     std::string out;
     out.reserve(std::min<std::size_t>(input.size() * 2 + 64, std::size_t{1} << 21));
@@ -290,42 +352,7 @@ BatchResult RunBatch(const FittedCalibration& calib, std::string_view input, boo
             continue;
         }
         Split(l.text, sep, fields);
-        std::string message;
-        CalcOutcome r;
-        try {
-            r = SolveHeights(calib, HeightOf(fields, style.h1), HeightOf(fields, style.h2),
-                             straight);
-            const std::string& said = r.ok ? r.note : r.refusal;
-            if (!said.empty()) message = text(said);
-        } catch (const EMathError& e) {
-            r.ok = false;
-            message = e.Message.str();
-        }
-        ++result.rows;
-        out.push_back(sep);
-        if (r.ok) {
-            AppendText(out, FormatResult(r.c1, style.decimal), style);
-            out.push_back(sep);
-            AppendText(out, FormatResult(r.c2, style.decimal), style);
-        } else {
-            ++result.errors;
-            out.push_back(sep);
-        }
-        out.push_back(sep);
-        out.append(CsvField(message, sep));
-        if (unc.model) {
-            // The expanded uncertainties after the message; "?" where there is none to give.
-            const ResultUncertainty u =
-                r.ok ? unc.model->Of(straight, r.c1, r.c2, unc.replicates) : ResultUncertainty{};
-            const double U[2] = {u.U1, u.U2}, c[2] = {r.c1, r.c2};
-            for (int k = 0; k < 2; ++k) {
-                out.push_back(sep);
-                if (u.known)
-                    AppendText(out, UncertaintyText(U[k], c[k], style.decimal), style);
-                else if (r.ok)
-                    out.push_back('?');
-            }
-        }
+        AppendCalculated(out, fields, rules, result);
         out.append(l.end);
     }
     write(out);
