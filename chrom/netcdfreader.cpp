@@ -112,6 +112,71 @@ class Nc {
     std::size_t bytes_;
 };
 
+// The signal, or why it cannot be read (empty when it can).
+std::string ReadSignal(const Nc& nc, Chromatogram& c) {
+    const int ordinate = nc.Var("ordinate_values");
+    // A header cut short reads as a file with nothing in it.
+    if (ordinate < 0 && nc.Variables() == 0) return Damaged(c.fileName);
+    if (ordinate < 0)
+        return "Файл netCDF " + c.fileName +
+               " не хроматограмма: в нем нет сигнала детектора (ordinate_values).";
+    if (!nc.Numbers(ordinate, c.signal))
+        return "Сигнал в файле " + c.fileName + " не читается: файл обрезан или поврежден.";
+    if (c.signal.empty()) return "В файле " + c.fileName + " пустой сигнал.";
+    for (double v : c.signal)
+        if (!std::isfinite(v) || std::fabs(v) >= kFill)
+            return "В сигнале файла " + c.fileName + " есть нечисловые или бесконечные значения.";
+    return {};
+}
+
+// Each point's time in minutes, or why there are none (empty when there are).
+std::string ReadTimes(const Nc& nc, double toMinutes, Chromatogram& c) {
+    const std::optional<std::string> uniform = nc.Text("uniform_sampling_flag");
+    if (uniform && Lower(*uniform).starts_with("n")) {
+        const int raw = nc.Var("raw_data_retention");
+        if (raw < 0 || !nc.Numbers(raw, c.times) || c.times.size() != c.signal.size())
+            return "В файле " + c.fileName +
+                   " нет времен точек (raw_data_retention) для неравномерной записи.";
+        for (double& t : c.times) t *= toMinutes;
+    } else {
+        const std::optional<double> interval = nc.Scalar("actual_sampling_interval");
+        const double delay = nc.Scalar("actual_delay_time").value_or(0.0);
+        if (!interval || !std::isfinite(*interval) || *interval <= 0 || !std::isfinite(delay))
+            return "В файле " + c.fileName + " нет шага записи (actual_sampling_interval).";
+        c.times.resize(c.signal.size());
+        for (std::size_t i = 0; i < c.times.size(); ++i)
+            c.times[i] = (delay + static_cast<double>(i) * *interval) * toMinutes;
+    }
+    for (std::size_t i = 0; i < c.times.size(); ++i)
+        if (!std::isfinite(c.times[i]) || (i > 0 && !(c.times[i] > c.times[i - 1])))
+            return "Времена точек в файле " + c.fileName + " не возрастают или не числа.";
+    return {};
+}
+
+// The peak table, when there is one; a peak without a usable time is no peak.
+void ReadPeaks(const Nc& nc, double toMinutes, Chromatogram& c) {
+    std::vector<double> times, heights;
+    const int rt = nc.Var("peak_retention_time");
+    if (rt < 0 || !nc.Numbers(rt, times)) return;
+    const int h = nc.Var("peak_height");
+    if (h < 0 || !nc.Numbers(h, heights) || heights.size() != times.size()) heights.clear();
+    std::string names;
+    std::size_t nameRows = 0, width = 0;
+    const int n = nc.Var("peak_name");
+    if (n < 0 || !nc.Chars(n, names, nameRows, width) || nameRows != times.size())
+        names.clear(), width = 0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (!std::isfinite(times[i]) || std::fabs(times[i]) >= kFill) continue;
+        ChromPeak p;
+        p.time = times[i] * toMinutes;
+        if (width) p.name = Clean(names.substr(i * width, width));
+        if (i < heights.size() && std::isfinite(heights[i]) && heights[i] >= 0 &&
+            heights[i] < kFill)
+            p.height = heights[i];
+        c.peaks.push_back(std::move(p));
+    }
+}
+
 ChromRead Read(const Nc& nc, const std::string& name) {
     ChromRead r;
     Chromatogram& c = r.chrom;
@@ -126,63 +191,9 @@ ChromRead Read(const Nc& nc, const std::string& name) {
     const double toMinutes =
         unit.find("min") != std::string::npos || unit.find("мин") != std::string::npos ? 1.0
                                                                                        : 1.0 / 60;
-
-    const int ordinate = nc.Var("ordinate_values");
-    // A header cut short reads as a file with nothing in it.
-    if (ordinate < 0 && nc.Variables() == 0) return Fail(Damaged(c.fileName));
-    if (ordinate < 0)
-        return Fail("Файл netCDF " + c.fileName +
-                    " не хроматограмма: в нем нет сигнала детектора (ordinate_values).");
-    if (!nc.Numbers(ordinate, c.signal))
-        return Fail("Сигнал в файле " + c.fileName + " не читается: файл обрезан или поврежден.");
-    if (c.signal.empty()) return Fail("В файле " + c.fileName + " пустой сигнал.");
-    for (double v : c.signal)
-        if (!std::isfinite(v) || std::fabs(v) >= kFill)
-            return Fail("В сигнале файла " + c.fileName +
-                        " есть нечисловые или бесконечные значения.");
-
-    const std::optional<std::string> uniform = nc.Text("uniform_sampling_flag");
-    if (uniform && Lower(*uniform).starts_with("n")) {
-        const int raw = nc.Var("raw_data_retention");
-        if (raw < 0 || !nc.Numbers(raw, c.times) || c.times.size() != c.signal.size())
-            return Fail("В файле " + c.fileName +
-                        " нет времен точек (raw_data_retention) для неравномерной записи.");
-        for (double& t : c.times) t *= toMinutes;
-    } else {
-        const std::optional<double> interval = nc.Scalar("actual_sampling_interval");
-        const double delay = nc.Scalar("actual_delay_time").value_or(0.0);
-        if (!interval || !std::isfinite(*interval) || *interval <= 0 || !std::isfinite(delay))
-            return Fail("В файле " + c.fileName + " нет шага записи (actual_sampling_interval).");
-        c.times.resize(c.signal.size());
-        for (std::size_t i = 0; i < c.times.size(); ++i)
-            c.times[i] = (delay + static_cast<double>(i) * *interval) * toMinutes;
-    }
-    for (std::size_t i = 0; i < c.times.size(); ++i)
-        if (!std::isfinite(c.times[i]) || (i > 0 && !(c.times[i] > c.times[i - 1])))
-            return Fail("Времена точек в файле " + c.fileName + " не возрастают или не числа.");
-
-    // The peak table, when there is one; a peak without a usable time is no peak.
-    std::vector<double> times, heights;
-    const int rt = nc.Var("peak_retention_time");
-    if (rt >= 0 && nc.Numbers(rt, times)) {
-        const int h = nc.Var("peak_height");
-        if (h < 0 || !nc.Numbers(h, heights) || heights.size() != times.size()) heights.clear();
-        std::string names;
-        std::size_t nameRows = 0, width = 0;
-        const int n = nc.Var("peak_name");
-        if (n < 0 || !nc.Chars(n, names, nameRows, width) || nameRows != times.size())
-            names.clear(), width = 0;
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            if (!std::isfinite(times[i]) || std::fabs(times[i]) >= kFill) continue;
-            ChromPeak p;
-            p.time = times[i] * toMinutes;
-            if (width) p.name = Clean(names.substr(i * width, width));
-            if (i < heights.size() && std::isfinite(heights[i]) && heights[i] >= 0 &&
-                heights[i] < kFill)
-                p.height = heights[i];
-            c.peaks.push_back(std::move(p));
-        }
-    }
+    if (std::string why = ReadSignal(nc, c); !why.empty()) return Fail(why);
+    if (std::string why = ReadTimes(nc, toMinutes, c); !why.empty()) return Fail(why);
+    ReadPeaks(nc, toMinutes, c);
     r.ok = true;
     return r;
 }
