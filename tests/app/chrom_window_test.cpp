@@ -18,6 +18,7 @@
 #include "axis.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
+#include "uncertainty.h"
 
 namespace {
 // The next file dialog takes these files from the working directory.
@@ -257,6 +258,14 @@ TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
     Settle();
     EXPECT_EQ(app.L3(), "= 2.00");
     EXPECT_EQ(app.L4(), "= 3.00");
+    // The fitted heights' uncertainty is in U, and the status line and tooltip say so; typed
+    // over, the heights are the user's and U is the calibration's alone.
+    EXPECT_NE(app.Status().find(kWithHeightsNote), std::string::npos) << app.Status();
+    EXPECT_TRUE(app.form->LabelU1->toolTip().contains("с неопределенностью высот подгонки"));
+    app.Heights("1040", "681");
+    app.Calculate();
+    EXPECT_EQ(app.Status().find(kWithHeightsNote), std::string::npos) << app.Status();
+    EXPECT_FALSE(app.form->LabelU1->toolTip().contains("высот подгонки"));
     // Back to the table in one box: both leave the fit.
     w->SetSource(0, HeightSource::Table);
     EXPECT_EQ(w->Model().Source(1), HeightSource::Table);
