@@ -89,11 +89,12 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     QGuiApplication::setDesktopFileName("lab.virdan.Virdan");
     RussianQtTexts(qtTexts);
-    if (!file.isEmpty())
-        StartFile = QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString();
+    const std::string startFile =
+        file.isEmpty() ? std::string()
+                       : QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString();
     try {
         Application->Initialize();
-        Application->CreateForm(Form1);
+        Application->CreateForm(Form1, startFile);
         Form1->show();
         Application->Run();
     } catch (const std::exception& e) {

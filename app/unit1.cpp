@@ -37,7 +37,6 @@
 #include "ukmas.h"
 
 TForm1* Form1 = nullptr;
-std::string StartFile;
 
 namespace {
 const char* const kAllowedHeight = "0123456789e-+.,";
@@ -52,7 +51,7 @@ AnsiString StatusText(const std::string& utf8) {
 }
 }  // namespace
 
-TForm1::TForm1(QWidget* owner)
+TForm1::TForm1(QWidget* owner, std::string startFile)
     : TForm(owner),
       N1(Ansi("Файл")),
       N2(Ansi("Загрузить")),
@@ -64,7 +63,8 @@ TForm1::TForm1(QWidget* owner)
       N6(Ansi(MethodName(false))),
       N7("-"),
       N8(Ansi("Совет")),
-      N9(Ansi("О программе")) {
+      N9(Ansi("О программе")),
+      startFile_(std::move(startFile)) {
     // A window of fixed size: no maximise button for the window manager to offer.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -161,8 +161,8 @@ void TForm1::CreateGrid() {
 std::string TForm1::LoadStartTable() {
     std::string note;  // what the status bar says of the start, UTF-8
     bool named = ReadSettings(&note);
-    if (!StartFile.empty()) {  // a data file given on the command line is the current one
-        CopyN(DataFileName, StartFile.c_str(), kMaxPath - 1);
+    if (!startFile_.empty()) {  // a data file given on the command line is the current one
+        CopyN(DataFileName, startFile_.c_str(), kMaxPath - 1);
         named = true;
         note.clear();
     }

@@ -19,7 +19,9 @@
 
 class TForm1 : public TForm {
   public:
-    explicit TForm1(QWidget* owner);
+    // startFile: a data file named on the command line, the current one instead of the one
+    // the settings file names.
+    explicit TForm1(QWidget* owner, std::string startFile = {});
     ~TForm1() override;
 
     // The calibration table and the two height fields; null once the window has closed.
@@ -135,6 +137,7 @@ class TForm1 : public TForm {
     TGrid1* grid_ = nullptr;
     TSedit *h1Edit_ = nullptr, *h2Edit_ = nullptr;
     int saveAnswer_ = 0;  // the answer to «Сохранить результаты ?» on closing
+    std::string startFile_;  // the data file named on the command line, if any
     std::function<QString()> reportFileDialog_;
     bool straight_ = true;  // the method: the straight line, else the broken one; the menu shows it
     bool plotPending_ = false;
@@ -169,7 +172,3 @@ QPixmap ReportPicture();
 QPixmap ClearAllPicture();
 QPixmap ExcludeRowPicture();
 QPixmap ChromatogramPicture();
-
-// A data file named on the command line: the window's current data file instead of the one
-// the settings file names.
-extern std::string StartFile;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 #include "ansistring.h"
 #include "graphics.h"
@@ -22,9 +23,10 @@ class TApplication : public QApplication {
     ~TApplication() override;
 
     void Initialize() {}
-    template <class F>
-    void CreateForm(F*& ref) {
-        ref = new F(nullptr);
+    // The form made with no owner, and what else its constructor takes.
+    template <class F, class... Args>
+    void CreateForm(F*& ref, Args&&... args) {
+        ref = new F(nullptr, std::forward<Args>(args)...);
         if (!mainForm_) mainForm_ = ref;
     }
     int Run();

@@ -29,14 +29,16 @@ struct App {
     std::vector<std::string> errors;  // what the application's error box showed
 
     // Files to lay down before the window starts: name and bytes.
-    void Start(const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    // startFile: the data file named on the command line.
+    void Start(const std::vector<std::pair<std::string, std::string>>& files = {},
+               const std::string& startFile = {}) {
         for (auto& [name, bytes] : files) {
             FILE* f = fopen(dir.File(QString::fromStdString(name)).c_str(), "wb");
             fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
         Application->ExceptionHook = [this](const AnsiString& t) { errors.push_back(t.str()); };
-        form = new TForm1(nullptr);
+        form = new TForm1(nullptr, startFile);
         Form1 = form;
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));

@@ -15,9 +15,7 @@ TEST(CommandLine, AFileGivenToTheWindowIsTheCurrentDataFile) {
             fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
-        StartFile = path;
-        app.Start({{"virdn.ini", "other.dbp"}});
-        StartFile.clear();
+        app.Start({{"virdn.ini", "other.dbp"}}, path);
         EXPECT_EQ(app.Title(), "Вирдан - Смесь.dbp");
         EXPECT_EQ(app.Row(1), exists ? "2|22|1|7" : "|||");
         EXPECT_STREQ(DataFileName, path.c_str());
