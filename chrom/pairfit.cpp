@@ -330,8 +330,8 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
     for (;;) {
         const MultiStart m = FitSeeds(r, w, g, previous);
         fit.starts += m.starts;
-        // With a component more the fit can only do worse than without: the fit without it
-        // stands, with its own verdict.
+        // With a component more no start converged: the fit without it stands, with its own
+        // verdict.
         if (!m.best.converged && previous) return poorer;
         if (!m.best.converged) {
             if (!m.closest.converged)
@@ -340,7 +340,7 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
         }
         EmgSum model(r.u, r.v, static_cast<int>(g.apex.size()));
         PairFit tried;
-        tried.starts = fit.starts;
+        tried.starts = fit.starts, tried.from = fit.from, tried.to = fit.to;
         const FitVerdict v = Fill(tried, model, m.best, c, r, w);
         const bool poor = v.fault == FitFault::PoorDescription;
         const auto more = poor ? ResidualPeak(model, m.best.x, r, g, threshold) : std::nullopt;

@@ -205,6 +205,11 @@ TEST(PairFit, RetentionWidthAreaAndResolution) {
         EXPECT_NEAR(f.peak[k].area, p.h[k] / top, 1e-3 * p.h[k] / top);
     }
     EXPECT_NEAR(f.resolution, 1.18 * p.Spacing() / (2 * width), 1e-3);
+    // The region fitted holds both peaks and the baseline on either side.
+    EXPECT_LT(f.from, p.Apex(0) - 3 * width);
+    EXPECT_GT(f.to, p.Apex(1) + 3 * width);
+    EXPECT_EQ(f.times.front(), f.from);
+    EXPECT_EQ(f.times.back(), f.to);
     EXPECT_NEAR(Resolution(f.peak[0], f.peak[1]), f.resolution, 1e-12);
 }
 
