@@ -590,27 +590,29 @@ QStringList ChromWindow::StatusLines(const ChromModel::Measured& m) {
 }
 
 void ChromWindow::DrawFit(const PairFit& fit) {
-    QList<QPointF> peaks[2], sum, base, residual, neighbours;
+    QList<QPointF> sum, base, residual, neighbours;
+    // Each component over the region, above the baseline: the windows' two, then the others.
+    std::vector<QList<QPointF>> each(fit.ok ? fit.components.size() : 2);
     if (fit.ok) {
         // The residual along the chart's foot, around a line a twentieth above the axis.
         const double foot = ui_.axisY->min() + (ui_.axisY->max() - ui_.axisY->min()) / 20;
         for (std::size_t i = 0; i < fit.times.size(); ++i) {
             const double t = fit.times[i], b = fit.Baseline(t);
-            const double p0 = fit.Component(0, t), p1 = fit.Component(1, t);
-            peaks[0].append(P(t, b + p0));
-            peaks[1].append(P(t, b + p1));
-            // The sum holds the windows' neighbours too, as the fit does.
-            double all = 0;
-            for (std::size_t k = 0; k < fit.components.size(); ++k) all += fit.Component(k, t);
+            double all = 0;  // the sum holds the windows' neighbours too, as the fit does
+            for (std::size_t k = 0; k < each.size(); ++k) {
+                const double y = fit.Component(k, t);
+                each[k].append(P(t, b + y));
+                all += y;
+            }
             sum.append(P(t, b + all));
             base.append(P(t, b));
             residual.append({t, foot + fit.residual[i] * yScale_});
         }
     }
-    // Each neighbour over the whole region, one after another: between them the line runs
-    // back along the baseline, where every component ends.
-    for (std::size_t k = 2; fit.ok && k < fit.components.size(); ++k)
-        for (double t : fit.times) neighbours.append(P(t, fit.Baseline(t) + fit.Component(k, t)));
+    const QList<QPointF>* peaks = each.data();
+    // The neighbours one after another: between them the line runs back along the baseline,
+    // where every component ends.
+    for (std::size_t k = 2; k < each.size(); ++k) neighbours.append(each[k]);
     for (int k = 0; k < 2; ++k) {
         fitPeak_[k]->replace(peaks[k]);
         fitPeak_[k]->setVisible(fit.ok);

@@ -37,18 +37,12 @@ namespace {
 // third of them from the stretch's own line within the threshold (a curve bends the thirds
 // apart; noise averages out of them).
 bool Straight(const Chromatogram& c, std::size_t from, std::size_t n, double threshold) {
-    double st = 0, sy = 0, stt = 0, sty = 0;
-    for (std::size_t i = from; i < from + n; ++i) {
-        const double t = c.times[i] - c.times[from];
-        st += t, sy += c.signal[i], stt += t * t, sty += t * c.signal[i];
-    }
-    const double m = static_cast<double>(n), d = m * stt - st * st;
-    const double b = d != 0 ? (m * sty - st * sy) / d : 0, a = (sy - b * st) / m;
+    const StretchLine line = LineThrough(c.times, c.signal, from, n);
     const std::size_t third = n / 3;
     for (std::size_t part = 0; part < 3; ++part) {
         double sum = 0;
         for (std::size_t i = from + part * third; i < from + (part + 1) * third; ++i)
-            sum += c.signal[i] - a - b * (c.times[i] - c.times[from]);
+            sum += c.signal[i] - line.At(c.times, from, i);
         if (std::fabs(sum / static_cast<double>(third)) > threshold) return false;
     }
     return true;
@@ -151,13 +145,19 @@ struct Descent {
 // From the point nearest `at`, up to the smoothed maximum next to it, then down either side.
 Descent Descend(const Chromatogram& c, double at, double noise, double low, double high) {
     const std::size_t n = c.times.size();
-    const std::vector<double> y = Smoothed(c.signal, 0, n, 1);
+    // The signal smoothed over three points, where the walk reads it.
+    const auto y = [&c, n](std::size_t i) {
+        const std::size_t a = i > 0 ? i - 1 : 0, b = std::min(n, i + 2);
+        double sum = 0;
+        for (std::size_t j = a; j < b; ++j) sum += c.signal[j];
+        return sum / static_cast<double>(b - a);
+    };
     const auto near = static_cast<std::size_t>(
         std::lower_bound(c.times.begin(), c.times.end(), at) - c.times.begin());
     Descent d;
     d.apex = std::min(near, n - 1);
     for (std::size_t i = d.apex > 3 ? d.apex - 3 : 0; i < std::min(n, d.apex + 4); ++i)
-        if (y[i] > y[d.apex]) d.apex = i;
+        if (y(i) > y(d.apex)) d.apex = i;
     for (int side = 0; side < 2; ++side) {
         const int dir = side ? 1 : -1;
         const double limit = side ? high : low;
@@ -166,15 +166,15 @@ Descent Descend(const Chromatogram& c, double at, double noise, double low, doub
             const std::size_t next = dir < 0 ? i - 1 : i + 1;
             if (dir < 0 ? c.times[next] < limit : c.times[next] > limit) break;
             i = next;
-            if (y[i] < y[lowest]) lowest = i;
+            if (y(i) < y(lowest)) lowest = i;
             const double threshold =
-                std::max(kDetectionLimit * noise, 2e-3 * (y[d.apex] - y[lowest]));
-            if (y[i] > y[lowest] + threshold) break;  // rising again: a valley behind
+                std::max(kDetectionLimit * noise, 2e-3 * (y(d.apex) - y(lowest)));
+            if (y(i) > y(lowest) + threshold) break;  // rising again: a valley behind
             // The fall over the last half of the way from the apex: a flank falls by much, a
             // baseline by no more than the threshold.
             const std::size_t gone = dir < 0 ? d.apex - i : i - d.apex;
             const std::size_t back = dir < 0 ? i + gone / 2 : i - gone / 2;
-            if (gone >= 4 && y[back] - y[i] < threshold) break;
+            if (gone >= 4 && y(back) - y(i) < threshold) break;
         }
         d.edge[side] = lowest;
     }

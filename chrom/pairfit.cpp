@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "cluster.h"
 #include "emg.h"
@@ -39,11 +40,13 @@ struct Seed {
 };
 
 // Where the starts begin: the baseline through the means of the region's three first and
-// three last points, the half-height width of the taller window peak, and each component's
-// place (for a window both its apex and the time the user chose).
+// three last points, the half-height width of the taller window peak, each window's peak at
+// its apex and at the time the user chose, and the neighbours.
 struct Guess {
     double base = 0, slope = 0, halfWidth = 0, top = 0;
-    std::vector<Seed> apex, chosen;
+    Seed apex[2], chosen[2];
+    std::vector<Seed> neighbours;
+    int Components() const { return 2 + static_cast<int>(neighbours.size()); }
 };
 
 FitVerdict Refusal(FitFault f, int count = 0, double limit = 0) {
@@ -117,7 +120,7 @@ FitVerdict WindowSeeds(const Region& r, const PeakWindow w[2], Guess& g, std::si
             v.peak = k;
             return v;
         }
-        g.apex.push_back(apex), g.chosen.push_back(chosen);
+        g.apex[k] = apex, g.chosen[k] = chosen;
     }
     return FitVerdict{};
 }
@@ -132,7 +135,7 @@ FitVerdict MakeGuess(const Region& r, const PeakWindow w[2], Guess& g) {
     std::size_t apexAt[2] = {0, 0};
     if (FitVerdict v = WindowSeeds(r, w, g, apexAt); !v.Ok()) return v;
     const int taller = g.apex[0].height >= g.apex[1].height ? 0 : 1;
-    g.top = g.apex[static_cast<std::size_t>(taller)].height;
+    g.top = g.apex[taller].height;
     if (!(g.top > 0)) return Refusal(FitFault::NoRise);
     // The width from the taller peak's outer flank, which its partner does not broaden.
     std::size_t left = apexAt[taller], right = apexAt[taller];
@@ -151,15 +154,17 @@ Seed NeighbourSeed(const Region& r, const Guess& g, double at) {
     return {at, Above(r, g, std::min(i, r.n - 1))};
 }
 
-Vector StartAt(const Guess& g, const std::vector<Seed>& seeds, double ratio) {
+// The windows' peaks at the places given, then the neighbours, with the tail τ/σ = ratio.
+Vector StartAt(const Guess& g, const Seed windows[2], double ratio) {
     const double s = g.halfWidth / 2.3548 / std::sqrt(1 + ratio * ratio), tau = ratio * s;
     const auto [offset, peak] = EmgMode(s, tau);
-    Vector x(EmgSum::Parameters(static_cast<int>(seeds.size())));
+    Vector x(EmgSum::Parameters(g.Components()));
     x[EmgSum::kB0] = g.base, x[EmgSum::kB1] = g.slope;
     x[EmgSum::kLogSigma] = std::log(s), x[EmgSum::kLogTau] = std::log(tau);
-    for (std::size_t k = 0; k < seeds.size(); ++k) {
-        x[EmgSum::Area(static_cast<int>(k))] = std::max(seeds[k].height, 0.05 * g.top) / peak;
-        x[EmgSum::Centre(static_cast<int>(k))] = seeds[k].at - offset;
+    for (int k = 0; k < g.Components(); ++k) {
+        const Seed& seed = k < 2 ? windows[k] : g.neighbours[static_cast<std::size_t>(k - 2)];
+        x[EmgSum::Area(k)] = std::max(seed.height, 0.05 * g.top) / peak;
+        x[EmgSum::Centre(k)] = seed.at - offset;
     }
     return x;
 }
@@ -168,10 +173,10 @@ Vector StartAt(const Guess& g, const std::vector<Seed>& seeds, double ratio) {
 // a half and one.
 std::vector<Vector> Starts(const Guess& g) {
     std::vector<Vector> starts;
-    for (const auto* seeds : {&g.apex, &g.chosen}) {
-        if (seeds == &g.chosen && g.chosen[0].at == g.apex[0].at && g.chosen[1].at == g.apex[1].at)
-            continue;
-        for (double ratio : {0.25, 0.5, 1.0}) starts.push_back(StartAt(g, *seeds, ratio));
+    const bool same = g.chosen[0].at == g.apex[0].at && g.chosen[1].at == g.apex[1].at;
+    for (const Seed* seeds : {g.apex, g.chosen}) {
+        if (seeds == g.chosen && same) continue;
+        for (double ratio : {0.25, 0.5, 1.0}) starts.push_back(StartAt(g, seeds, ratio));
     }
     return starts;
 }
@@ -198,14 +203,12 @@ FitVerdict Judge(const Vector& x, const Region& r, const PeakWindow w[2], int co
     return shape;
 }
 
-// Where the residual of a fit shows a peak of its own, above the threshold, in u; nothing
-// when it shows none.
-std::optional<Seed> ResidualPeak(EmgSum& model, const Vector& x, const Region& r, const Guess& g,
-                                 double threshold) {
-    Vector f(static_cast<Eigen::Index>(r.n));
-    model(x, f);
+// Where the residual of a fit (in the signal's unit) shows a peak of its own, above the
+// threshold, in u; nothing when it shows none.
+std::optional<Seed> ResidualPeak(const std::vector<double>& residual, const Region& r,
+                                 const Guess& g, double threshold) {
     std::vector<double> rest(r.n);
-    for (std::size_t i = 0; i < r.n; ++i) rest[i] = -f[static_cast<Eigen::Index>(i)];
+    for (std::size_t i = 0; i < r.n; ++i) rest[i] = residual[i] / r.Y;
     const auto half = static_cast<std::size_t>(g.halfWidth / 8 / r.du);
     const std::vector<double> smooth = Smoothed(rest, 0, r.n, half);
     const auto top = std::max_element(smooth.begin(), smooth.end());
@@ -213,26 +216,36 @@ std::optional<Seed> ResidualPeak(EmgSum& model, const Vector& x, const Region& r
     return Seed{r.u[static_cast<std::size_t>(top - smooth.begin())], *top};
 }
 
+// What every component shares, in the region's units: where the unit shape peaks and how
+// high, that height's change with log σ and log τ, and the width at half height.
+struct SharedShape {
+    double offset = 0, height = 0, dSigma = 0, dTau = 0, halfWidth = 0;
+    explicit SharedShape(const Vector& x) {
+        const double s = EmgSum::Sigma(x), tau = EmgSum::Tau(x);
+        std::tie(offset, height) = EmgMode(s, tau);
+        constexpr double h = 1e-5;
+        auto modeOf = [](double ss, double tt) { return EmgMode(ss, tt).second; };
+        dSigma = (modeOf(s * std::exp(h), tau) - modeOf(s * std::exp(-h), tau)) / (2 * h);
+        dTau = (modeOf(s, tau * std::exp(h)) - modeOf(s, tau * std::exp(-h))) / (2 * h);
+        halfWidth = EmgHalfWidth(s, tau);
+    }
+};
+
 // A fitted component in the run's units, and its height's uncertainty through the covariance
 // by the delta method.
-FittedPeak Physical(const Vector& x, int k, const Region& r, const Eigen::MatrixXd& cov) {
-    const double s = EmgSum::Sigma(x), tau = EmgSum::Tau(x);
-    const auto [offset, height] = EmgMode(s, tau);
-    constexpr double h = 1e-5;
-    auto modeOf = [](double ss, double tt) { return EmgMode(ss, tt).second; };
-    const double dSigma = (modeOf(s * std::exp(h), tau) - modeOf(s * std::exp(-h), tau)) / (2 * h);
-    const double dTau = (modeOf(s, tau * std::exp(h)) - modeOf(s, tau * std::exp(-h))) / (2 * h);
+FittedPeak Physical(const Vector& x, int k, const SharedShape& shape, const Region& r,
+                    const Eigen::MatrixXd& cov) {
     const double area = x[EmgSum::Area(k)];
     FittedPeak p;
-    p.height = area * height * r.Y;
+    p.height = area * shape.height * r.Y;
     p.centre = r.Time(x[EmgSum::Centre(k)]);
-    p.apexTime = r.Time(x[EmgSum::Centre(k)] + offset);
+    p.apexTime = r.Time(x[EmgSum::Centre(k)] + shape.offset);
     p.area = area * r.Y * r.T;
-    p.halfWidth = EmgHalfWidth(s, tau) * r.T;
+    p.halfWidth = shape.halfWidth * r.T;
     Vector grad = Vector::Zero(x.size());
-    grad[EmgSum::Area(k)] = height;
-    grad[EmgSum::kLogSigma] = area * dSigma;
-    grad[EmgSum::kLogTau] = area * dTau;
+    grad[EmgSum::Area(k)] = shape.height;
+    grad[EmgSum::kLogSigma] = area * shape.dSigma;
+    grad[EmgSum::kLogTau] = area * shape.dTau;
     const double variance = grad.dot(cov * grad);
     p.u = variance >= 0 ? std::sqrt(variance) * r.Y : NAN;
     return p;
@@ -255,7 +268,7 @@ void NearestInWindows(std::vector<FittedPeak>& components, const PeakWindow w[2]
         for (std::size_t j = 2; j < components.size(); ++j) {
             const double t = components[j].apexTime;
             if (t >= w[k].From() && t <= w[k].To() &&
-                std::fabs(t - w[k].centre) < std::fabs(components[k].apexTime - w[k].centre))
+                std::fabs(t - w[k].Time()) < std::fabs(components[k].apexTime - w[k].Time()))
                 std::swap(components[k], components[j]);
         }
 }
@@ -271,7 +284,9 @@ FitVerdict Fill(PairFit& fit, EmgSum& model, const StartOutcome& best, const Chr
     fit.baseTime = r.t0;
     fit.baseValue = r.y0 + r.Y * x[EmgSum::kB0];
     fit.baseSlope = r.Y * x[EmgSum::kB1] / r.T;
-    for (int k = 0; k < model.Components(); ++k) fit.components.push_back(Physical(x, k, r, cov));
+    const SharedShape shape(x);
+    for (int k = 0; k < model.Components(); ++k)
+        fit.components.push_back(Physical(x, k, shape, r, cov));
     NearestInWindows(fit.components, w);
     for (int k = 0; k < 2; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
     fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
@@ -297,7 +312,7 @@ FitVerdict Fill(PairFit& fit, EmgSum& model, const StartOutcome& best, const Chr
 // first when there is one.
 MultiStart FitSeeds(const Region& r, const PeakWindow w[2], const Guess& g,
                     const std::optional<Vector>& previous) {
-    const int m = static_cast<int>(g.apex.size());
+    const int m = g.Components();
     EmgSum model(r.u, r.v, m);
     std::vector<Vector> starts;
     if (previous) starts.push_back(*previous);
@@ -338,13 +353,13 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
                 return Refusal(FitFault::NotConverged, fit.starts, kMaxEvaluations);
             return m.closest.verdict;
         }
-        EmgSum model(r.u, r.v, static_cast<int>(g.apex.size()));
+        EmgSum model(r.u, r.v, g.Components());
         PairFit tried;
         tried.starts = fit.starts, tried.from = fit.from, tried.to = fit.to;
         const FitVerdict v = Fill(tried, model, m.best, c, r, w);
         const bool poor = v.fault == FitFault::PoorDescription;
-        const auto more = poor ? ResidualPeak(model, m.best.x, r, g, threshold) : std::nullopt;
-        if (!poor || !more || g.apex.size() >= kMostComponents) {
+        const auto more = poor ? ResidualPeak(tried.residual, r, g, threshold) : std::nullopt;
+        if (!poor || !more || g.Components() >= kMostComponents) {
             fit = std::move(tried);
             if (poor && more) {
                 FitVerdict cap = v;
@@ -355,7 +370,7 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
         }
         fit = std::move(tried);
         poorer = v;
-        g.apex.push_back(*more), g.chosen.push_back(*more);
+        g.neighbours.push_back(*more);
         previous = WithComponent(m.best.x, *more);
     }
 }
@@ -378,8 +393,8 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise
         const ClusterScale scale{noise, g.halfWidth * r.T, g.top * r.Y};
         const PointRange span{r.first, r.first + r.n};
         for (double t : NeighbourPeaks(c, span, windows, scale))
-            if (g.apex.size() < kMostComponents)
-                g.apex.push_back(NeighbourSeed(r, g, r.U(t))), g.chosen.push_back(g.apex.back());
+            if (g.Components() < kMostComponents)
+                g.neighbours.push_back(NeighbourSeed(r, g, r.U(t)));
         return FitCluster(fit, c, windows, r, g);
     };
     fit.verdict = run();

@@ -24,6 +24,20 @@ PointRange PointsBetween(const Chromatogram& c, double from, double to) {
     return {static_cast<std::size_t>(a - t.begin()), static_cast<std::size_t>(b - t.begin())};
 }
 
+StretchLine LineThrough(const std::vector<double>& t, const std::vector<double>& y,
+                        std::size_t from, std::size_t n) {
+    double st = 0, sy = 0, stt = 0, sty = 0;
+    for (std::size_t i = from; i < from + n; ++i) {
+        const double x = t[i] - t[from];
+        st += x, sy += y[i], stt += x * x, sty += x * y[i];
+    }
+    const double m = static_cast<double>(n), d = m * stt - st * st;
+    StretchLine line;
+    line.b = d != 0 ? (m * sty - st * sy) / d : 0;
+    line.a = (sy - line.b * st) / m;
+    return line;
+}
+
 namespace {
 // The deviation of the run's quietest stretches about their own straight lines: a baseline
 // that wanders is noise to a peak no higher than its wander. Stretches of a fiftieth of the
@@ -33,14 +47,11 @@ double QuietStretches(const std::vector<double>& t, const std::vector<double>& y
     const std::size_t n = y.size(), length = std::max<std::size_t>(16, n / 50);
     std::vector<double> rms;
     for (std::size_t from = 0; from + length <= n; from += length) {
-        double st = 0, sy = 0, stt = 0, sty = 0;
-        for (std::size_t i = from; i < from + length; ++i)
-            st += t[i], sy += y[i], stt += t[i] * t[i], sty += t[i] * y[i];
-        const double m = static_cast<double>(length), d = m * stt - st * st;
-        const double b = d != 0 ? (m * sty - st * sy) / d : 0, a = (sy - b * st) / m;
+        const StretchLine line = LineThrough(t, y, from, length);
         double ss = 0;
-        for (std::size_t i = from; i < from + length; ++i) ss += std::pow(y[i] - a - b * t[i], 2);
-        rms.push_back(std::sqrt(ss / (m - 2)));
+        for (std::size_t i = from; i < from + length; ++i)
+            ss += std::pow(y[i] - line.At(t, from, i), 2);
+        rms.push_back(std::sqrt(ss / (static_cast<double>(length) - 2)));
     }
     if (rms.size() < 4) return 0;
     const auto quartile = rms.begin() + static_cast<long>(rms.size() / 4);

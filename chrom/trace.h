@@ -51,6 +51,17 @@ struct PointRange {
 };
 PointRange PointsBetween(const Chromatogram& c, double from, double to);
 
+// The least-squares line through the points [from, from + n) of t and y, as y = a + b·(t -
+// t[from]).
+struct StretchLine {
+    double a = 0, b = 0;
+    double At(const std::vector<double>& t, std::size_t from, std::size_t i) const {
+        return a + b * (t[i] - t[from]);
+    }
+};
+StretchLine LineThrough(const std::vector<double>& t, const std::vector<double>& y,
+                        std::size_t from, std::size_t n);
+
 // The standard deviation of the signal's noise, estimated from the whole run: the largest of
 // the median of its second differences (scaled as for white noise), the signal's smallest step
 // over √12, and the deviation of its quietest stretches about their own lines. A height below

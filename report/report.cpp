@@ -94,7 +94,7 @@ bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration&
                                   Method(straight).toLower() + ", " +
                                   QString::fromStdString(PointsText(u.n)) +
                                   ", t = " + Fixed(u.t, 2) + ", m = " + QString::number(u.m) +
-                                  (u.heights ? "; с неопределенностью высот подгонки" : "")
+                                  (u.heights ? QString("; ") + kHeightsInU : QString())
                             : "Неопределенность не оценить: " + QString::fromStdString(u.reason);
     r.status = status.trimmed();
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");

@@ -127,8 +127,6 @@ ResultUncertainty WithHeightUncertainty(const ResultUncertainty& calib,
                                         const FittedCalibration& fitted, bool straight, double h1,
                                         double h2, double u1, double u2) {
     if (!calib.known || !(u1 > 0 || u2 > 0)) return calib;
-    const CalcOutcome at = SolveHeights(fitted, h1, h2, straight);
-    if (!at.ok) return calib;
     // Each concentration's change per unit of each height, by central differences.
     double d[2][2];  // d[concentration][height]
     const double h[2] = {h1, h2};
@@ -162,5 +160,5 @@ ResultUncertainty WithHeightUncertainty(const ResultUncertainty& calib,
 std::string UncertaintyBasis(const ResultUncertainty& u) {
     if (!u.known) return u.reason;
     return "95 %, t = " + FormatFixed(u.t, 0, 2) + ", " + PointsText(u.n) +
-           (u.heights ? "; с неопределенностью высот подгонки" : "");
+           (u.heights ? std::string("; ") + kHeightsInU : "");
 }

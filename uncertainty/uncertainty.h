@@ -30,6 +30,8 @@ ResultUncertainty WithHeightUncertainty(const ResultUncertainty& calib,
 // What the tooltip and the report say of it: "95 %, t = 2,31, n = 10 точек" and, with the
 // heights' uncertainty in it, "; с неопределенностью высот подгонки".
 std::string UncertaintyBasis(const ResultUncertainty& u);
+// How the basis of U names the heights' uncertainty in it.
+constexpr const char* kHeightsInU = "с неопределенностью высот подгонки";
 // What the status line adds when U holds the heights' uncertainty.
 constexpr const char* kWithHeightsNote = "U учитывает неопределенность высот подгонки.";
 
