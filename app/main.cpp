@@ -92,14 +92,15 @@ int main(int argc, char** argv) {
     const std::string startFile =
         file.isEmpty() ? std::string()
                        : QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString();
+    TForm1* form = nullptr;
     try {
         Application->Initialize();
-        Application->CreateForm(Form1, startFile);
-        Form1->show();
+        Application->CreateForm(form, startFile);
+        form->show();
         Application->Run();
     } catch (const std::exception& e) {
         Application->ShowException(e);
     }
-    delete Form1;
+    delete form;
     return 0;
 }

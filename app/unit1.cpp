@@ -36,8 +36,6 @@
 #include "strutil.h"
 #include "ukmas.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 const char* const kAllowedHeight = "0123456789e-+.,";
 const AnsiString& Stale() {
@@ -72,7 +70,7 @@ TForm1::TForm1(QWidget* owner, std::string startFile)
     BuildLayout();
     CreateGrid();
     const std::string note = LoadStartTable();
-    DiskStamp = StampOf(DataFileName);
+    DiskStamp = StampOf(dataFile_.c_str());
     CreateHeightFields();
     SetTitle();
     if (!note.empty()) StatusBar1->SetPanelText(0, StatusText(note));
@@ -90,12 +88,12 @@ TForm1::TForm1(QWidget* owner, std::string startFile)
 // ---- unsaved changes kept on disk ----
 
 QString TForm1::RecoveryFile() const {
-    return RecoveryPath(recoveryFolder_, DataFileName);
+    return RecoveryPath(recoveryFolder_, dataFile_.native());
 }
 
 void TForm1::KeepRecovery() {
     if (recovering_ || !grid_ || !h1Edit_ || !h2Edit_) return;
-    Recovery r{DataFileName, TableOf(grid_), h1Edit_->Text().str(), h2Edit_->Text().str()};
+    Recovery r{dataFile_.native(), TableOf(grid_), h1Edit_->Text().str(), h2Edit_->Text().str()};
     // A cell being typed counts as typed.
     if (grid_->Editor->isVisible() && grid_->Row() >= 1 && grid_->Row() <= kDataRows &&
         grid_->Col() >= 0 && grid_->Col() < 4)
@@ -113,7 +111,7 @@ void TForm1::OfferRecovery() {
     const QDateTime written = RecoveryTime(path);
     if (!written.isValid()) return;
     const std::optional<Recovery> r = ReadRecovery(path);
-    const QFileInfo data(QFile::decodeName(DataFileName));
+    const QFileInfo data(QFile::decodeName(dataFile_.c_str()));
     // Older than the data file: that file was saved since, by this program or another.
     if (!r || (data.exists() && data.lastModified() >= written)) return DropRecovery();
     QMessageBox box(QMessageBox::Question, "Сообщение",
@@ -160,27 +158,30 @@ void TForm1::CreateGrid() {
 
 std::string TForm1::LoadStartTable() {
     std::string note;  // what the status bar says of the start, UTF-8
-    bool named = ReadSettings(&note);
+    const SettingsRead settings = ReadSettingsFile();
+    dataFile_ = settings.path;
+    note = settings.note;
+    bool named = settings.named;
     if (!startFile_.empty()) {  // a data file given on the command line is the current one
-        CopyN(DataFileName, startFile_.c_str(), kMaxPath - 1);
+        dataFile_ = startFile_;
         named = true;
         note.clear();
     }
     if (!named) return note;
     try {
-        const DataFileRead read = ReadDataFile(grid_, DataFileName, false);
+        const DataFileRead read = ReadDataFile(grid_, dataFile_.c_str(), false);
         if (read.kind == DataFileRead::Foreign) {
             // Not ours: the window starts empty under the default name, so that no save can
             // replace that file unasked.
-            note = ForeignFileNote(ShortName(AnsiString(DataFileName)).c_str());
-            std::strcpy(DataFileName, kDefaultDataFile);
+            note = ForeignFileNote(ShortName(AnsiString(dataFile_.c_str())).c_str());
+            dataFile_ = kDefaultDataFile;
         } else if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) {
             note += (note.empty() ? "" : " ") + skipped;
         }
     } catch (const Exception& e) {
         // Too big to hold: the window starts empty under the default name, so that no save
         // can replace the file that could not be read.
-        std::strcpy(DataFileName, kDefaultDataFile);
+        dataFile_ = kDefaultDataFile;
         QTimer::singleShot(0, this, [text = e.Message] {
             if (Application) Application->ShowException(Exception(text));
         });
@@ -287,7 +288,7 @@ void TForm1::TakeChromHeights(const QString& h1, const QString& h2) {
 
 void TForm1::ShowChromatograms(const QStringList& files) {
     // The windows are remembered for this calibration: its data file's full path.
-    const QString key = QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath();
+    const QString key = QFileInfo(FileNameToQ(AnsiString(dataFile_.c_str()))).absoluteFilePath();
     if (Chrom && Chrom->property("calibration").toString() != key) Chrom->close(), Chrom = nullptr;
     const bool opened = !Chrom;
     if (opened) {
@@ -346,8 +347,8 @@ void TForm1::ShowChromatograms(const QStringList& files) {
 bool TForm1::CurrentReport(ReportData& r, const char* before) {
     if (Last.valid &&
         MakeReport(r, TableOf(grid_), Last.fitted,
-                   QFileInfo(FileNameToQ(AnsiString(DataFileName))).absoluteFilePath(), Last.h1,
-                   Last.h2, straight_, Last.c1, Last.c2, Last.status, ReportSample, 1,
+                   QFileInfo(FileNameToQ(AnsiString(dataFile_.c_str()))).absoluteFilePath(),
+                   Last.h1, Last.h2, straight_, Last.c1, Last.c2, Last.status, ReportSample, 1,
                    ChromOrigin.Holds(Last.h1, Last.h2)
                        ? std::array<double, 2>{ChromOrigin.u1, ChromOrigin.u2}
                        : std::array<double, 2>{0, 0})) {
@@ -402,13 +403,13 @@ void TForm1::PrintReport() {
 void TForm1::SaveReport() {
     ReportData r;
     if (!CurrentReport(r)) return;
-    const QString path =
-        reportFileDialog_
-            ? reportFileDialog_()
-            : QFileDialog::getSaveFileName(
-                  this, "Сохранить отчет",
-                  ProposedReportName(FileNameToQ(AnsiString(DataFileName)), QDate::currentDate()),
-                  "PDF (*.pdf)");
+    const QString path = reportFileDialog_
+                             ? reportFileDialog_()
+                             : QFileDialog::getSaveFileName(
+                                   this, "Сохранить отчет",
+                                   ProposedReportName(FileNameToQ(AnsiString(dataFile_.c_str())),
+                                                      QDate::currentDate()),
+                                   "PDF (*.pdf)");
     if (path.isEmpty()) return;
     if (!SaveReportPdf(r, path))
         MessQuery(Ansi("Файл не сохранен:|") + FromQ(QFileInfo(path).fileName()), Ansi("Сообщение"),
@@ -440,7 +441,6 @@ TForm1::~TForm1() {
     // Controls still standing go with the window.
     grid_ = nullptr;
     h1Edit_ = h2Edit_ = nullptr;
-    if (Form1 == this) Form1 = nullptr;
 }
 
 namespace {
@@ -582,7 +582,7 @@ void TForm1::createKeys() {
 
 void TForm1::SetTitle() {
     QString title = ToQ(Ansi("Вирдан"));
-    const AnsiString name = ShortName(AnsiString(DataFileName));
+    const AnsiString name = ShortName(AnsiString(dataFile_.c_str()));
     if (name.Length()) title += ToQ(Ansi(" - ")) + FileNameToQ(name);
     setWindowTitle(title);
 }
@@ -704,7 +704,7 @@ void TForm1::clearTable() {
 // ---- files ----
 
 void TForm1::loadData() {
-    OpenDialog1.FileName = ShortName(AnsiString(DataFileName));
+    OpenDialog1.FileName = ShortName(AnsiString(dataFile_.c_str()));
     if (!OpenDialog1.Execute(this)) return;
     // The table goes only once a file is chosen and its text is in memory: a cancelled
     // load, or a file too big to hold, keeps the table and its name.
@@ -712,7 +712,7 @@ void TForm1::loadData() {
     const DataFileRead read = ReadDataFile(grid_, chosen.c_str(), true, [&] {
         DropRecovery();
         grid_->ClearAll();
-        CopyN(DataFileName, chosen.c_str(), kMaxPath - 1);
+        dataFile_ = chosen.c_str();
         SetTitle();
     });
     if (read.kind == DataFileRead::Foreign) {
@@ -721,7 +721,7 @@ void TForm1::loadData() {
                   Ansi("Сообщение"), "OK");
         return;
     }
-    DiskStamp = StampOf(DataFileName);
+    DiskStamp = StampOf(dataFile_.c_str());
     DropRecovery();  // the table is the file's
     StatusBar1->SetPanelText(0, StatusText(SkippedRowsNote(read)));
 }
@@ -749,9 +749,9 @@ OnDisk AskChangedOnDisk(QWidget* parent, const QString& name) {
 }  // namespace
 
 bool TForm1::SaveData() {
-    if (ChangedSince(DiskStamp, DataFileName)) {
+    if (ChangedSince(DiskStamp, dataFile_.c_str())) {
         const OnDisk answer =
-            AskChangedOnDisk(this, FileNameToQ(ShortName(AnsiString(DataFileName))));
+            AskChangedOnDisk(this, FileNameToQ(ShortName(AnsiString(dataFile_.c_str()))));
         if (answer == OnDisk::AnotherName) return SaveDataAs();
         if (answer == OnDisk::Cancel) {
             StatusBar1->SetPanelText(
@@ -759,21 +759,21 @@ bool TForm1::SaveData() {
             return false;
         }
     }
-    if (WriteDataFile(grid_, DataFileName)) {
-        DiskStamp = StampOf(DataFileName);
+    if (WriteDataFile(grid_, dataFile_.c_str())) {
+        DiskStamp = StampOf(dataFile_.c_str());
         DropRecovery();
         return true;
     }
-    AnsiString name = FromQ(FileNameToQ(ShortName(AnsiString(DataFileName))));
+    AnsiString name = FromQ(FileNameToQ(ShortName(AnsiString(dataFile_.c_str()))));
     MessQuery(Ansi("Файл не сохранен:|") + name, Ansi("Сообщение"), "OK");
     return false;
 }
 
 bool TForm1::SaveDataAs() {
-    SaveDialog1.FileName = ShortName(AnsiString(DataFileName));
+    SaveDialog1.FileName = ShortName(AnsiString(dataFile_.c_str()));
     if (!SaveDialog1.Execute(this)) return false;
     const QString before = RecoveryFile();
-    CopyN(DataFileName, SaveDialog1.FileName.c_str(), kMaxPath - 1);
+    dataFile_ = SaveDialog1.FileName.c_str();
     SetTitle();
     if (!SaveData()) return false;
     QFile::remove(before);  // the changes are in the file of the new name
@@ -805,7 +805,7 @@ void TForm1::FormClose(TCloseAction& action) {
         action = caNone;
         return;
     }
-    WriteSettings();
+    WriteSettings(dataFile_);
     DropRecovery();  // a clean exit: what was not saved, the user chose not to save
     if (Plot) Plot->close();
     delete grid_;

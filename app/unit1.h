@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ class TForm1 : public TForm {
     TSedit* H2Edit() const { return h2Edit_; }
     // Stands in for the report's save dialog in tests: the name it returns is taken.
     std::function<QString()>& ReportDialogHook() { return reportFileDialog_; }
+    // The current data file: the one the table was read from or is saved to.
+    const std::filesystem::path& DataFile() const { return dataFile_; }
 
     // The calculation and the method
     void calculate();
@@ -138,6 +141,7 @@ class TForm1 : public TForm {
     TSedit *h1Edit_ = nullptr, *h2Edit_ = nullptr;
     int saveAnswer_ = 0;  // the answer to «Сохранить результаты ?» on closing
     std::string startFile_;  // the data file named on the command line, if any
+    std::filesystem::path dataFile_;
     std::function<QString()> reportFileDialog_;
     bool straight_ = true;  // the method: the straight line, else the broken one; the menu shows it
     bool plotPending_ = false;
@@ -161,8 +165,6 @@ class TForm1 : public TForm {
     // another program wrote since asks first.
     FileStamp DiskStamp;
 };
-
-extern TForm1* Form1;
 
 // Tool-bar pictures, drawn here: two bars and an arrow, a cross, a blue and a black cross.
 QPixmap InsertRowPicture();

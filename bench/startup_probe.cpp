@@ -32,17 +32,19 @@ class FirstPaint : public QObject {
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             return false;
         }
-        QTimer::singleShot(0, qApp, [] {
+        QTimer::singleShot(0, qApp, [this] {
             auto* answer = new QTimer(qApp);
             QObject::connect(answer, &QTimer::timeout, [] {
                 if (auto* box = dynamic_cast<TMessag1*>(QApplication::activeModalWidget()))
                     box->Button2Click();
             });
             answer->start(20);
-            Form1->Close();
+            if (form) form->Close();
         });
         return false;
     }
+
+    TForm1* form = nullptr;
 
   private:
     bool close_;
@@ -90,13 +92,15 @@ int main(int argc, char** argv) {
         w.show();
         return app.exec();
     }
-    Application->CreateForm(Form1);
-    Form1->show();
+    TForm1* form = nullptr;
+    Application->CreateForm(form);
+    probe.form = form;
+    form->show();
     app.exec();
     if (!close) {
-        Form1->OnCloseQuery = nullptr;
-        Form1->OnClose = nullptr;
+        form->OnCloseQuery = nullptr;
+        form->OnClose = nullptr;
     }
-    delete Form1;
+    delete form;
     return 0;
 }

@@ -12,8 +12,6 @@
 #include "sfile.h"
 #include "strutil.h"
 
-char DataFileName[kMaxPath];
-
 std::string DataHeader() {
     return Ansi(kDataHeaderText).str();
 }
@@ -73,15 +71,9 @@ SettingsRead ReadSettingsFile() {
     return r;
 }
 
-bool ReadSettings(std::string* note) {
-    const SettingsRead r = ReadSettingsFile();
-    CopyN(DataFileName, r.path.c_str(), kMaxPath - 1);
-    if (note) *note = r.note;
-    return r.named;
-}
-
-bool WriteSettings() {
-    return SaveFileSafely(kSettingsFile, DataFileName, std::strlen(DataFileName));
+bool WriteSettings(const std::filesystem::path& dataFile) {
+    const std::string& bytes = dataFile.native();
+    return SaveFileSafely(kSettingsFile, bytes.data(), bytes.size());
 }
 
 std::string SkippedRowsNote(const DataFileRead& read) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,7 +11,6 @@
 
 // Room for the platform's longest path. File names are the file system's own bytes.
 constexpr int kMaxPath = PATH_MAX;
-extern char DataFileName[kMaxPath];
 
 constexpr const char* kSettingsFile = "virdn.ini";
 constexpr const char* kDefaultDataFile = "default.dbp";
@@ -25,11 +25,9 @@ struct SettingsRead {
     std::string note;
 };
 SettingsRead ReadSettingsFile();
-// The window's start: DataFileName from the settings file as read above; false when it names
-// none. note, when given, gets the note.
-bool ReadSettings(std::string* note = nullptr);
-// False when the settings file could not be written; the old one is then untouched.
-bool WriteSettings();
+// Names dataFile as the current data file; false when the settings file could not be
+// written, the old one then untouched.
+bool WriteSettings(const std::filesystem::path& dataFile);
 
 constexpr int kCellChars = 62;  // what a cell of the window's grid keeps
 // The data file's header line, as a text of ours (UTF-8), and as it stands in the file

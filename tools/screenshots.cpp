@@ -47,19 +47,19 @@ void GrabNextModal(const char* name) {
 
 // The main window and another beside it, once the window manager has placed and drawn them:
 // the screen, as each is a window of its own.
-void SaveBeside(QWidget* other, const char* name) {
+void SaveBeside(TForm1* form, QWidget* other, const char* name) {
     for (int i = 0; i < 30; ++i) {
         QApplication::processEvents();
         QThread::msleep(20);
     }
-    const QRect area = Form1->frameGeometry().united(other->frameGeometry()).adjusted(-4, -4, 4, 4);
+    const QRect area = form->frameGeometry().united(other->frameGeometry()).adjusted(-4, -4, 4, 4);
     QGuiApplication::primaryScreen()
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
         .save(out + "/" + name);
 }
 
-void Cell(int col, int row, const char* text) {
-    Form1->Grid()->PutCell(col, row, text);
+void Cell(TForm1* form, int col, int row, const char* text) {
+    form->Grid()->PutCell(col, row, text);
 }
 }  // namespace
 
@@ -68,53 +68,54 @@ int main(int argc, char** argv) {
     out = QDir(argc > 1 ? argv[1] : "docs").absolutePath();
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    Application->CreateForm(Form1);
-    Form1->show();
+    TForm1* form = nullptr;
+    Application->CreateForm(form);
+    form->show();
     QApplication::processEvents();
-    Save(Form1, "main-first-start.png");
+    Save(form, "main-first-start.png");
 
     const char* rows[][4] = {{"2", "22", "1", "7"},
                              {"1", "12", "1", "6"},
                              {"1", "14", "2", "11"},
                              {"1", "17", "3", "16"}};
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) Cell(c, r + 1, rows[r][c]);
-    Form1->H1Edit()->SetText("26");
-    Form1->H2Edit()->SetText("17");
-    Form1->calculate();
-    Form1->Grid()->setFocus();
+        for (int c = 0; c < 4; ++c) Cell(form, c, r + 1, rows[r][c]);
+    form->H1Edit()->SetText("26");
+    form->H2Edit()->SetText("17");
+    form->calculate();
+    form->Grid()->setFocus();
     QApplication::processEvents();
-    Save(Form1, "main-after-calculation.png");
+    Save(form, "main-after-calculation.png");
 
     // The plot beside the window, after the same calculation.
-    Form1->move(10, 10);
-    Form1->ShowPlot();
-    Form1->Plot->move(Form1->frameGeometry().right() + 12, 10);
-    SaveBeside(Form1->Plot, "plot-beside-main.png");
-    Form1->Plot->close();
+    form->move(10, 10);
+    form->ShowPlot();
+    form->Plot->move(form->frameGeometry().right() + 12, 10);
+    SaveBeside(form, form->Plot, "plot-beside-main.png");
+    form->Plot->close();
 
     // A mis-weighed mixture in row 5, left out: grey in the table, hollow on the plot.
     {
         const char* doubtful[4] = {"2", "31", "3", "16,8"};
-        for (int c = 0; c < 4; ++c) Cell(c, 5, doubtful[c]);
+        for (int c = 0; c < 4; ++c) Cell(form, c, 5, doubtful[c]);
         // First the check beneath the charts: the doubtful row beyond the tolerance, selected
         // and ringed on both charts.
-        Form1->calculate();
-        Form1->ShowPlot();
-        Form1->Plot->checkTable->setCurrentCell(4, 0);
-        SaveBeside(Form1->Plot, "plot-check.png");
-        Form1->Plot->close();
-        Form1->ToggleExcluded(5);
-        Form1->calculate();
-        Form1->Grid()->SetTopRow(2);
-        Form1->Grid()->SetRow(2);
-        Form1->Grid()->setFocus();
-        Form1->ShowPlot();
-        SaveBeside(Form1->Plot, "plot-excluded-point.png");
-        Form1->Plot->close();
-        Form1->ToggleExcluded(5);
-        for (int c = 0; c < 4; ++c) Cell(c, 5, "");
-        Form1->calculate();
+        form->calculate();
+        form->ShowPlot();
+        form->Plot->checkTable->setCurrentCell(4, 0);
+        SaveBeside(form, form->Plot, "plot-check.png");
+        form->Plot->close();
+        form->ToggleExcluded(5);
+        form->calculate();
+        form->Grid()->SetTopRow(2);
+        form->Grid()->SetRow(2);
+        form->Grid()->setFocus();
+        form->ShowPlot();
+        SaveBeside(form, form->Plot, "plot-excluded-point.png");
+        form->Plot->close();
+        form->ToggleExcluded(5);
+        for (int c = 0; c < 4; ++c) Cell(form, c, 5, "");
+        form->calculate();
     }
 
     // A chromatogram beside the window: the peak table's heights into the calculation.
@@ -127,17 +128,17 @@ int main(int argc, char** argv) {
         file.sampleName = "Смесь 12, ввод 1";
         file.peaks = std::vector<CdfPeak>{{"Компонент 1", 120, 26}, {"Компонент 2", 129.6, 17}};
         WriteCdf("смесь-12.cdf", file);
-        Form1->ShowChromatograms({QDir::current().absoluteFilePath("смесь-12.cdf")});
-        ChromWindow* w = Form1->Chrom;
+        form->ShowChromatograms({QDir::current().absoluteFilePath("смесь-12.cdf")});
+        ChromWindow* w = form->Chrom;
         w->resize(1020, 540);
-        w->move(Form1->frameGeometry().right() + 12, 10);
+        w->move(form->frameGeometry().right() + 12, 10);
         for (int k = 0; k < 2; ++k) {
             w->SelectPeakRow(k);
             w->AssignSelection(k);
         }
         w->SelectAt(2.16);
         w->Ui().toCalculation->click();
-        SaveBeside(w, "chromatogram-beside-main.png");
+        SaveBeside(form, w, "chromatogram-beside-main.png");
         // The same heights from the signal: windows wide enough to reach the baseline, the
         // apexes and the baselines marked.
         for (int k = 0; k < 2; ++k) {
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
             w->SetSource(k, HeightSource::Signal);
         }
         w->Ui().toCalculation->click();
-        SaveBeside(w, "chromatogram-signal.png");
+        SaveBeside(form, w, "chromatogram-signal.png");
 
         // A cluster of three: the pair at 6.77 and 6.81 min fitted with the peak after it, its
         // quality figure and Rs under the heights, zoomed to the pair.
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
     }
 
     GrabNextModal("advice-box.png");
-    Form1->showAdvice();
+    form->showAdvice();
     struct {
         const char *text, *buttons, *file;
     } boxes[] = {{"Сохранить результаты ?", "Да|Нет", "question-one-line-two-buttons.png"},
@@ -202,26 +203,26 @@ int main(int argc, char** argv) {
         MessQuery(Ansi(b.text), Ansi("Сообщение"), Ansi(b.buttons));
     }
     GrabNextModal("about-box.png");
-    Form1->showAbout();
+    form->showAbout();
 
     // Each menu opened over the window: the screen, as the popup is a window of its own.
     for (auto [top, name] :
-         {std::pair{&Form1->N1, "menu-file.png"}, {&Form1->N4, "menu-method.png"}}) {
-        QMenuBar* bar = Form1->MainMenu1.Bar();
+         {std::pair{&form->N1, "menu-file.png"}, {&form->N4, "menu-method.png"}}) {
+        QMenuBar* bar = form->MainMenu1.Bar();
         QMenu* menu = top->Action()->menu();
         menu->popup(bar->mapToGlobal(bar->actionGeometry(top->Action()).bottomLeft()));
         for (int i = 0; i < 20; ++i) {
             QApplication::processEvents();
             QThread::msleep(20);
         }
-        QRect area = Form1->frameGeometry().united(menu->geometry()).adjusted(-4, -4, 4, 4);
+        QRect area = form->frameGeometry().united(menu->geometry()).adjusted(-4, -4, 4, 4);
         QGuiApplication::primaryScreen()
             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
             .save(out + "/" + name);
         menu->hide();
     }
-    Form1->OnCloseQuery = nullptr;
-    Form1->OnClose = nullptr;
-    delete Form1;
+    form->OnCloseQuery = nullptr;
+    form->OnClose = nullptr;
+    delete form;
     return 0;
 }

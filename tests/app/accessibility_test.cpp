@@ -32,7 +32,7 @@ TEST(Accessibility, TheGridIsATableOfItsCellTexts) {
     App app;
     app.Start();
     app.TypeTable(ExactRows());
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Form1->Grid());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(app.form->Grid());
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     QAccessibleTableInterface* table = grid->tableInterface();
@@ -61,11 +61,11 @@ TEST(Accessibility, TheGridIsATableOfItsCellTexts) {
                     std::function<void(QAccessibleEvent*)>(
                         [&](QAccessibleEvent* e) { events.emplace_back(e->type(), e->child()); }));
     app.form->activateWindow();
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    Form1->Grid()->SetRow(2);
-    Form1->Grid()->SetCol(1);
-    QTest::keyClick(Form1->Grid(), Qt::Key_Down);
+    app.form->Grid()->SetRow(2);
+    app.form->Grid()->SetCol(1);
+    QTest::keyClick(app.form->Grid(), Qt::Key_Down);
     QAccessibleInterface* focus = grid->focusChild();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->tableCellInterface()->rowIndex(), 2);  // grid row 3
@@ -133,7 +133,7 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
     EXPECT_EQ(Name(app.form->LabelU1), "U(C1) " + app.form->LabelU1->text().toStdString());
     EXPECT_EQ(Name(app.form->LabelU1), "U(C1) ± 0.35");
     // A result gone stale, or refused, leaves no old value in the name.
-    QTest::mouseClick(Form1->H1Edit(), Qt::LeftButton);
+    QTest::mouseClick(app.form->H1Edit(), Qt::LeftButton);
     EXPECT_EQ(Name(app.form->LabelU1), "U(C1)");
     EXPECT_EQ(Name(app.form->LabelU2), "U(C2)");
     app.Calculate();
@@ -150,7 +150,7 @@ TEST(Accessibility, ChildrenByIndexAndTheEditedCell) {
     App app;
     app.Start();
     app.TypeTable(ExactRows());
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Form1->Grid());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(app.form->Grid());
     ASSERT_NE(grid, nullptr);
     const std::vector<std::string> headers = {"C1", "H1", "C2", "H2"};
     for (int i = 0; i < grid->childCount(); ++i) {

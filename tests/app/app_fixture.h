@@ -39,7 +39,6 @@ struct App {
         }
         Application->ExceptionHook = [this](const AnsiString& t) { errors.push_back(t.str()); };
         form = new TForm1(nullptr, startFile);
-        Form1 = form;
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
     }
@@ -127,10 +126,13 @@ struct App {
 
     // Fills the next file dialog with a name (taken in the working directory) and confirms
     // it, or cancels it. The dialog may still be setting up its own proposed name when the
-    // first attempt comes, so the attempt repeats until the dialog has closed.
+    // first attempt comes, so the attempt repeats until the dialog has closed. accepted
+    // counts the dialogs that closed with a name.
+    int accepted = 0;
     void ChooseFile(const QString& name, bool confirm = true) {
         const QString full = name.isEmpty() ? name : dir.Path(name);
-        TFileDialog::BeforeExec = [=](QFileDialog& dlg) {
+        TFileDialog::BeforeExec = [=, this](QFileDialog& dlg) {
+            QObject::connect(&dlg, &QDialog::accepted, [this] { ++accepted; });
             auto* again = new QTimer(&dlg);
             QObject::connect(again, &QTimer::timeout, &dlg, [=, &dlg] {
                 if (!confirm) return static_cast<QDialog&>(dlg).reject();

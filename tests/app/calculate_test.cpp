@@ -97,7 +97,7 @@ TEST(Calculate, ClickingAHeightFieldMarksResultsStale) {
     app.Heights("26", "17");
     app.Calculate();
     ASSERT_EQ(app.L3(), "= 2.00");
-    QTest::mouseClick(Form1->H2Edit(), Qt::LeftButton);
+    QTest::mouseClick(app.form->H2Edit(), Qt::LeftButton);
     EXPECT_EQ(app.L3(), "= ???");
     EXPECT_EQ(app.L4(), "= ???");
 }
@@ -242,7 +242,7 @@ TEST(Calculate, UncertaintyBesideTheResults) {
     EXPECT_EQ(app.L3(), "= 2.00");
     EXPECT_EQ(U(app.form->LabelU1->Caption()), "± 0.38");
     EXPECT_EQ(U(app.form->LabelU2->Caption()), "± 0.076");
-    QTest::mouseClick(Form1->H1Edit(), Qt::LeftButton);  // a click marks the results stale
+    QTest::mouseClick(app.form->H1Edit(), Qt::LeftButton);  // a click marks the results stale
     EXPECT_EQ(app.L3(), "= ???");
     EXPECT_EQ(U(app.form->LabelU1->Caption()), "");
     app.Heights("0", "17");  // refused: nothing beside the labels

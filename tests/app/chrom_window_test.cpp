@@ -91,8 +91,8 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
               "Пик 1 — таблица");  // said on the chart, whole
     QTest::mouseClick(w->Ui().toCalculation, Qt::LeftButton);
     Settle();
-    EXPECT_EQ(U(Form1->H1Edit()->Text()), "1040");
-    EXPECT_EQ(U(Form1->H2Edit()->Text()), "680");
+    EXPECT_EQ(U(app.form->H1Edit()->Text()), "1040");
+    EXPECT_EQ(U(app.form->H2Edit()->Text()), "680");
     EXPECT_EQ(app.L3(), "= 2.00");
     EXPECT_EQ(app.L4(), "= 3.00");
 
@@ -123,7 +123,7 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
                 12);  // within 1 %: the window is as dragged
     EXPECT_NEAR(w->Model().Heights().h[1].height, 500, 5);
     const std::string before = app.Row(5);
-    Form1->Grid()->SetRow(5);
+    app.form->Grid()->SetRow(5);
     QTest::mouseClick(w->Ui().toRow, Qt::LeftButton);
     Settle();
     EXPECT_EQ(app.Row(5), "|" + HeightText(w->Model().Heights().h[0].height, ',') + "||" +
@@ -136,9 +136,9 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     Settle();
     ChooseFiles(app, {"a.cdf"});
     app.form->activateWindow();
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(Form1->Grid(), Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(app.form->Grid(), Qt::Key_H, Qt::ControlModifier);
     Settle();
     ASSERT_TRUE(app.form->Chrom);
     EXPECT_TRUE(app.form->Chrom->Model().HasWindow(0) && app.form->Chrom->Model().HasWindow(1));
@@ -161,7 +161,7 @@ TEST(ChromWindow, ABadFileChangesNothing) {
               "Файл x.cdf не является файлом хроматограммы AIA (netCDF).");
     EXPECT_FALSE(w->Ui().toCalculation->isEnabled());
     EXPECT_FALSE(w->Ui().toRow->isEnabled());
-    EXPECT_EQ(U(Form1->H1Edit()->Text()), "");
+    EXPECT_EQ(U(app.form->H1Edit()->Text()), "");
 }
 
 // Heights sent into a row that has some already replace them only when the user says so,
@@ -211,7 +211,7 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
                 for (QAbstractButton* b : box->buttons())
                     if (b->text() == (c.button == 1 ? "Заменить" : "Отменить")) b->click();
             });
-        Form1->Grid()->SetRow(c.row);
+        app.form->Grid()->SetRow(c.row);
         QTest::mouseClick(w->Ui().toRow, Qt::LeftButton);
         Settle();
         if (c.button) {
@@ -220,7 +220,7 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
         }
         EXPECT_EQ(app.Row(c.row), c.after);
         // Written: the next mixture's heights go into the next row; refused: the row stays.
-        EXPECT_EQ(Form1->Grid()->Row(), c.button == 2 ? c.row : c.row + 1);
+        EXPECT_EQ(app.form->Grid()->Row(), c.button == 2 ? c.row : c.row + 1);
     }
 }
 

@@ -18,7 +18,7 @@ TEST(CommandLine, AFileGivenToTheWindowIsTheCurrentDataFile) {
         app.Start({{"virdn.ini", "other.dbp"}}, path);
         EXPECT_EQ(app.Title(), "Вирдан - Смесь.dbp");
         EXPECT_EQ(app.Row(1), exists ? "2|22|1|7" : "|||");
-        EXPECT_STREQ(DataFileName, path.c_str());
+        EXPECT_EQ(app.form->DataFile(), path);
     }
 }
 
@@ -30,7 +30,7 @@ TEST(CommandLine, CalcGivesTheWindowsDigits) {
     app.TypeCell(1, 5, "9.3");
     app.TypeCell(2, 5, "2,5");
     app.TypeCell(3, 5, "12");
-    ASSERT_TRUE(WriteDataFile(Form1->Grid(), app.dir.File("t.dbp").c_str()));
+    ASSERT_TRUE(WriteDataFile(app.form->Grid(), app.dir.File("t.dbp").c_str()));
     for (auto [h1, h2] : {std::pair{"26", "17"}, {"40", "9"}, {"13,5", "30.25"}, {"7", "100"}}) {
         for (bool straight : {true, false}) {
             (straight ? app.form->N5 : app.form->N6).Action()->trigger();

@@ -8,10 +8,10 @@
 #include "file_helpers.h"
 
 namespace {
-void Numbered(App&, int rows = 10) {
+void Numbered(App& app, int rows = 10) {
     for (int r = 1; r <= rows; ++r)
         for (int c = 0; c < 4; ++c)
-            Form1->Grid()->PutCell(c, r, (std::to_string(r) + "." + std::to_string(c)).c_str());
+            app.form->Grid()->PutCell(c, r, (std::to_string(r) + "." + std::to_string(c)).c_str());
 }
 }  // namespace
 
@@ -19,27 +19,27 @@ TEST(RowCommands, DeleteAndInsertNeedTheGridToHoldTheFocus) {
     App app;
     app.Start();
     Numbered(app);
-    Form1->H1Edit()->setFocus();
-    TypeText(Form1->H1Edit(), "5");
+    app.form->H1Edit()->setFocus();
+    TypeText(app.form->H1Edit(), "5");
     QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);
     QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);
     EXPECT_EQ(app.CellText(0, 3), "3.0");  // nothing happened
 
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    Form1->Grid()->SetRow(3);
+    app.form->Grid()->SetRow(3);
     QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete row 3
     EXPECT_EQ(app.CellText(0, 3), "4.0");
     EXPECT_EQ(app.CellText(0, 9), "10.0");
     EXPECT_EQ(app.Row(10), " | | | ");
-    EXPECT_EQ(Form1->Grid()->RowCount(), 11);
-    EXPECT_EQ(Form1->Grid()->Row(), 3);
+    EXPECT_EQ(app.form->Grid()->RowCount(), 11);
+    EXPECT_EQ(app.form->Grid()->Row(), 3);
 
-    Form1->Grid()->SetRow(10);
+    app.form->Grid()->SetRow(10);
     QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete row 10: emptied
     EXPECT_EQ(app.Row(10), " | | | ");
 
-    Form1->Grid()->SetRow(2);
+    app.form->Grid()->SetRow(2);
     QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);  // insert at row 2
     EXPECT_EQ(app.Row(2), " | | | ");
     EXPECT_EQ(app.CellText(0, 3), "2.0");
@@ -54,12 +54,12 @@ TEST(RowCommands, InsertOnTheLastRow) {
     App app;
     app.Start();
     Numbered(app, 9);
-    Form1->Grid()->PutCell(0, 10, "partly");
-    Form1->Grid()->setFocus();
+    app.form->Grid()->PutCell(0, 10, "partly");
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    Form1->Grid()->SetRow(10);
+    app.form->Grid()->SetRow(10);
     QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);
-    EXPECT_EQ(Form1->Grid()->Row(), 9);
+    EXPECT_EQ(app.form->Grid()->Row(), 9);
     EXPECT_EQ(app.Row(9), " | | | ");
     EXPECT_EQ(app.CellText(0, 10), "9.0");
 }
@@ -68,10 +68,10 @@ TEST(RowCommands, WhileACellIsBeingEditedNothingHappens) {
     App app;
     app.Start();
     Numbered(app);
-    Form1->Grid()->setFocus();
-    Form1->Grid()->SetRow(3);
-    Press(Form1->Grid(), Qt::Key_Return);
-    ASSERT_TRUE(Form1->Grid()->Editor->isVisible());
+    app.form->Grid()->setFocus();
+    app.form->Grid()->SetRow(3);
+    Press(app.form->Grid(), Qt::Key_Return);
+    ASSERT_TRUE(app.form->Grid()->Editor->isVisible());
     QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);
     EXPECT_EQ(app.CellText(0, 3), "3.0");
 }
@@ -91,7 +91,7 @@ TEST(ClearAll, AnswersOkClosedAndCancel) {
         EXPECT_EQ(cap, "Сообщение");
         bool cleared = answer != 2;
         EXPECT_EQ(app.Row(5), cleared ? " | | | " : "5.0|5.1|5.2|5.3") << answer;
-        EXPECT_EQ(Form1->H1Edit()->text().isEmpty(), cleared);
+        EXPECT_EQ(app.form->H1Edit()->text().isEmpty(), cleared);
         EXPECT_EQ(app.Status().empty(), cleared);
         EXPECT_EQ(app.L3(), "= 1.00");  // the labels are left alone
     }
@@ -105,7 +105,7 @@ TEST(Files, CancelledLoadKeepsTheTableAndTheName) {
     app.form->N2.Action()->trigger();
     EXPECT_EQ(app.CellText(0, 1), "1.0");
     EXPECT_EQ(app.Title(), "Вирдан - default.dbp");
-    EXPECT_STREQ(DataFileName, "default.dbp");
+    EXPECT_EQ(app.form->DataFile(), "default.dbp");
 }
 
 TEST(Files, LoadSaveUnderANewNameAndRestart) {
@@ -129,7 +129,7 @@ TEST(Files, LoadSaveUnderANewNameAndRestart) {
     app.form->N13.Action()->trigger();
     EXPECT_FALSE(app.form->isVisible());
     EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), app.dir.File("копия.dbp"));
-    EXPECT_EQ(Form1->Grid(), nullptr);
+    EXPECT_EQ(app.form->Grid(), nullptr);
     delete app.form;
     app.form = nullptr;
 
@@ -188,7 +188,7 @@ TEST(Files, ATableThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_EQ(l2, "locked.dbp");
     EXPECT_EQ(cap, "Сообщение");
     EXPECT_TRUE(app.form->isVisible());
-    EXPECT_NE(Form1->Grid(), nullptr);
+    EXPECT_NE(app.form->Grid(), nullptr);
     EXPECT_EQ(app.Row(1), "1|2|3|4");
 
     app.ChooseFile("good.dbp");  // saving elsewhere works, and is reported by nothing
@@ -261,7 +261,7 @@ TEST(Files, LoadingAFileOfAnotherKindChangesNothing) {
     EXPECT_EQ(l2, "он не загружен: note.txt");
     EXPECT_EQ(app.CellText(0, 1), "1.0");
     EXPECT_EQ(app.Title(), "Вирдан - default.dbp");
-    EXPECT_STREQ(DataFileName, "default.dbp");
+    EXPECT_EQ(app.form->DataFile(), "default.dbp");
 }
 
 TEST(Files, ASettingsFileFromWindows) {

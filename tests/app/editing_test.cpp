@@ -8,13 +8,13 @@
 #include "grid.h"
 
 namespace {
-void OpenEditor(int col, int row) {
-    Form1->Grid()->setFocus();
+void OpenEditor(App& app, int col, int row) {
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    Form1->Grid()->SetRow(row);
-    Form1->Grid()->SetCol(col);
-    Press(Form1->Grid(), Qt::Key_Return);
-    ASSERT_TRUE(Form1->Grid()->Editor->isVisible());
+    app.form->Grid()->SetRow(row);
+    app.form->Grid()->SetCol(col);
+    Press(app.form->Grid(), Qt::Key_Return);
+    ASSERT_TRUE(app.form->Grid()->Editor->isVisible());
 }
 
 QMenu* OpenPopup() {
@@ -32,8 +32,8 @@ std::string Column(App& app, int col) {
 TEST(Editing, KeysTheEditorDoesNotUseStayInIt) {
     App app;
     app.Start();
-    OpenEditor(0, 6);
-    TypeText(Form1->Grid()->Editor, "9");
+    OpenEditor(app, 0, 6);
+    TypeText(app.form->Grid()->Editor, "9");
     for (auto [key, mods] : {std::pair{Qt::Key_Down, Qt::NoModifier},
                              {Qt::Key_Down, Qt::NoModifier},
                              {Qt::Key_PageDown, Qt::NoModifier},
@@ -41,16 +41,16 @@ TEST(Editing, KeysTheEditorDoesNotUseStayInIt) {
                              {Qt::Key_PageUp, Qt::NoModifier},
                              {Qt::Key_End, Qt::ControlModifier},
                              {Qt::Key_Home, Qt::ControlModifier}}) {
-        Press(Form1->Grid()->Editor, key, mods);
-        EXPECT_EQ(Form1->Grid()->Row(), 6) << key;
-        EXPECT_EQ(Form1->Grid()->Col(), 0) << key;
+        Press(app.form->Grid()->Editor, key, mods);
+        EXPECT_EQ(app.form->Grid()->Row(), 6) << key;
+        EXPECT_EQ(app.form->Grid()->Col(), 0) << key;
     }
-    EXPECT_TRUE(Form1->Grid()->Editor->isVisible());
-    Press(Form1->Grid()->Editor, Qt::Key_Return);
+    EXPECT_TRUE(app.form->Grid()->Editor->isVisible());
+    Press(app.form->Grid()->Editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(Column(app, 0), "|||||9|||||");
-    EXPECT_EQ(Form1->Grid()->Row(), 6);  // the commit moves across, to H1 of the same row
-    EXPECT_EQ(Form1->Grid()->Col(), 1);
+    EXPECT_EQ(app.form->Grid()->Row(), 6);  // the commit moves across, to H1 of the same row
+    EXPECT_EQ(app.form->Grid()->Col(), 1);
 }
 
 TEST(Editing, APopupMenuIsNotALossOfFocus) {
@@ -60,21 +60,21 @@ TEST(Editing, APopupMenuIsNotALossOfFocus) {
     QAction* method = app.form->N4.Action();
 
     // The grid keeps its focus marks while a menu is open over it.
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(Form1->Grid()->HasFocus, 1);
+    ASSERT_EQ(app.form->Grid()->HasFocus, 1);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(method).center());
     ASSERT_NE(OpenPopup(), nullptr);
-    EXPECT_EQ(Form1->Grid()->HasFocus, 1);
-    EXPECT_EQ(Form1->Grid()->PolosaOn, 1);
+    EXPECT_EQ(app.form->Grid()->HasFocus, 1);
+    EXPECT_EQ(app.form->Grid()->PolosaOn, 1);
     Press(OpenPopup(), Qt::Key_Escape);
     Press(bar, Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_TRUE(Form1->Grid()->hasFocus());
+    EXPECT_TRUE(app.form->Grid()->hasFocus());
 
     // The method menu opened and closed over an open editor: the edit goes on.
-    OpenEditor(1, 3);
-    TypeText(Form1->Grid()->Editor, "7");
+    OpenEditor(app, 1, 3);
+    TypeText(app.form->Grid()->Editor, "7");
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(method).center());
     QMenu* menu = OpenPopup();
     ASSERT_NE(menu, nullptr);
@@ -82,19 +82,20 @@ TEST(Editing, APopupMenuIsNotALossOfFocus) {
     QApplication::processEvents();
     Press(bar, Qt::Key_Escape);  // out of the menu bar, as a second Escape does
     QApplication::processEvents();
-    ASSERT_TRUE(Form1->Grid()->Editor->isVisible());
-    EXPECT_TRUE(Form1->Grid()->Editor->hasFocus());
-    EXPECT_EQ(Form1->Grid()->Editor->text(), "7");
-    Press(Form1->Grid()->Editor, Qt::Key_Return);
+    ASSERT_TRUE(app.form->Grid()->Editor->isVisible());
+    EXPECT_TRUE(app.form->Grid()->Editor->hasFocus());
+    EXPECT_EQ(app.form->Grid()->Editor->text(), "7");
+    Press(app.form->Grid()->Editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(app.CellText(1, 3), "7");
 
     // The editor's own context menu: its Paste goes through the column's filter.
-    OpenEditor(2, 4);
+    OpenEditor(app, 2, 4);
     QGuiApplication::clipboard()->setText("1a2.5x\n");
-    const QPoint at = Form1->Grid()->Editor->rect().center();
-    QContextMenuEvent right(QContextMenuEvent::Mouse, at, Form1->Grid()->Editor->mapToGlobal(at));
-    QApplication::sendEvent(Form1->Grid()->Editor, &right);
+    const QPoint at = app.form->Grid()->Editor->rect().center();
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at,
+                            app.form->Grid()->Editor->mapToGlobal(at));
+    QApplication::sendEvent(app.form->Grid()->Editor, &right);
     menu = OpenPopup();
     ASSERT_NE(menu, nullptr);
     QAction* paste = PasteActionOf(menu);
@@ -102,18 +103,18 @@ TEST(Editing, APopupMenuIsNotALossOfFocus) {
     paste->trigger();
     menu->close();
     QApplication::processEvents();
-    ASSERT_TRUE(Form1->Grid()->Editor->isVisible());
-    EXPECT_EQ(Form1->Grid()->Editor->text(), "12.5");
-    Press(Form1->Grid()->Editor, Qt::Key_Return);
+    ASSERT_TRUE(app.form->Grid()->Editor->isVisible());
+    EXPECT_EQ(app.form->Grid()->Editor->text(), "12.5");
+    Press(app.form->Grid()->Editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(app.CellText(2, 4), "12,5");
 
     // Focus really going elsewhere still cancels.
-    OpenEditor(3, 5);
-    TypeText(Form1->Grid()->Editor, "4");
-    Form1->H1Edit()->setFocus();
+    OpenEditor(app, 3, 5);
+    TypeText(app.form->Grid()->Editor, "4");
+    app.form->H1Edit()->setFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(Form1->Grid()->Editor->isVisible());
+    EXPECT_FALSE(app.form->Grid()->Editor->isVisible());
     EXPECT_EQ(app.CellText(3, 5), "");
-    EXPECT_EQ(Form1->Grid()->HasFocus, 0);
+    EXPECT_EQ(app.form->Grid()->HasFocus, 0);
 }

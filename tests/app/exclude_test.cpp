@@ -189,18 +189,18 @@ TEST(Exclude, FromThePlotTheKeyAndTheButton) {
                 EXPECT_EQ(RightClickPoint(app.form->Plot, 3), menuItem);
             } else {
                 app.form->activateWindow();
-                Form1->Grid()->setFocus();
-                Form1->Grid()->SetRow(3);
+                app.form->Grid()->setFocus();
+                app.form->Grid()->SetRow(3);
                 QApplication::processEvents();
                 if (way == kKey)
-                    QTest::keyClick(Form1->Grid(), Qt::Key_E, Qt::ControlModifier);
+                    QTest::keyClick(app.form->Grid(), Qt::Key_E, Qt::ControlModifier);
                 else
                     QTest::mouseClick(app.form->ExcludeButton, Qt::LeftButton);
             }
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
         };
         toggle("Исключить точку из расчета");
-        EXPECT_TRUE(Form1->Grid()->Excluded(3));
+        EXPECT_TRUE(app.form->Grid()->Excluded(3));
         EXPECT_EQ(app.Status(), "  Строка 3 исключена из расчета.");
         EXPECT_EQ(app.Row(3), "1|14|2|11");  // the numbers stay
         app.Calculate();
@@ -213,10 +213,10 @@ TEST(Exclude, FromThePlotTheKeyAndTheButton) {
         EXPECT_TRUE(chart.excluded->isVisible());
         // An edit keeps the mark; emptying a cell takes it away.
         app.TypeCell(1, 3, "14");
-        EXPECT_TRUE(Form1->Grid()->Excluded(3));
+        EXPECT_TRUE(app.form->Grid()->Excluded(3));
 
         toggle("Вернуть точку в расчет");  // the same command undoes it
-        EXPECT_FALSE(Form1->Grid()->Excluded(3));
+        EXPECT_FALSE(app.form->Grid()->Excluded(3));
         EXPECT_EQ(app.Status(), "  Строка 3 возвращена в расчет.");
         app.Calculate();
         EXPECT_EQ(app.L3(), label(whole.c1));
@@ -235,17 +235,17 @@ TEST(Exclude, OnlyCompleteRowsCarryTheMark) {
                    {"1", "17", "3", "16"}});
     app.TypeCell(0, 5, "3");
     app.form->ToggleExcluded(5);
-    EXPECT_FALSE(Form1->Grid()->Excluded(5));
+    EXPECT_FALSE(app.form->Grid()->Excluded(5));
     EXPECT_EQ(app.Status(),
               "  Строка 5 не заполнена: исключить из расчета можно только полную строку.");
     app.form->ToggleExcluded(4);
-    ASSERT_TRUE(Form1->Grid()->Excluded(4));
+    ASSERT_TRUE(app.form->Grid()->Excluded(4));
     app.TypeCell(2, 4, "");
-    EXPECT_FALSE(Form1->Grid()->Excluded(4));
+    EXPECT_FALSE(app.form->Grid()->Excluded(4));
     app.TypeCell(2, 4, "3");
-    EXPECT_FALSE(Form1->Grid()->Excluded(4));  // filled again, it is back in the calculation
+    EXPECT_FALSE(app.form->Grid()->Excluded(4));  // filled again, it is back in the calculation
 
     app.form->ToggleExcluded(2);
-    ASSERT_TRUE(WriteDataFile(Form1->Grid(), app.dir.File("marked.dbp").c_str()));
+    ASSERT_TRUE(WriteDataFile(app.form->Grid(), app.dir.File("marked.dbp").c_str()));
     EXPECT_NE(ReadBytes(app.dir.File("marked.dbp")).find("1 12 1 6 #\r\n"), std::string::npos);
 }

@@ -26,20 +26,20 @@ TEST(Keyboard, MenuItemsShowTheirShortcutsAndTheyAct) {
 
     app.TypeTable(ExactRows());
     app.ChooseFile("k.dbp");
-    Key(Form1->Grid(), Qt::Key_S, Qt::ControlModifier);
+    Key(app.form->Grid(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(app.Title(), "Вирдан - k.dbp");
     app.TypeCell(0, 1, "5");
     app.ChooseFile("k.dbp");
-    Key(Form1->Grid(), Qt::Key_O, Qt::ControlModifier);
+    Key(app.form->Grid(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(app.CellText(0, 1), "2");  // the saved table is back
 
     app.Heights("26", "17");
-    Key(Form1->H2Edit(), Qt::Key_F9);
+    Key(app.form->H2Edit(), Qt::Key_F9);
     EXPECT_EQ(app.L3(), "= 2.00");
 
     std::string line1;
     app.Answer(0, &line1);
-    Key(Form1->Grid(), Qt::Key_Q, Qt::ControlModifier);
+    Key(app.form->Grid(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(line1, "Сохранить результаты ?");
     EXPECT_TRUE(app.form->isVisible());  // the question was closed: the window stays
 }
@@ -49,28 +49,28 @@ TEST(Keyboard, RowCommandsPlotAndMenusWithoutAMouse) {
     app.Start();
     app.TypeTable(ExactRows());
     app.form->activateWindow();
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    Form1->Grid()->SetRow(1);
-    Key(Form1->Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    app.form->Grid()->SetRow(1);
+    Key(app.form->Grid(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(app.Row(1), "1|12|1|6");
-    Form1->Grid()->SetRow(2);
-    Key(Form1->Grid(), Qt::Key_Insert, Qt::ControlModifier);
+    app.form->Grid()->SetRow(2);
+    Key(app.form->Grid(), Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(app.Row(2), " | | | ");
     EXPECT_EQ(app.Row(3), "1|14|2|11");
     app.Answer(1);
-    Key(Form1->Grid(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(app.form->Grid(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(app.Row(1), " | | | ");
 
-    Key(Form1->Grid(), Qt::Key_F4);
+    Key(app.form->Grid(), Qt::Key_F4);
     ASSERT_TRUE(app.form->Plot);
     EXPECT_TRUE(app.form->Plot->isVisible());
     app.form->Plot->close();
 
     app.form->activateWindow();
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    Key(Form1->Grid(), Qt::Key_F10);
+    Key(app.form->Grid(), Qt::Key_F10);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->menuAction(), app.form->N1.Action());

@@ -9,13 +9,13 @@ TEST(Looks, TheTableHasTheKeyboardFromTheStart) {
     App app;
     app.Start();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Grid());
-    EXPECT_EQ(Form1->Grid()->HasFocus, 1);
+    EXPECT_EQ(QApplication::focusWidget(), app.form->Grid());
+    EXPECT_EQ(app.form->Grid()->HasFocus, 1);
     app.TypeTable(ExactRows());
     app.Heights("26", "17");
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    Press(Form1->Grid(), Qt::Key_Space);  // no calculation
+    Press(app.form->Grid(), Qt::Key_Space);  // no calculation
     EXPECT_EQ(app.L3(), "= ???");
 }
 

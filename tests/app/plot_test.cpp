@@ -106,10 +106,10 @@ TEST(Plot, FollowsEditsAndRowCommandsAndClosesWithTheWindow) {
     Settle();
     EXPECT_EQ(chart.points->count(), 5);
     app.form->activateWindow();
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     Settle();
-    ASSERT_EQ(Form1->Grid()->HasFocus, 1);
-    Form1->Grid()->SetRow(1);
+    ASSERT_EQ(app.form->Grid()->HasFocus, 1);
+    app.form->Grid()->SetRow(1);
     QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete the first row
     Settle();
     EXPECT_EQ(chart.points->count(), 4);
@@ -364,7 +364,7 @@ TEST(Plot, TheCalibrationCheckUnderTheCharts) {
     QApplication::sendEvent(plot, &menuEvent);
     EXPECT_EQ(chosen, "Исключить строку из расчета");
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    EXPECT_TRUE(Form1->Grid()->Excluded(5));
+    EXPECT_TRUE(app.form->Grid()->Excluded(5));
     ASSERT_EQ(t->rowCount(), 5);
     EXPECT_TRUE(t->item(4, 0)->text().contains("×"));
     // The others hold without it; it stays marked, as the calibration does not support it.

@@ -37,10 +37,10 @@ TEST(Recovery, DISABLED_TypesAndIsKilled) {
     app.Start();
     app.TypeTable({{"2", "22", "1", "7"}});
     app.Heights("12,5", "3");
-    Form1->Grid()->SetRow(2);
-    Form1->Grid()->SetCol(0);
-    Press(Form1->Grid(), Qt::Key_Return);
-    TypeText(Form1->Grid()->Editor, "4");  // typed, Enter not yet pressed
+    app.form->Grid()->SetRow(2);
+    app.form->Grid()->SetCol(0);
+    Press(app.form->Grid(), Qt::Key_Return);
+    TypeText(app.form->Grid()->Editor, "4");  // typed, Enter not yet pressed
     std::raise(SIGKILL);
 }
 
@@ -64,8 +64,8 @@ TEST(Recovery, WhatWasTypedComesBackAfterAKill) {
     EXPECT_TRUE(asked.starts_with("Найдены несохраненные изменения таблицы от ")) << asked;
     EXPECT_EQ(app.Row(1), "2|22|1|7");
     EXPECT_EQ(app.CellText(0, 2), "4");
-    EXPECT_EQ(U(Form1->H1Edit()->Text()), "12,5");
-    EXPECT_EQ(U(Form1->H2Edit()->Text()), "3");
+    EXPECT_EQ(U(app.form->H1Edit()->Text()), "12,5");
+    EXPECT_EQ(U(app.form->H2Edit()->Text()), "3");
     // A save leaves nothing to offer; the file holds what was put back.
     const QString kept = app.form->RecoveryFile();
     ASSERT_TRUE(QFile::exists(kept));

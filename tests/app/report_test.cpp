@@ -20,16 +20,16 @@ TEST(Report, NothingBeforeACalculationAndTheReasonInTheStatusBar) {
     app.Start();
     app.TypeTable(SkewedRows());
     int dialogs = 0;
-    ScopedHook hook(Form1->ReportDialogHook(),
+    ScopedHook hook(app.form->ReportDialogHook(),
                     std::function<QString()>([&] { return ++dialogs, QString(); }));
     app.form->ReportButton->click();
     app.form->SaveReport();
     QGuiApplication::clipboard()->setText("before");
     app.form->activateWindow();
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(app.Status(), "  Отчет будет после расчета: нажмите «Расчет».");
-    QTest::keyClick(Form1->Grid(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(app.form->Grid(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(app.Status(), "  Нечего копировать: нажмите «Расчет».");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "before");
@@ -44,9 +44,9 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     ASSERT_EQ(app.L3(), "= 3.79");
 
     app.form->activateWindow();
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(Form1->Grid(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(app.form->Grid(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(
         QGuiApplication::clipboard()->text().toStdString(),
         "40\t9\t3,79\t1,04\tЛоманая линия\tОтношение концентраций выходит за границы калибровки!"
@@ -55,7 +55,7 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
 
     const QString pdf = app.dir.Path("отчет.pdf");
     QString chosen = pdf;
-    ScopedHook hook(Form1->ReportDialogHook(), std::function<QString()>([&] { return chosen; }));
+    ScopedHook hook(app.form->ReportDialogHook(), std::function<QString()>([&] { return chosen; }));
     app.form->SaveReport();
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess text;
@@ -87,9 +87,9 @@ TEST(Report, TheCopiedRowIsNumbersToARussianSpreadsheet) {
     app.Calculate();
     ASSERT_EQ(app.L3(), "= 0.00150");  // three significant digits below 0.1
     app.form->activateWindow();
-    Form1->Grid()->setFocus();
+    app.form->Grid()->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(Form1->Grid(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(app.form->Grid(), Qt::Key_C, Qt::ControlModifier);
     const QStringList cells = QGuiApplication::clipboard()->text().split('\t');
     ASSERT_EQ(cells.size(), 8);
     EXPECT_EQ(cells.mid(0, 4).join(' ').toStdString(), "0,021 0,0165 0,00150 0,00300");
@@ -110,7 +110,7 @@ TEST(Report, TheDialogTakesTheSampleName) {
     app.Heights("26", "17");
     app.Calculate();
     const QString pdf = app.dir.Path("проба.pdf");
-    ScopedHook hook(Form1->ReportDialogHook(), std::function<QString()>([&] { return pdf; }));
+    ScopedHook hook(app.form->ReportDialogHook(), std::function<QString()>([&] { return pdf; }));
     OnNextModal([](QWidget* w) {
         auto* name = w->findChild<QLineEdit*>("sampleName");
         ASSERT_NE(name, nullptr);

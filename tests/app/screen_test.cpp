@@ -105,8 +105,9 @@ TEST(Screen, TheBoxesArePaintedOnTheScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    Application->CreateForm(Form1);
-    Form1->show();
+    TForm1* form = nullptr;
+    Application->CreateForm(form);
+    form->show();
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
         QThread::msleep(10);
@@ -116,13 +117,13 @@ TEST(Screen, TheBoxesArePaintedOnTheScreen) {
         std::function<void()> open;
     } boxes[] = {
         {"exit question",
-         [] {
+         [form] {
              bool canClose = true;
-             Form1->FormCloseQuery(canClose);
+             form->FormCloseQuery(canClose);
          }},
-        {"clear question", [] { Form1->clearTable(); }},
-        {"advice", [] { Form1->showAdvice(); }},
-        {"about", [] { Form1->showAbout(); }},
+        {"clear question", [form] { form->clearTable(); }},
+        {"advice", [form] { form->showAdvice(); }},
+        {"about", [form] { form->showAbout(); }},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.what);
@@ -135,10 +136,9 @@ TEST(Screen, TheBoxesArePaintedOnTheScreen) {
         EXPECT_GT(screen.dark, 0.003) << "no text on the screen";
         EXPECT_GT(window.same, 0.95);
     }
-    Form1->OnCloseQuery = nullptr;
-    Form1->OnClose = nullptr;
-    delete Form1;
-    Form1 = nullptr;
+    form->OnCloseQuery = nullptr;
+    form->OnClose = nullptr;
+    delete form;
 }
 
 // An X server of the test's own, its screen in a file; the tests run on it.

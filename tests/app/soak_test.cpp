@@ -187,19 +187,19 @@ TEST(Soak, RandomUserActions) {
             case 1:
             case 2: {  // edit a cell, commit or cancel, with keys and menus in between
                 app.form->activateWindow();
-                Form1->Grid()->setFocus();
+                app.form->Grid()->setFocus();
                 const int row = 1 + pick(10), col = pick(4);
-                Form1->Grid()->SetRow(row);
-                Form1->Grid()->SetCol(col);
-                Press(Form1->Grid(), Qt::Key_Return);
-                if (Form1->Grid()->Editor->isVisible()) {
+                app.form->Grid()->SetRow(row);
+                app.form->Grid()->SetCol(col);
+                Press(app.form->Grid(), Qt::Key_Return);
+                if (app.form->Grid()->Editor->isVisible()) {
                     // Now and then a plain number, zero included: complete rows appear and
                     // a zero height makes the calculation fail with a floating-point error.
                     const QString typed = pick(3) ? QString::number(pick(12)) : randomText(8);
-                    TypeText(Form1->Grid()->Editor, typed);
+                    TypeText(app.form->Grid()->Editor, typed);
                     std::string expected = model[row][col] + Filtered(typed);
                     if (pick(4) == 0) {
-                        Press(Form1->Grid()->Editor, Qt::Key_Backspace);
+                        Press(app.form->Grid()->Editor, Qt::Key_Backspace);
                         if (!expected.empty()) expected.pop_back();
                     }
                     for (int k = pick(4); k > 0; --k) {
@@ -209,7 +209,7 @@ TEST(Soak, RandomUserActions) {
                             {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier},
                             {Qt::Key_Left, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier}};
                         auto [key, mods] = keys[pick(8)];
-                        Press(Form1->Grid()->Editor, key, mods);
+                        Press(app.form->Grid()->Editor, key, mods);
                     }
                     if (pick(6) == 0) {  // a menu, opened and closed over the edit
                         ++menusWhileEditing;
@@ -218,17 +218,17 @@ TEST(Soak, RandomUserActions) {
                             QTest::mouseClick(bar, Qt::LeftButton, {},
                                               bar->actionGeometry(top).center());
                         } else {
-                            const QPoint at = Form1->Grid()->Editor->rect().center();
+                            const QPoint at = app.form->Grid()->Editor->rect().center();
                             QContextMenuEvent right(QContextMenuEvent::Mouse, at,
-                                                    Form1->Grid()->Editor->mapToGlobal(at));
-                            QApplication::sendEvent(Form1->Grid()->Editor, &right);
+                                                    app.form->Grid()->Editor->mapToGlobal(at));
+                            QApplication::sendEvent(app.form->Grid()->Editor, &right);
                         }
                         closePopups();
-                        ASSERT_TRUE(Form1->Grid()->Editor->isVisible()) << "step " << step;
+                        ASSERT_TRUE(app.form->Grid()->Editor->isVisible()) << "step " << step;
                     }
-                    Form1->Grid()->Editor->setFocus();
+                    app.form->Grid()->Editor->setFocus();
                     if (pick(5)) {
-                        Press(Form1->Grid()->Editor, Qt::Key_Return);
+                        Press(app.form->Grid()->Editor, Qt::Key_Return);
                         for (char& ch : expected)
                             if (ch == '.') ch = ',';
                         model[row][col] = expected;
@@ -236,7 +236,7 @@ TEST(Soak, RandomUserActions) {
                         if (!model.Complete(row)) model.out[static_cast<std::size_t>(row)] = false;
                         ++commits;
                     } else {
-                        Press(Form1->Grid()->Editor, Qt::Key_Escape);
+                        Press(app.form->Grid()->Editor, Qt::Key_Escape);
                         ++cancels;
                     }
                 }
@@ -246,16 +246,16 @@ TEST(Soak, RandomUserActions) {
                 const Qt::Key keys[] = {
                     Qt::Key_Up,       Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
                     Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End,  Qt::Key_Tab,   Qt::Key_Escape};
-                Press(Form1->Grid(), keys[pick(10)]);
-                TRect r = Form1->Grid()->CellRect(pick(4), pick(6));
+                Press(app.form->Grid(), keys[pick(10)]);
+                TRect r = app.form->Grid()->CellRect(pick(4), pick(6));
                 if (r.Width() > 0)
-                    QTest::mouseClick(Form1->Grid()->viewport(), Qt::LeftButton, {},
+                    QTest::mouseClick(app.form->Grid()->viewport(), Qt::LeftButton, {},
                                       QPoint(r.Left + 2, r.Top + 2));
                 break;
             }
             case 4: {
-                const bool remove = pick(2), acts = Form1->Grid()->HasFocus == 1;
-                const int row = Form1->Grid()->Row();
+                const bool remove = pick(2), acts = app.form->Grid()->HasFocus == 1;
+                const int row = app.form->Grid()->Row();
                 const bool lastFull = [&] {
                     for (const auto& cell : model[10])
                         if (cell.find_first_not_of(' ') == std::string::npos) return false;
@@ -291,7 +291,7 @@ TEST(Soak, RandomUserActions) {
                 break;
             case 8:
             case 9: {  // heights, typed with whatever keys, then «Расчет»
-                TSedit* f = pick(2) ? Form1->H1Edit() : Form1->H2Edit();
+                TSedit* f = pick(2) ? app.form->H1Edit() : app.form->H2Edit();
                 f->setFocus();
                 if (pick(3) == 0) f->selectAll();
                 TypeText(f, randomText(6));
@@ -304,9 +304,11 @@ TEST(Soak, RandomUserActions) {
             case 10: {  // save under one of three names, and check it reads back
                 QString name = QString("t%1.dbp").arg(pick(3));
                 app.ChooseFile(name);
-                DataFileName[0] = 0;  // the command names the file it saved
+                const int before = app.accepted;
                 app.form->N3.Action()->trigger();
-                if (app.dir.File(name) != DataFileName) {  // the dialog was not confirmed in time
+                // The command names the file it saved, unless the dialog was not confirmed
+                // in time.
+                if (app.accepted == before || app.form->DataFile() != app.dir.File(name)) {
                     ++unconfirmed;
                     break;
                 }
@@ -319,10 +321,13 @@ TEST(Soak, RandomUserActions) {
                 QString name = QString("t%1.dbp").arg(pick(3));
                 const bool confirm = pick(5) != 0;
                 app.ChooseFile(name, confirm);
-                DataFileName[0] = 0;  // the command names the file it loaded
+                const int before = app.accepted;
                 app.form->N2.Action()->trigger();
-                if (confirm && app.dir.File(name) != DataFileName) ++unconfirmed;
-                if (app.dir.File(name) == DataFileName) {
+                // The command names the file it loaded.
+                const bool loaded =
+                    app.accepted != before && app.form->DataFile() == app.dir.File(name);
+                if (confirm && !loaded) ++unconfirmed;
+                if (loaded) {
                     if (savedFiles.count(name)) {
                         model = Reloaded(savedFiles[name]);
                     } else {
@@ -337,9 +342,9 @@ TEST(Soak, RandomUserActions) {
                 app.form->close();
                 break;
             case 13:
-                Form1->Grid()->setFocus();
-                Press(Form1->Grid(), Qt::Key_V, Qt::ControlModifier);
-                TypeText(Form1->Grid(), randomText(3));
+                app.form->Grid()->setFocus();
+                Press(app.form->Grid(), Qt::Key_V, Qt::ControlModifier);
+                TypeText(app.form->Grid(), randomText(3));
                 break;
             case 14: {  // leave the current row out, or take it back: the key or the button
                 std::vector<int> complete;
@@ -357,14 +362,14 @@ TEST(Soak, RandomUserActions) {
                 }
                 if (pick(4) != 0) {
                     const int at = pick(static_cast<int>(complete.size()));
-                    Form1->Grid()->SetRow(complete[static_cast<std::size_t>(at)]);
+                    app.form->Grid()->SetRow(complete[static_cast<std::size_t>(at)]);
                 }
-                const int row = Form1->Grid()->Row();
+                const int row = app.form->Grid()->Row();
                 if (pick(2)) {
                     app.form->activateWindow();
-                    Form1->Grid()->setFocus();
+                    app.form->Grid()->setFocus();
                     QApplication::processEvents();
-                    Press(Form1->Grid(), Qt::Key_E, Qt::ControlModifier);
+                    Press(app.form->Grid(), Qt::Key_E, Qt::ControlModifier);
                 } else {
                     QTest::mouseClick(app.form->ExcludeButton, Qt::LeftButton);
                 }
@@ -381,8 +386,8 @@ TEST(Soak, RandomUserActions) {
         cancelStrayDialogs();
         ASSERT_EQ(unexpected, 0) << "step " << step << " action " << action;
         ASSERT_TRUE(app.form->isVisible()) << "step " << step << " action " << action;
-        ASSERT_NE(Form1->Grid(), nullptr);
-        ASSERT_EQ(Form1->Grid()->RowCount(), 11) << "step " << step;
+        ASSERT_NE(app.form->Grid(), nullptr);
+        ASSERT_EQ(app.form->Grid()->RowCount(), 11) << "step " << step;
         ASSERT_EQ(app.CellText(0, 0), "C1") << "step " << step;
         ASSERT_EQ(app.CellText(3, 0), "H2") << "step " << step;
         for (int r = 1; r <= 10; ++r) {
@@ -391,7 +396,7 @@ TEST(Soak, RandomUserActions) {
                     << "step " << step << " action " << action << " row " << r << " col " << c;
                 ++cellsChecked;
             }
-            ASSERT_EQ(Form1->Grid()->Excluded(r), model.out[static_cast<std::size_t>(r)])
+            ASSERT_EQ(app.form->Grid()->Excluded(r), model.out[static_cast<std::size_t>(r)])
                 << "step " << step << " action " << action << " row " << r;
         }
     }

@@ -5,7 +5,7 @@ TEST(Startup, FirstStartInAnEmptyDirectory) {
     app.Start();
     EXPECT_EQ(app.Title(), "Вирдан - default.dbp");
     EXPECT_EQ(app.form->Client()->size(), QSize(334, 295));
-    EXPECT_EQ(Form1->Grid()->RowCount(), 11);
+    EXPECT_EQ(app.form->Grid()->RowCount(), 11);
     EXPECT_EQ(app.CellText(0, 0), "C1");
     EXPECT_EQ(app.CellText(3, 0), "H2");
     for (int r = 1; r <= 10; ++r) EXPECT_EQ(app.Row(r), "|||");
@@ -38,9 +38,9 @@ TEST(Startup, DefaultFileWithoutSettingsStaysUnread) {
 TEST(Startup, HeightFieldsTakeOnlyNumberCharacters) {
     App app;
     app.Start();
-    Form1->H1Edit()->setFocus();
-    TypeText(Form1->H1Edit(), "1x2Е3 e");
-    EXPECT_EQ(Form1->H1Edit()->text(), "123e");
-    TypeText(Form1->H1Edit(), QString(30, '1'));
-    EXPECT_EQ(Form1->H1Edit()->text().size(), 20);
+    app.form->H1Edit()->setFocus();
+    TypeText(app.form->H1Edit(), "1x2Е3 e");
+    EXPECT_EQ(app.form->H1Edit()->text(), "123e");
+    TypeText(app.form->H1Edit(), QString(30, '1'));
+    EXPECT_EQ(app.form->H1Edit()->text().size(), 20);
 }

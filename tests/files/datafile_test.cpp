@@ -167,20 +167,18 @@ TEST(DataFile, SaveAndReloadMovesRowsAndCellsUp) {
 
 TEST(Settings, PathRoundTripsWhole) {
     ScopedWorkDir dir;
-    EXPECT_FALSE(ReadSettings());
-    EXPECT_STREQ(DataFileName, "default.dbp");
+    EXPECT_FALSE(ReadSettingsFile().named);
+    EXPECT_EQ(ReadSettingsFile().path, "default.dbp");
     WriteBytes("virdn.ini", "");
-    EXPECT_FALSE(ReadSettings());
+    EXPECT_FALSE(ReadSettingsFile().named);
     std::string longPath = "/" + std::string(150, 'd') + "/данные.dbp";
-    std::strcpy(DataFileName, longPath.c_str());
-    ASSERT_TRUE(WriteSettings());
+    ASSERT_TRUE(WriteSettings(longPath));
     EXPECT_EQ(ReadBytes("virdn.ini"), longPath);  // no line end after the path
-    DataFileName[0] = 0;
-    EXPECT_TRUE(ReadSettings());
-    EXPECT_EQ(std::string(DataFileName), longPath);
+    EXPECT_TRUE(ReadSettingsFile().named);
+    EXPECT_EQ(ReadSettingsFile().path, longPath);
     WriteBytes("virdn.ini", "other.dbp\r\n");  // a line end another editor added
-    EXPECT_TRUE(ReadSettings());
-    EXPECT_STREQ(DataFileName, "other.dbp");
+    EXPECT_TRUE(ReadSettingsFile().named);
+    EXPECT_EQ(ReadSettingsFile().path, "other.dbp");
 }
 
 // The reader without a grid gives the very cells the window's grid holds.

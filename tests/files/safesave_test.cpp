@@ -150,8 +150,7 @@ TEST(SafeSave, DataFileAndSettingsReportFailure) {
     EXPECT_FALSE(WriteDataFile(g.get(), "adir"));
     EXPECT_FALSE(WriteDataFile(g.get(), "no/such/dir/t.dbp"));
     QDir().mkdir("virdn.ini");
-    std::strcpy(DataFileName, "x.dbp");
-    EXPECT_FALSE(WriteSettings());
+    EXPECT_FALSE(WriteSettings("x.dbp"));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
