@@ -51,17 +51,17 @@ AnsiString StatusText(const std::string& utf8) {
 
 TForm1::TForm1(QWidget* owner, std::string startFile)
     : TForm(owner),
-      N1(Ansi("Файл")),
-      N2(Ansi("Загрузить")),
-      N3(Ansi("Сохранить")),
-      N12("-"),
-      N13(Ansi("Выход")),
-      N4(Ansi("Метод расчета")),
-      N5(Ansi(MethodName(true))),
-      N6(Ansi(MethodName(false))),
-      N7("-"),
-      N8(Ansi("Совет")),
-      N9(Ansi("О программе")),
+      fileMenu_(Ansi("Файл")),
+      loadItem_(Ansi("Загрузить")),
+      saveItem_(Ansi("Сохранить")),
+      fileSeparator_("-"),
+      exitItem_(Ansi("Выход")),
+      methodMenu_(Ansi("Метод расчета")),
+      straightItem_(Ansi(MethodName(true))),
+      brokenItem_(Ansi(MethodName(false))),
+      methodSeparator_("-"),
+      adviceItem_(Ansi("Совет")),
+      aboutItem_(Ansi("О программе")),
       startFile_(std::move(startFile)) {
     // A window of fixed size: no maximise button for the window manager to offer.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -73,7 +73,7 @@ TForm1::TForm1(QWidget* owner, std::string startFile)
     DiskStamp = StampOf(dataFile_.c_str());
     CreateHeightFields();
     SetTitle();
-    if (!note.empty()) StatusBar1->SetPanelText(0, StatusText(note));
+    if (!note.empty()) ui_.statusBar->SetPanelText(0, StatusText(note));
     // The table has the keyboard from the start: the row buttons act on it, and Space does
     // not run a calculation nobody asked for.
     grid_->setFocus(Qt::OtherFocusReason);
@@ -130,13 +130,13 @@ void TForm1::OfferRecovery() {
     h1Edit_->SetText(AnsiString(r->h1));
     h2Edit_->SetText(AnsiString(r->h2));
     recovering_ = false;
-    StatusBar1->SetPanelText(0, StatusText("Восстановлены несохраненные изменения."));
+    ui_.statusBar->SetPanelText(0, StatusText("Восстановлены несохраненные изменения."));
 }
 
 void TForm1::CreateGrid() {
     grid_ = new TGrid1(this);
     grid_->EditAcross = 1;
-    grid_->setParent(GroupBox1);
+    grid_->setParent(ui_.calibrationBox);
     grid_->show();
     grid_->SetColCount(4);
     grid_->SetDigitEd("dddd");
@@ -193,7 +193,7 @@ void TForm1::CreateHeightFields() {
     // The height fields take the place and size of the hidden design-time fields.
     auto heightField = [this](TEdit* place, const char* name) {
         auto* field = new TSedit(this);
-        field->setParent(GroupBox2);
+        field->setParent(ui_.heightsBox);
         field->show();
         field->setGeometry(place->geometry());
         field->SetMaxLength(20);
@@ -202,15 +202,15 @@ void TForm1::CreateHeightFields() {
         field->OnStale = [this] { MarkResultsStale(); };
         return field;
     };
-    h1Edit_ = heightField(H1Place, "H1");
-    h2Edit_ = heightField(H2Place, "H2");
-    setTabOrder(CalculateButton, h1Edit_);
+    h1Edit_ = heightField(ui_.h1Place, "H1");
+    h2Edit_ = heightField(ui_.h2Place, "H2");
+    setTabOrder(ui_.calculateButton, h1Edit_);
     setTabOrder(h1Edit_, h2Edit_);
 }
 
 void TForm1::MarkResultsStale() {
-    C1Result->SetCaption(Stale());
-    C2Result->SetCaption(Stale());
+    ui_.c1Result->SetCaption(Stale());
+    ui_.c2Result->SetCaption(Stale());
     ShowUncertainty({});
     ForgetResult();
 }
@@ -221,7 +221,7 @@ void TForm1::ShowUncertainty(const ResultUncertainty& u, double c1, double c2) {
     const bool shown = u.known || !u.reason.empty();
     const QString how = QString::fromStdString(UncertaintyBasis(u));
     const double values[2] = {u.U1, u.U2}, of[2] = {c1, c2};
-    TLabel* labels[2] = {LabelU1, LabelU2};
+    TLabel* labels[2] = {ui_.u1Result, ui_.u2Result};
     for (int k = 0; k < 2; ++k) {
         labels[k]->SetCaption(!shown ? AnsiString("")
                                      : Ansi(PlusMinusText(u.known, values[k], of[k])));
@@ -234,53 +234,53 @@ void TForm1::ShowUncertainty(const ResultUncertainty& u, double c1, double c2) {
 }
 
 void TForm1::ForgetResult() {
-    Last.valid = false;
+    last_.valid = false;
     RefreshPlot();
 }
 
 // ---- the calibration plot ----
 
 void TForm1::ShowPlot() {
-    const bool opened = !Plot;
+    const bool opened = !plot_;
     if (opened) {
-        Plot = new PlotWindow(this);
-        Plot->OnToggleRow = [this](int row) { Guarded([this, row] { ToggleExcluded(row); }); };
+        plot_ = new PlotWindow(this);
+        plot_->OnToggleRow = [this](int row) { Guarded([this, row] { ToggleExcluded(row); }); };
     }
     DrawPlot();
-    Plot->show();
+    plot_->show();
     // Placed once shown, when the window manager's frame around it is known.
-    if (opened) Plot->PlaceBy(this);
-    Plot->raise();
+    if (opened) plot_->PlaceBy(this);
+    plot_->raise();
 }
 
 // Beside this window, inside the screen; this window moves to the screen's edge when the two
 // do not fit side by side, and the chromatogram window narrows to the room left.
 void TForm1::PlaceChromatogramWindow() {
-    PlaceWindowBeside(Chrom, this, Chrom->minimumSizeHint().width());
+    PlaceWindowBeside(chrom_, this, chrom_->minimumSizeHint().width());
 }
 
 void TForm1::DrawPlot() {
     const CalibTable table = TableOf(grid_);
     const FittedCalibration fitted = FitCalibration(table);
-    Plot->Show(BuildPlotData(table, fitted, straight_, Last.Sample()));
-    Plot->ShowCheck(CheckCalibration(table, fitted, straight_));
+    plot_->Show(BuildPlotData(table, fitted, straight_, last_.Sample()));
+    plot_->ShowCheck(CheckCalibration(table, fitted, straight_));
 }
 
 // ---- chromatograms ----
 
 void TForm1::OpenChromatograms() {
-    if (!ChromDialog.Execute(this)) return;
-    ChromDialog.InitialDir = FileNameFromQ(QFileInfo(ChromDialog.Files.first()).absolutePath());
-    ShowChromatograms(ChromDialog.Files);
+    if (!chromDialog_.Execute(this)) return;
+    chromDialog_.InitialDir = FileNameFromQ(QFileInfo(chromDialog_.Files.first()).absolutePath());
+    ShowChromatograms(chromDialog_.Files);
 }
 
 void TForm1::TakeChromHeights(const QString& h1, const QString& h2) {
     // Where they came from, and a fitted height's uncertainty, for U and the report.
-    ChromOrigin = {h1, h2, Chrom ? Chrom->Origin() : QString()};
-    if (Chrom)
+    chromOrigin_ = {h1, h2, chrom_ ? chrom_->Origin() : QString()};
+    if (chrom_)
         for (int k = 0; k < 2; ++k)
-            if (const PeakHeight& h = Chrom->Model().Heights().h[k]; h.source == HeightSource::Fit)
-                (k ? ChromOrigin.u2 : ChromOrigin.u1) = h.u;
+            if (const PeakHeight& h = chrom_->Model().Heights().h[k]; h.source == HeightSource::Fit)
+                (k ? chromOrigin_.u2 : chromOrigin_.u1) = h.u;
     h1Edit_->SetText(FromQ(h1));
     h2Edit_->SetText(FromQ(h2));
     Guarded([this] { calculate(); });
@@ -289,16 +289,17 @@ void TForm1::TakeChromHeights(const QString& h1, const QString& h2) {
 void TForm1::ShowChromatograms(const QStringList& files) {
     // The windows are remembered for this calibration: its data file's full path.
     const QString key = QFileInfo(FileNameToQ(AnsiString(dataFile_.c_str()))).absoluteFilePath();
-    if (Chrom && Chrom->property("calibration").toString() != key) Chrom->close(), Chrom = nullptr;
-    const bool opened = !Chrom;
+    if (chrom_ && chrom_->property("calibration").toString() != key)
+        chrom_->close(), chrom_ = nullptr;
+    const bool opened = !chrom_;
     if (opened) {
-        Chrom = new ChromWindow(this, key);
-        Chrom->setAttribute(Qt::WA_DeleteOnClose);
-        Chrom->setProperty("calibration", key);
-        Chrom->OnToCalculation = [this](const QString& h1, const QString& h2) {
+        chrom_ = new ChromWindow(this, key);
+        chrom_->setAttribute(Qt::WA_DeleteOnClose);
+        chrom_->setProperty("calibration", key);
+        chrom_->OnToCalculation = [this](const QString& h1, const QString& h2) {
             TakeChromHeights(h1, h2);
         };
-        Chrom->OnToCalibrationRow = [this](const QString& h1, const QString& h2) {
+        chrom_->OnToCalibrationRow = [this](const QString& h1, const QString& h2) {
             const int row = grid_->Row();
             // Heights already in the row are a calibration's; there is no undo, so ask first.
             auto cell = [this, row](int col) {
@@ -330,33 +331,34 @@ void TForm1::ShowChromatograms(const QStringList& files) {
             grid_->PutCell(3, row, FromQ(h2).c_str());
             AccessibleCellsChanged(grid_, -1, -1);
             TableChanged();
-            StatusBar1->SetPanelText(
+            ui_.statusBar->SetPanelText(
                 0, StatusText("Высоты записаны в строку " + std::to_string(row) + " таблицы."));
             // The next mixture's chromatogram goes into the next row.
             if (row < kDataRows) grid_->SetRow(row + 1);
         };
     }
-    Chrom->Open(files);
-    Chrom->show();
+    chrom_->Open(files);
+    chrom_->show();
     if (opened) PlaceChromatogramWindow();
-    Chrom->raise();
+    chrom_->raise();
 }
 
 // ---- the report ----
 
 bool TForm1::CurrentReport(ReportData& r, const char* before) {
-    if (Last.valid &&
-        MakeReport(r, TableOf(grid_), Last.fitted,
+    if (last_.valid &&
+        MakeReport(r, TableOf(grid_), last_.fitted,
                    QFileInfo(FileNameToQ(AnsiString(dataFile_.c_str()))).absoluteFilePath(),
-                   Last.h1, Last.h2, straight_, Last.c1, Last.c2, Last.status, ReportSample, 1,
-                   ChromOrigin.Holds(Last.h1, Last.h2)
-                       ? std::array<double, 2>{ChromOrigin.u1, ChromOrigin.u2}
+                   last_.h1, last_.h2, straight_, last_.c1, last_.c2, last_.status, reportSample_,
+                   1,
+                   chromOrigin_.Holds(last_.h1, last_.h2)
+                       ? std::array<double, 2>{chromOrigin_.u1, chromOrigin_.u2}
                        : std::array<double, 2>{0, 0})) {
-        if (Last.h1 == ChromOrigin.h1 && Last.h2 == ChromOrigin.h2)
-            r.heightsFrom = ChromOrigin.text;
+        if (last_.h1 == chromOrigin_.h1 && last_.h2 == chromOrigin_.h2)
+            r.heightsFrom = chromOrigin_.text;
         return true;
     }
-    StatusBar1->SetPanelText(0, StatusText(before));
+    ui_.statusBar->SetPanelText(0, StatusText(before));
     return false;
 }
 void TForm1::ReportClick() {
@@ -367,7 +369,7 @@ void TForm1::ReportClick() {
     dialog.setWindowTitle("Отчет о расчете");
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
-    auto* name = new QLineEdit(ReportSample, &dialog);
+    auto* name = new QLineEdit(reportSample_, &dialog);
     name->setObjectName("sampleName");
     name->setAccessibleName("Образец");
     form->addRow("Образец:", name);
@@ -384,7 +386,7 @@ void TForm1::ReportClick() {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return;
-    ReportSample = name->text().trimmed();
+    reportSample_ = name->text().trimmed();
     if (chosen == print) PrintReport();
     if (chosen == pdf) SaveReport();
 }
@@ -420,7 +422,7 @@ void TForm1::CopyResult() {
     ReportData r;
     if (!CurrentReport(r, "Нечего копировать: нажмите «Расчет».")) return;
     QGuiApplication::clipboard()->setText(ResultLine(r));
-    StatusBar1->SetPanelText(0, StatusText("Результат скопирован"));
+    ui_.statusBar->SetPanelText(0, StatusText("Результат скопирован"));
 }
 
 void TForm1::TableChanged() {
@@ -429,11 +431,11 @@ void TForm1::TableChanged() {
 }
 
 void TForm1::RefreshPlot() {
-    if (!Plot || !Plot->isVisible() || plotPending_) return;
+    if (!plot_ || !plot_->isVisible() || plotPending_) return;
     plotPending_ = true;
     QTimer::singleShot(0, this, [this] {
         plotPending_ = false;
-        if (Plot && grid_) DrawPlot();
+        if (plot_ && grid_) DrawPlot();
     });
 }
 
@@ -447,7 +449,7 @@ namespace {
 // The tool bar, left to right: the specified buttons with their hints as they stand, then
 // the program's own. A screen reader also hears each one's key.
 struct ToolButton {
-    TSpeedButton* TForm1::*button;
+    TSpeedButton* TForm1::Parts::*button;
     QPixmap (*picture)();
     const char* hint;
     const char* name;  // the accessible name, when the hint is more than a name
@@ -456,19 +458,19 @@ struct ToolButton {
     void (TForm1::*handler)();
 };
 const ToolButton kButtons[] = {
-    {&TForm1::InsertRowButton, InsertRowPicture, "Вставить строку", nullptr,
+    {&TForm1::Parts::insertRowButton, InsertRowPicture, "Вставить строку", nullptr,
      Qt::CTRL | Qt::Key_Insert, "Ctrl+Insert", &TForm1::insertRow},
-    {&TForm1::DeleteRowButton, DeleteRowPicture, "Удалить строку", nullptr,
+    {&TForm1::Parts::deleteRowButton, DeleteRowPicture, "Удалить строку", nullptr,
      Qt::CTRL | Qt::Key_Delete, "Ctrl+Delete", &TForm1::deleteRow},
-    {&TForm1::ClearTableButton, ClearAllPicture, "Очистить все", nullptr,
+    {&TForm1::Parts::clearTableButton, ClearAllPicture, "Очистить все", nullptr,
      Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, "Ctrl+Shift+Delete", &TForm1::clearTable},
-    {&TForm1::PlotButton, PlotPicture, "График калибровки (F4)", nullptr,
+    {&TForm1::Parts::plotButton, PlotPicture, "График калибровки (F4)", nullptr,
      QKeyCombination(Qt::Key_F4), nullptr, &TForm1::ShowPlot},
-    {&TForm1::ReportButton, ReportPicture, "Отчет (Ctrl+P — печать)", nullptr, QKeyCombination(),
-     nullptr, &TForm1::ReportClick},
-    {&TForm1::ExcludeButton, ExcludeRowPicture, "Исключить строку (Ctrl+E)", "Исключить строку",
-     Qt::CTRL | Qt::Key_E, "Ctrl+E", &TForm1::ExcludeCurrentRow},
-    {&TForm1::ChromButton, ChromatogramPicture, "Хроматограмма (Ctrl+H)", "Хроматограмма",
+    {&TForm1::Parts::reportButton, ReportPicture, "Отчет (Ctrl+P — печать)", nullptr,
+     QKeyCombination(), nullptr, &TForm1::ReportClick},
+    {&TForm1::Parts::excludeButton, ExcludeRowPicture, "Исключить строку (Ctrl+E)",
+     "Исключить строку", Qt::CTRL | Qt::Key_E, "Ctrl+E", &TForm1::ExcludeCurrentRow},
+    {&TForm1::Parts::chromButton, ChromatogramPicture, "Хроматограмма (Ctrl+H)", "Хроматограмма",
      Qt::CTRL | Qt::Key_H, "Ctrl+H", &TForm1::OpenChromatograms},
 };
 }  // namespace
@@ -488,12 +490,12 @@ void TForm1::BuildLayout() {
 }
 
 void TForm1::createToolBar() {
-    ToolBar1 = new TToolBar(Client(), 334, 29);
-    Panel2 = new TPanel(ToolBar1, 0, 2, 12, 22);
-    Panel2->BevelOuter = bvNone;
+    ui_.toolBar = new TToolBar(Client(), 334, 29);
+    ui_.toolBarGap = new TPanel(ui_.toolBar, 0, 2, 12, 22);
+    ui_.toolBarGap->BevelOuter = bvNone;
     int left = 12;
     for (const ToolButton& b : kButtons) {
-        TSpeedButton* button = this->*b.button = new TSpeedButton(ToolBar1, left, 2, 23, 22);
+        TSpeedButton* button = ui_.*b.button = new TSpeedButton(ui_.toolBar, left, 2, 23, 22);
         left += 23;
         button->SetGlyph(b.picture());
         button->SetHint(Ansi(b.hint));
@@ -506,63 +508,77 @@ void TForm1::createToolBar() {
 
 void TForm1::createFields() {
     QWidget* c = Client();
-    GroupBox1 = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
-    GroupBox2 = new TGroupBox(c, 0, 147, 334, 129, "");
-    Label1 = new TLabel(GroupBox2, 16, 45, "H1");
-    Label2 = new TLabel(GroupBox2, 16, 85, "H2");
-    C1Result = new TLabel(GroupBox2, 136, 45, Stale());
-    C2Result = new TLabel(GroupBox2, 136, 85, Stale());
+    ui_.calibrationBox = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
+    ui_.heightsBox = new TGroupBox(c, 0, 147, 334, 129, "");
+    ui_.h1Label = new TLabel(ui_.heightsBox, 16, 45, "H1");
+    ui_.h2Label = new TLabel(ui_.heightsBox, 16, 85, "H2");
+    ui_.c1Result = new TLabel(ui_.heightsBox, 136, 45, Stale());
+    ui_.c2Result = new TLabel(ui_.heightsBox, 136, 85, Stale());
     // Beyond the specified window: each result's expanded uncertainty beside it.
-    LabelU1 = new TLabel(GroupBox2, 188, 45, "");
-    LabelU2 = new TLabel(GroupBox2, 188, 85, "");
-    LabelU1->setAccessibleName("U(C1)");
-    LabelU2->setAccessibleName("U(C2)");
-    CalculateButton = new TButton(GroupBox2, 240, 56, 65, 25, Ansi("Расчет"));
-    CalculateButton->OnClick = [this] { calculate(); };
-    H1Place = new TEdit(GroupBox2);
-    H1Place->setGeometry(40, 40, 89, 21);
-    H1Place->hide();
-    H2Place = new TEdit(GroupBox2);
-    H2Place->setGeometry(40, 80, 89, 21);
-    H2Place->hide();
-    StatusBar1 = new TStatusBar(c, 0, 276, 334, 19);
+    ui_.u1Result = new TLabel(ui_.heightsBox, 188, 45, "");
+    ui_.u2Result = new TLabel(ui_.heightsBox, 188, 85, "");
+    ui_.u1Result->setAccessibleName("U(C1)");
+    ui_.u2Result->setAccessibleName("U(C2)");
+    ui_.calculateButton = new TButton(ui_.heightsBox, 240, 56, 65, 25, Ansi("Расчет"));
+    ui_.calculateButton->OnClick = [this] { calculate(); };
+    ui_.h1Place = new TEdit(ui_.heightsBox);
+    ui_.h1Place->setGeometry(40, 40, 89, 21);
+    ui_.h1Place->hide();
+    ui_.h2Place = new TEdit(ui_.heightsBox);
+    ui_.h2Place->setGeometry(40, 80, 89, 21);
+    ui_.h2Place->hide();
+    ui_.statusBar = new TStatusBar(c, 0, 276, 334, 19);
 }
 
 void TForm1::createMenu() {
-    MainMenu1.AddSubmenu(&N1, {&N2, &N3, &N12, &N13});
-    N5.SetChecked(true);
-    N6.SetChecked(false);
-    MainMenu1.AddSubmenu(&N4, {&N5, &N6, &N7, &N8});
-    MainMenu1.AddAction(&N9);
-    SetMenu(&MainMenu1);
-    N2.OnClick = [this] { loadData(); };
-    N3.OnClick = [this] { saveDataUnderName(); };
-    N13.OnClick = [this] { quit(); };
-    N5.OnClick = [this] { chooseStraightLine(); };
-    N6.OnClick = [this] { chooseBrokenLine(); };
-    N8.OnClick = [this] { showAdvice(); };
-    N9.OnClick = [this] { showAbout(); };
+    ui_.menu = &mainMenu_;
+    ui_.fileMenu = &fileMenu_;
+    ui_.loadItem = &loadItem_;
+    ui_.saveItem = &saveItem_;
+    ui_.fileSeparator = &fileSeparator_;
+    ui_.exitItem = &exitItem_;
+    ui_.methodMenu = &methodMenu_;
+    ui_.straightItem = &straightItem_;
+    ui_.brokenItem = &brokenItem_;
+    ui_.methodSeparator = &methodSeparator_;
+    ui_.adviceItem = &adviceItem_;
+    ui_.aboutItem = &aboutItem_;
+    mainMenu_.AddSubmenu(&fileMenu_, {&loadItem_, &saveItem_, &fileSeparator_, &exitItem_});
+    straightItem_.SetChecked(true);
+    brokenItem_.SetChecked(false);
+    mainMenu_.AddSubmenu(&methodMenu_,
+                         {&straightItem_, &brokenItem_, &methodSeparator_, &adviceItem_});
+    mainMenu_.AddAction(&aboutItem_);
+    SetMenu(&mainMenu_);
+    loadItem_.OnClick = [this] { loadData(); };
+    saveItem_.OnClick = [this] { saveDataUnderName(); };
+    exitItem_.OnClick = [this] { quit(); };
+    straightItem_.OnClick = [this] { chooseStraightLine(); };
+    brokenItem_.OnClick = [this] { chooseBrokenLine(); };
+    adviceItem_.OnClick = [this] { showAdvice(); };
+    aboutItem_.OnClick = [this] { showAbout(); };
 }
 
 void TForm1::createDialogs() {
+    ui_.saveDialog = &saveDialog_;
     for (TFileDialog* d :
-         {static_cast<TFileDialog*>(&OpenDialog1), static_cast<TFileDialog*>(&SaveDialog1)}) {
+         {static_cast<TFileDialog*>(&openDialog_), static_cast<TFileDialog*>(&saveDialog_)}) {
         d->DefaultExt = "dbp";
         d->InitialDir = ".";
     }
-    OpenDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp|Все файлы (*.*)|*.*");
-    ChromDialog.Filter = Ansi("Хроматограммы AIA (*.cdf)|*.cdf;*.CDF|Все файлы (*.*)|*.*");
-    ChromDialog.InitialDir = ".";
-    ChromDialog.MultiSelect = true;
-    SaveDialog1.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
+    openDialog_.Filter = Ansi("Данные программы (*.dbp)|*.dbp|Все файлы (*.*)|*.*");
+    chromDialog_.Filter = Ansi("Хроматограммы AIA (*.cdf)|*.cdf;*.CDF|Все файлы (*.*)|*.*");
+    chromDialog_.InitialDir = ".";
+    chromDialog_.MultiSelect = true;
+    saveDialog_.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
 }
 
 void TForm1::createKeys() {
     // Every command from the keyboard. The menu items show theirs; the tool-bar buttons and
     // «Расчет» have keys of their own.
-    N2.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    N3.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    N13.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    loadItem_.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveItem_.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    exitItem_.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     auto key = [this](QKeySequence k, std::function<void()> f) {
         auto* shortcut = new QShortcut(k, this);
         QObject::connect(shortcut, &QShortcut::activated, this, [f] { Guarded(f); });
@@ -572,11 +588,11 @@ void TForm1::createKeys() {
         const auto handler = b.handler;
         key(b.key, [this, handler] { (this->*handler)(); });
     }
-    key(Qt::Key_F9, [this] { CalculateButton->click(); });
+    key(Qt::Key_F9, [this] { ui_.calculateButton->click(); });
     key(Qt::CTRL | Qt::Key_P, [this] { PrintReport(); });
     key(Qt::CTRL | Qt::Key_C, [this] { CopyResult(); });
     key(Qt::Key_F10, [this] {
-        MainMenu1.Bar()->setActiveAction(N1.Action());  // the first menu opens
+        mainMenu_.Bar()->setActiveAction(fileMenu_.Action());  // the first menu opens
     });
 }
 
@@ -593,36 +609,36 @@ void TForm1::calculate() {
     FittedCalibration fitted = FitCalibration(TableOf(grid_));
     const CalcOutcome r =
         Calculate(fitted, h1Edit_->Text().c_str(), h2Edit_->Text().c_str(), straight_);
-    StatusBar1->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
+    ui_.statusBar->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
     if (!r.ok) return ShowUncertainty({});
     // Fitted heights bring their own uncertainty into U, as long as the fields hold them.
     ResultUncertainty u = UncertaintyModel(fitted).Of(straight_, r.c1, r.c2);
     const QString h1 = ToQ(h1Edit_->Text()).trimmed(), h2 = ToQ(h2Edit_->Text()).trimmed();
-    if (ChromOrigin.Holds(h1, h2)) {
+    if (chromOrigin_.Holds(h1, h2)) {
         u = WithHeightUncertainty(u, fitted, straight_, TypedHeight(h1Edit_->Text().c_str()),
-                                  TypedHeight(h2Edit_->Text().c_str()), ChromOrigin.u1,
-                                  ChromOrigin.u2);
+                                  TypedHeight(h2Edit_->Text().c_str()), chromOrigin_.u1,
+                                  chromOrigin_.u2);
         if (u.heights)
-            StatusBar1->SetPanelText(
+            ui_.statusBar->SetPanelText(
                 0, StatusText(r.note + (r.note.empty() ? "" : " ") + kWithHeightsNote));
     }
     ShowUncertainty(u, r.c1, r.c2);
-    C1Result->SetCaption(AnsiString("= ") + ResultText(r.c1));
-    C2Result->SetCaption(AnsiString("= ") + ResultText(r.c2));
-    Last = {true,
-            r.c1,
-            r.c2,
-            ToQ(h1Edit_->Text()).trimmed(),
-            ToQ(h2Edit_->Text()).trimmed(),
-            QString::fromStdString(r.note),
-            std::move(fitted)};
+    ui_.c1Result->SetCaption(AnsiString("= ") + ResultText(r.c1));
+    ui_.c2Result->SetCaption(AnsiString("= ") + ResultText(r.c2));
+    last_ = {true,
+             r.c1,
+             r.c2,
+             ToQ(h1Edit_->Text()).trimmed(),
+             ToQ(h2Edit_->Text()).trimmed(),
+             QString::fromStdString(r.note),
+             std::move(fitted)};
     RefreshPlot();
 }
 
 void TForm1::SetMethod(bool straight) {
     straight_ = straight;
-    (straight ? N5 : N6).SetChecked(true);
-    (straight ? N6 : N5).SetChecked(false);
+    (straight ? straightItem_ : brokenItem_).SetChecked(true);
+    (straight ? brokenItem_ : straightItem_).SetChecked(false);
     MarkResultsStale();
 }
 
@@ -670,7 +686,7 @@ void TForm1::ToggleExcluded(int row) {
                (out ? " исключена из расчета." : " возвращена в расчет.");
         TableChanged();
     }
-    StatusBar1->SetPanelText(0, StatusText(said));
+    ui_.statusBar->SetPanelText(0, StatusText(said));
 }
 
 void TForm1::deleteRow() {
@@ -698,17 +714,17 @@ void TForm1::clearTable() {
     grid_->ClearAll();
     h1Edit_->SetText("");
     h2Edit_->SetText("");
-    StatusBar1->SetPanelText(0, "");
+    ui_.statusBar->SetPanelText(0, "");
 }
 
 // ---- files ----
 
 void TForm1::loadData() {
-    OpenDialog1.FileName = ShortName(AnsiString(dataFile_.c_str()));
-    if (!OpenDialog1.Execute(this)) return;
+    openDialog_.FileName = ShortName(AnsiString(dataFile_.c_str()));
+    if (!openDialog_.Execute(this)) return;
     // The table goes only once a file is chosen and its text is in memory: a cancelled
     // load, or a file too big to hold, keeps the table and its name.
-    const AnsiString chosen = OpenDialog1.FileName;
+    const AnsiString chosen = openDialog_.FileName;
     const DataFileRead read = ReadDataFile(grid_, chosen.c_str(), true, [&] {
         DropRecovery();
         grid_->ClearAll();
@@ -723,7 +739,7 @@ void TForm1::loadData() {
     }
     DiskStamp = StampOf(dataFile_.c_str());
     DropRecovery();  // the table is the file's
-    StatusBar1->SetPanelText(0, StatusText(SkippedRowsNote(read)));
+    ui_.statusBar->SetPanelText(0, StatusText(SkippedRowsNote(read)));
 }
 
 namespace {
@@ -754,7 +770,7 @@ bool TForm1::SaveData() {
             AskChangedOnDisk(this, FileNameToQ(ShortName(AnsiString(dataFile_.c_str()))));
         if (answer == OnDisk::AnotherName) return SaveDataAs();
         if (answer == OnDisk::Cancel) {
-            StatusBar1->SetPanelText(
+            ui_.statusBar->SetPanelText(
                 0, StatusText("Таблица не сохранена: файл изменен другой программой."));
             return false;
         }
@@ -770,10 +786,10 @@ bool TForm1::SaveData() {
 }
 
 bool TForm1::SaveDataAs() {
-    SaveDialog1.FileName = ShortName(AnsiString(dataFile_.c_str()));
-    if (!SaveDialog1.Execute(this)) return false;
+    saveDialog_.FileName = ShortName(AnsiString(dataFile_.c_str()));
+    if (!saveDialog_.Execute(this)) return false;
     const QString before = RecoveryFile();
-    dataFile_ = SaveDialog1.FileName.c_str();
+    dataFile_ = saveDialog_.FileName.c_str();
     SetTitle();
     if (!SaveData()) return false;
     QFile::remove(before);  // the changes are in the file of the new name
@@ -807,7 +823,7 @@ void TForm1::FormClose(TCloseAction& action) {
     }
     WriteSettings(dataFile_);
     DropRecovery();  // a clean exit: what was not saved, the user chose not to save
-    if (Plot) Plot->close();
+    if (plot_) plot_->close();
     delete grid_;
     grid_ = nullptr;
     delete h1Edit_;

@@ -50,36 +50,16 @@ class TForm1 : public TForm {
     void FormCloseQuery(bool& canClose);
     void FormClose(TCloseAction& action);
 
-    void SetTitle();  // "Вирдан - " and the data file's name, or "Вирдан"
-    // Checks one method item, clears the other, marks the results stale.
-    void SetMethod(bool straight);
-
-    TToolBar* ToolBar1;
-    TPanel* Panel2;
-    TSpeedButton* DeleteRowButton;
-    TSpeedButton* InsertRowButton;
-    TSpeedButton* ClearTableButton;
     // Beyond the specified tool bar: the calibration plot.
-    TSpeedButton* PlotButton;
-    QPointer<PlotWindow> Plot;
     void ShowPlot();
-    void DrawPlot();  // the plot and its check from the table as it is
-    // Beyond it too: the report of the last calculation, and its result as a spreadsheet row.
-    TSpeedButton* ReportButton;
-    // And: leaving the current row out of the calculation, or taking it back (Ctrl+E).
-    TSpeedButton* ExcludeButton;
+    PlotWindow* Plot() const { return plot_; }  // null while none is open
     // Toggles the row's mark; the status bar says what was done, or why nothing was.
     void ToggleExcluded(int row);
     void ExcludeCurrentRow();
-    // And: heights from chromatogram files (Ctrl+H), in a window of their own.
-    TSpeedButton* ChromButton;
-    QPointer<ChromWindow> Chrom;
-    TOpenDialog ChromDialog;
+    // Heights from chromatogram files (Ctrl+H), in a window of their own.
     void OpenChromatograms();
     void ShowChromatograms(const QStringList& files);
-    // «В расчет»: the heights into the fields, with where they came from, and calculated.
-    void TakeChromHeights(const QString& h1, const QString& h2);
-    void PlaceChromatogramWindow();
+    ChromWindow* Chrom() const { return chrom_; }  // null while none is open
     // The last calculation while its labels stand, for the plot, the report and the
     // clipboard.
     struct LastResult {
@@ -88,19 +68,10 @@ class TForm1 : public TForm {
         QString h1, h2, status;    // as typed, and the status text without its blanks
         FittedCalibration fitted;  // the calibration it was calculated with
         PlotSample Sample() const { return {valid, c1, c2}; }
-    } Last;
-    QString ReportSample;  // the sample's name on the report, as last typed
-    // Where the heights sent from a chromatogram came from; it stands for them while the
-    // fields still hold them.
-    struct HeightsOrigin {
-        QString h1, h2, text;
-        double u1 = 0, u2 = 0;  // fitted heights' standard uncertainties; 0 when not fitted
-        // The fields' texts are still the heights sent.
-        bool Holds(const QString& a, const QString& b) const { return a == h1 && b == h2; }
-    } ChromOrigin;
-    // The labels say "= ???" and the last result is forgotten: the heights or the method
-    // changed.
-    void MarkResultsStale();
+    };
+    const LastResult& Last() const { return last_; }
+    // The sample's name on the report, as last typed.
+    const QString& ReportSample() const { return reportSample_; }
     // False before a result, and the status bar says `before` (UTF-8).
     bool CurrentReport(ReportData& r,
                        const char* before = "Отчет будет после расчета: нажмите «Расчет».");
@@ -108,35 +79,76 @@ class TForm1 : public TForm {
     void PrintReport();
     void SaveReport();
     void CopyResult();
-    void TableChanged();  // a cell, a row command, a clear or a load changed the table
-    void RefreshPlot();   // redraws the plot, once, when the event loop comes round
-    TGroupBox* GroupBox1;
-    TGroupBox* GroupBox2;
-    TLabel* Label1;
-    TLabel* Label2;
-    TLabel* C1Result;
-    TLabel* C2Result;
-    TLabel* LabelU1;  // the results' expanded uncertainties, beyond the specified window
-    TLabel* LabelU2;
-    void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
-    TButton* CalculateButton;
-    TEdit* H1Place;
-    TEdit* H2Place;
-    TStatusBar* StatusBar1;
-    TMainMenu MainMenu1;
-    TMenuItem N1, N2, N3, N12, N13, N4, N5, N6, N7, N8, N9;
-    TOpenDialog OpenDialog1;
-    TSaveDialog SaveDialog1;
 
     // What is typed and not saved, kept on disk as it is typed; offered back at the next
     // start, dropped by a save or a clean exit.
     QString RecoveryFile() const;
-    void KeepRecovery();
     void DropRecovery();
-    // At the start: unsaved changes newer than the data file are offered back.
-    void OfferRecovery();
+
+    // The widgets, menu items and dialogs a test clicks or reads.
+    struct Parts {
+        TToolBar* toolBar = nullptr;
+        TPanel* toolBarGap = nullptr;  // the blank before the first button
+        // The specified buttons, then the program's own: the plot, the report, leaving a
+        // row out (Ctrl+E) and the chromatograms (Ctrl+H).
+        TSpeedButton *insertRowButton = nullptr, *deleteRowButton = nullptr,
+                     *clearTableButton = nullptr, *plotButton = nullptr, *reportButton = nullptr,
+                     *excludeButton = nullptr, *chromButton = nullptr;
+        TGroupBox *calibrationBox = nullptr, *heightsBox = nullptr;
+        TLabel *h1Label = nullptr, *h2Label = nullptr, *c1Result = nullptr, *c2Result = nullptr;
+        // The results' expanded uncertainties, beyond the specified window.
+        TLabel *u1Result = nullptr, *u2Result = nullptr;
+        TButton* calculateButton = nullptr;
+        // Where the height fields stand: hidden, they lend the fields their places.
+        TEdit *h1Place = nullptr, *h2Place = nullptr;
+        TStatusBar* statusBar = nullptr;
+        TMainMenu* menu = nullptr;
+        // «Файл»: «Загрузить», «Сохранить», a line, «Выход»; «Метод расчета»: the two
+        // methods, a line, «Совет»; «О программе».
+        TMenuItem *fileMenu = nullptr, *loadItem = nullptr, *saveItem = nullptr,
+                  *fileSeparator = nullptr, *exitItem = nullptr, *methodMenu = nullptr,
+                  *straightItem = nullptr, *brokenItem = nullptr, *methodSeparator = nullptr,
+                  *adviceItem = nullptr, *aboutItem = nullptr;
+        TSaveDialog* saveDialog = nullptr;
+    };
+    const Parts& Ui() const { return ui_; }
 
   private:
+    Parts ui_;
+    TMainMenu mainMenu_;
+    TMenuItem fileMenu_, loadItem_, saveItem_, fileSeparator_, exitItem_, methodMenu_,
+        straightItem_, brokenItem_, methodSeparator_, adviceItem_, aboutItem_;
+    TOpenDialog openDialog_, chromDialog_;
+    TSaveDialog saveDialog_;
+    QPointer<PlotWindow> plot_;
+    QPointer<ChromWindow> chrom_;
+    LastResult last_;
+    QString reportSample_;
+    // Where the heights sent from a chromatogram came from; it stands for them while the
+    // fields still hold them.
+    struct HeightsOrigin {
+        QString h1, h2, text;
+        double u1 = 0, u2 = 0;  // fitted heights' standard uncertainties; 0 when not fitted
+        // The fields' texts are still the heights sent.
+        bool Holds(const QString& a, const QString& b) const { return a == h1 && b == h2; }
+    } chromOrigin_;
+
+    void SetTitle();  // "Вирдан - " and the data file's name, or "Вирдан"
+    // Checks one method item, clears the other, marks the results stale.
+    void SetMethod(bool straight);
+    void DrawPlot();  // the plot and its check from the table as it is
+    // «В расчет»: the heights into the fields, with where they came from, and calculated.
+    void TakeChromHeights(const QString& h1, const QString& h2);
+    void PlaceChromatogramWindow();
+    // The labels say "= ???" and the last result is forgotten: the heights or the method
+    // changed.
+    void MarkResultsStale();
+    void TableChanged();  // a cell, a row command, a clear or a load changed the table
+    void RefreshPlot();   // redraws the plot, once, when the event loop comes round
+    void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
+    void KeepRecovery();
+    // At the start: unsaved changes newer than the data file are offered back.
+    void OfferRecovery();
     TGrid1* grid_ = nullptr;
     TSedit *h1Edit_ = nullptr, *h2Edit_ = nullptr;
     int saveAnswer_ = 0;  // the answer to «Сохранить результаты ?» on closing

@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
     // The plot beside the window, after the same calculation.
     form->move(10, 10);
     form->ShowPlot();
-    form->Plot->move(form->frameGeometry().right() + 12, 10);
-    SaveBeside(form, form->Plot, "plot-beside-main.png");
-    form->Plot->close();
+    form->Plot()->move(form->frameGeometry().right() + 12, 10);
+    SaveBeside(form, form->Plot(), "plot-beside-main.png");
+    form->Plot()->close();
 
     // A mis-weighed mixture in row 5, left out: grey in the table, hollow on the plot.
     {
@@ -102,17 +102,17 @@ int main(int argc, char** argv) {
         // and ringed on both charts.
         form->calculate();
         form->ShowPlot();
-        form->Plot->checkTable->setCurrentCell(4, 0);
-        SaveBeside(form, form->Plot, "plot-check.png");
-        form->Plot->close();
+        form->Plot()->checkTable->setCurrentCell(4, 0);
+        SaveBeside(form, form->Plot(), "plot-check.png");
+        form->Plot()->close();
         form->ToggleExcluded(5);
         form->calculate();
         form->Grid()->SetTopRow(2);
         form->Grid()->SetRow(2);
         form->Grid()->setFocus();
         form->ShowPlot();
-        SaveBeside(form, form->Plot, "plot-excluded-point.png");
-        form->Plot->close();
+        SaveBeside(form, form->Plot(), "plot-excluded-point.png");
+        form->Plot()->close();
         form->ToggleExcluded(5);
         for (int c = 0; c < 4; ++c) Cell(form, c, 5, "");
         form->calculate();
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         file.peaks = std::vector<CdfPeak>{{"Компонент 1", 120, 26}, {"Компонент 2", 129.6, 17}};
         WriteCdf("смесь-12.cdf", file);
         form->ShowChromatograms({QDir::current().absoluteFilePath("смесь-12.cdf")});
-        ChromWindow* w = form->Chrom;
+        ChromWindow* w = form->Chrom();
         w->resize(1020, 540);
         w->move(form->frameGeometry().right() + 12, 10);
         for (int k = 0; k < 2; ++k) {
@@ -206,9 +206,9 @@ int main(int argc, char** argv) {
     form->showAbout();
 
     // Each menu opened over the window: the screen, as the popup is a window of its own.
-    for (auto [top, name] :
-         {std::pair{&form->N1, "menu-file.png"}, {&form->N4, "menu-method.png"}}) {
-        QMenuBar* bar = form->MainMenu1.Bar();
+    for (auto [top, name] : {std::pair{form->Ui().fileMenu, "menu-file.png"},
+                             {form->Ui().methodMenu, "menu-method.png"}}) {
+        QMenuBar* bar = form->Ui().menu->Bar();
         QMenu* menu = top->Action()->menu();
         menu->popup(bar->mapToGlobal(bar->actionGeometry(top->Action()).bottomLeft()));
         for (int i = 0; i < 20; ++i) {

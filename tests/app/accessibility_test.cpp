@@ -102,7 +102,7 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
         advice = Readable(w);
         w->close();
     });
-    app.form->N8.Action()->trigger();
+    app.form->Ui().adviceItem->Action()->trigger();
     EXPECT_NE(advice.find("Режим расчета 'Прямая линия' даст|"), std::string::npos) << advice;
     EXPECT_NE(advice.find(" ошибку в  2.8%.|"), std::string::npos) << advice;
     EXPECT_NE(advice.find("Прямая|"), std::string::npos) << advice;
@@ -113,7 +113,7 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
         about = Readable(w);
         w->close();
     });
-    app.form->N9.Action()->trigger();
+    app.form->Ui().aboutItem->Action()->trigger();
     for (const char* text : {"Программа  для учета ", "взаимного влияния",
                              "хроматографических пиков", "ver.1.2", "Два перекрывающихся пика"})
         EXPECT_NE(about.find(text), std::string::npos) << text << " in " << about;
@@ -126,22 +126,23 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
          {"= 3.90|", "= 1.02|", "Отношение концентраций выходит за границы калибровки!"})
         EXPECT_NE(window.find(text), std::string::npos) << text << " in " << window;
     // The uncertainty beside each result is read with its value, and follows it.
-    EXPECT_EQ(Name(app.form->LabelU1), "U(C1) ± 0.83");
-    EXPECT_EQ(Name(app.form->LabelU2), "U(C2) ± 0.17");
+    EXPECT_EQ(Name(app.form->Ui().u1Result), "U(C1) ± 0.83");
+    EXPECT_EQ(Name(app.form->Ui().u2Result), "U(C2) ± 0.17");
     app.Heights("26", "17");
     app.Calculate();
-    EXPECT_EQ(Name(app.form->LabelU1), "U(C1) " + app.form->LabelU1->text().toStdString());
-    EXPECT_EQ(Name(app.form->LabelU1), "U(C1) ± 0.35");
+    EXPECT_EQ(Name(app.form->Ui().u1Result),
+              "U(C1) " + app.form->Ui().u1Result->text().toStdString());
+    EXPECT_EQ(Name(app.form->Ui().u1Result), "U(C1) ± 0.35");
     // A result gone stale, or refused, leaves no old value in the name.
     QTest::mouseClick(app.form->H1Edit(), Qt::LeftButton);
-    EXPECT_EQ(Name(app.form->LabelU1), "U(C1)");
-    EXPECT_EQ(Name(app.form->LabelU2), "U(C2)");
+    EXPECT_EQ(Name(app.form->Ui().u1Result), "U(C1)");
+    EXPECT_EQ(Name(app.form->Ui().u2Result), "U(C2)");
     app.Calculate();
-    ASSERT_EQ(Name(app.form->LabelU1), "U(C1) ± 0.35");
+    ASSERT_EQ(Name(app.form->Ui().u1Result), "U(C1) ± 0.35");
     app.Heights("0", "17");  // refused: a wrong height
     app.Calculate();
-    EXPECT_EQ(Name(app.form->LabelU1), "U(C1)");
-    EXPECT_EQ(Name(app.form->LabelU2), "U(C2)");
+    EXPECT_EQ(Name(app.form->Ui().u1Result), "U(C1)");
+    EXPECT_EQ(Name(app.form->Ui().u2Result), "U(C2)");
 }
 
 // A reader walks the grid by index: the four column headers, then the cells row by row, each

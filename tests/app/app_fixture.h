@@ -54,9 +54,9 @@ struct App {
     }
 
     std::string Title() const { return form->windowTitle().toStdString(); }
-    std::string Status() const { return U(form->StatusBar1->PanelText(0)); }
-    std::string L3() const { return U(form->C1Result->Caption()); }
-    std::string L4() const { return U(form->C2Result->Caption()); }
+    std::string Status() const { return U(form->Ui().statusBar->PanelText(0)); }
+    std::string L3() const { return U(form->Ui().c1Result->Caption()); }
+    std::string L4() const { return U(form->Ui().c2Result->Caption()); }
     std::string CellText(int col, int row) const {
         char buf[600];
         form->Grid()->GetCell(col, row, buf);
@@ -91,7 +91,7 @@ struct App {
         TypeText(form->H1Edit(), h1);
         TypeText(form->H2Edit(), h2);
     }
-    void Calculate() { QTest::mouseClick(form->CalculateButton, Qt::LeftButton); }
+    void Calculate() { QTest::mouseClick(form->Ui().calculateButton, Qt::LeftButton); }
 
     // Queues the answer to the next question box: 1 or 2 presses that button, 0 closes it.
     // The texts the box showed come back in the strings. One watcher answers the boxes in

@@ -54,9 +54,9 @@ const std::vector<std::vector<QString>> kScaledTable = {{"2", "880", "1", "280"}
 // The files chosen with the tool-bar button: the window that shows them.
 ChromWindow* OpenFiles(App& app, const QStringList& names) {
     ChooseFiles(app, names);
-    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    QTest::mouseClick(app.form->Ui().chromButton, Qt::LeftButton);
     Settle();
-    return app.form->Chrom;
+    return app.form->Chrom();
 }
 }  // namespace
 
@@ -140,11 +140,11 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     QApplication::processEvents();
     QTest::keyClick(app.form->Grid(), Qt::Key_H, Qt::ControlModifier);
     Settle();
-    ASSERT_TRUE(app.form->Chrom);
-    EXPECT_TRUE(app.form->Chrom->Model().HasWindow(0) && app.form->Chrom->Model().HasWindow(1));
-    EXPECT_NEAR(app.form->Chrom->Model().Window(0).centre, 2.0, 0.005);
+    ASSERT_TRUE(app.form->Chrom());
+    EXPECT_TRUE(app.form->Chrom()->Model().HasWindow(0) && app.form->Chrom()->Model().HasWindow(1));
+    EXPECT_NEAR(app.form->Chrom()->Model().Window(0).centre, 2.0, 0.005);
     // And the source last used with them: the signal, as b.cdf had no table.
-    EXPECT_EQ(app.form->Chrom->Model().Source(0), HeightSource::Signal);
+    EXPECT_EQ(app.form->Chrom()->Model().Source(0), HeightSource::Signal);
 }
 
 // A file that is no chromatogram: its message, and nothing in the fields or the table.
@@ -153,9 +153,9 @@ TEST(ChromWindow, ABadFileChangesNothing) {
     app.Start();
     std::ofstream(app.dir.File("x.cdf")) << "H1;H2\n1;2\n";
     ChooseFiles(app, {"x.cdf"});
-    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    QTest::mouseClick(app.form->Ui().chromButton, Qt::LeftButton);
     Settle();
-    ChromWindow* w = app.form->Chrom;
+    ChromWindow* w = app.form->Chrom();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Ui().status->text().toStdString(),
               "Файл x.cdf не является файлом хроматограммы AIA (netCDF).");
@@ -174,9 +174,9 @@ TEST(ChromWindow, AFilledRowIsReplacedOnlyWhenTheUserSaysSo) {
     app.TypeCell(3, 7, "44");
     ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
     ChooseFiles(app, {"a.cdf"});
-    QTest::mouseClick(app.form->ChromButton, Qt::LeftButton);
+    QTest::mouseClick(app.form->Ui().chromButton, Qt::LeftButton);
     Settle();
-    ChromWindow* w = app.form->Chrom;
+    ChromWindow* w = app.form->Chrom();
     ASSERT_TRUE(w);
     for (int k = 0; k < 2; ++k) {
         w->SelectPeakRow(k);
@@ -261,11 +261,11 @@ TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
     // The fitted heights' uncertainty is in U, and the status line and tooltip say so; typed
     // over, the heights are the user's and U is the calibration's alone.
     EXPECT_NE(app.Status().find(kWithHeightsNote), std::string::npos) << app.Status();
-    EXPECT_TRUE(app.form->LabelU1->toolTip().contains("с неопределенностью высот подгонки"));
+    EXPECT_TRUE(app.form->Ui().u1Result->toolTip().contains("с неопределенностью высот подгонки"));
     app.Heights("1040", "681");
     app.Calculate();
     EXPECT_EQ(app.Status().find(kWithHeightsNote), std::string::npos) << app.Status();
-    EXPECT_FALSE(app.form->LabelU1->toolTip().contains("высот подгонки"));
+    EXPECT_FALSE(app.form->Ui().u1Result->toolTip().contains("высот подгонки"));
     // Back to the table in one box: both leave the fit.
     w->SetSource(0, HeightSource::Table);
     EXPECT_EQ(w->Model().Source(1), HeightSource::Table);

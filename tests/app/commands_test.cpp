@@ -21,14 +21,14 @@ TEST(RowCommands, DeleteAndInsertNeedTheGridToHoldTheFocus) {
     Numbered(app);
     app.form->H1Edit()->setFocus();
     TypeText(app.form->H1Edit(), "5");
-    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);
-    QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);
+    QTest::mouseClick(app.form->Ui().deleteRowButton, Qt::LeftButton);
+    QTest::mouseClick(app.form->Ui().insertRowButton, Qt::LeftButton);
     EXPECT_EQ(app.CellText(0, 3), "3.0");  // nothing happened
 
     app.form->Grid()->setFocus();
     QApplication::processEvents();
     app.form->Grid()->SetRow(3);
-    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete row 3
+    QTest::mouseClick(app.form->Ui().deleteRowButton, Qt::LeftButton);  // delete row 3
     EXPECT_EQ(app.CellText(0, 3), "4.0");
     EXPECT_EQ(app.CellText(0, 9), "10.0");
     EXPECT_EQ(app.Row(10), " | | | ");
@@ -36,16 +36,16 @@ TEST(RowCommands, DeleteAndInsertNeedTheGridToHoldTheFocus) {
     EXPECT_EQ(app.form->Grid()->Row(), 3);
 
     app.form->Grid()->SetRow(10);
-    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete row 10: emptied
+    QTest::mouseClick(app.form->Ui().deleteRowButton, Qt::LeftButton);  // delete row 10: emptied
     EXPECT_EQ(app.Row(10), " | | | ");
 
     app.form->Grid()->SetRow(2);
-    QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);  // insert at row 2
+    QTest::mouseClick(app.form->Ui().insertRowButton, Qt::LeftButton);  // insert at row 2
     EXPECT_EQ(app.Row(2), " | | | ");
     EXPECT_EQ(app.CellText(0, 3), "2.0");
     EXPECT_EQ(app.CellText(0, 10), "10.0");  // the former row 9; the empty row 10 dropped
 
-    QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);  // row 10 complete: refused
+    QTest::mouseClick(app.form->Ui().insertRowButton, Qt::LeftButton);  // row 10 complete: refused
     EXPECT_EQ(app.CellText(0, 10), "10.0");
     EXPECT_EQ(app.Row(2), " | | | ");
 }
@@ -58,7 +58,7 @@ TEST(RowCommands, InsertOnTheLastRow) {
     app.form->Grid()->setFocus();
     QApplication::processEvents();
     app.form->Grid()->SetRow(10);
-    QTest::mouseClick(app.form->InsertRowButton, Qt::LeftButton);
+    QTest::mouseClick(app.form->Ui().insertRowButton, Qt::LeftButton);
     EXPECT_EQ(app.form->Grid()->Row(), 9);
     EXPECT_EQ(app.Row(9), " | | | ");
     EXPECT_EQ(app.CellText(0, 10), "9.0");
@@ -72,7 +72,7 @@ TEST(RowCommands, WhileACellIsBeingEditedNothingHappens) {
     app.form->Grid()->SetRow(3);
     Press(app.form->Grid(), Qt::Key_Return);
     ASSERT_TRUE(app.form->Grid()->Editor->isVisible());
-    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);
+    QTest::mouseClick(app.form->Ui().deleteRowButton, Qt::LeftButton);
     EXPECT_EQ(app.CellText(0, 3), "3.0");
 }
 
@@ -82,11 +82,11 @@ TEST(ClearAll, AnswersOkClosedAndCancel) {
         app.Start();
         Numbered(app);
         app.Heights("1", "2");
-        app.form->StatusBar1->SetPanelText(0, "x");
-        app.form->C1Result->SetCaption("= 1.00");
+        app.form->Ui().statusBar->SetPanelText(0, "x");
+        app.form->Ui().c1Result->SetCaption("= 1.00");
         std::string l1, l2, cap;
         app.Answer(answer, &l1, &l2, &cap);
-        QTest::mouseClick(app.form->ClearTableButton, Qt::LeftButton);
+        QTest::mouseClick(app.form->Ui().clearTableButton, Qt::LeftButton);
         EXPECT_EQ(l1, "Очистить всю таблицу ?");
         EXPECT_EQ(cap, "Сообщение");
         bool cleared = answer != 2;
@@ -102,7 +102,7 @@ TEST(Files, CancelledLoadKeepsTheTableAndTheName) {
     app.Start();
     Numbered(app);
     app.ChooseFile("", false);
-    app.form->N2.Action()->trigger();
+    app.form->Ui().loadItem->Action()->trigger();
     EXPECT_EQ(app.CellText(0, 1), "1.0");
     EXPECT_EQ(app.Title(), "Вирдан - default.dbp");
     EXPECT_EQ(app.form->DataFile(), "default.dbp");
@@ -113,20 +113,20 @@ TEST(Files, LoadSaveUnderANewNameAndRestart) {
     app.Start({{"other.dbp", DataBytes({"2 22 1 7", "", "1 12 1 6"})}});
     Numbered(app);
     app.ChooseFile("other.dbp");
-    app.form->N2.Action()->trigger();
+    app.form->Ui().loadItem->Action()->trigger();
     EXPECT_EQ(app.Title(), "Вирдан - other.dbp");
     EXPECT_EQ(app.Row(1), "2|22|1|7");
     EXPECT_EQ(app.Row(2), "1|12|1|6");
     EXPECT_EQ(app.Row(3), " | | | ");  // cleared before reading
 
     app.ChooseFile("копия");
-    app.form->N3.Action()->trigger();
+    app.form->Ui().saveItem->Action()->trigger();
     EXPECT_EQ(app.Title(), "Вирдан - копия.dbp");
     std::string saved = ReadBytes(app.dir.File("копия.dbp"));
     EXPECT_EQ(saved.substr(0, 26), Ansi("[Данные virdn]").str() + "\r\n2 22 1 7\r\n");
 
     app.Answer(2);  // "Нет": the settings still name the new file
-    app.form->N13.Action()->trigger();
+    app.form->Ui().exitItem->Action()->trigger();
     EXPECT_FALSE(app.form->isVisible());
     EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), app.dir.File("копия.dbp"));
     EXPECT_EQ(app.form->Grid(), nullptr);
@@ -192,7 +192,7 @@ TEST(Files, ATableThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_EQ(app.Row(1), "1|2|3|4");
 
     app.ChooseFile("good.dbp");  // saving elsewhere works, and is reported by nothing
-    app.form->N3.Action()->trigger();
+    app.form->Ui().saveItem->Action()->trigger();
     EXPECT_TRUE(QFile::exists(app.dir.Path("good.dbp")));
 }
 
@@ -204,7 +204,7 @@ TEST(About, OpensModalAndClosesOnEscape) {
         seen = dynamic_cast<TForm2*>(w) != nullptr;
         Press(w, Qt::Key_Escape);
     });
-    app.form->N9.Action()->trigger();
+    app.form->Ui().aboutItem->Action()->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(Form2, nullptr);
 }
@@ -256,7 +256,7 @@ TEST(Files, LoadingAFileOfAnotherKindChangesNothing) {
     std::string l1, l2;
     app.Answer(1, &l1, &l2);
     app.ChooseFile("note.txt");
-    app.form->N2.Action()->trigger();
+    app.form->Ui().loadItem->Action()->trigger();
     EXPECT_EQ(l1, "Это не файл данных программы,");
     EXPECT_EQ(l2, "он не загружен: note.txt");
     EXPECT_EQ(app.CellText(0, 1), "1.0");
@@ -387,14 +387,14 @@ TEST(Files, TheSaveCheckWatchesTheFileOpenedAndNothingElse) {
     for (const char* h1 : {"13", "14"}) {  // the file it was read from, twice, edited between
         app.TypeCell(1, 1, h1);
         app.ChooseFile("t.dbp");
-        app.form->N3.Action()->trigger();
+        app.form->Ui().saveItem->Action()->trigger();
     }
     EXPECT_EQ(asked, 0);
     EXPECT_NE(ReadBytes(app.dir.File("t.dbp")).find("1 14 1 6"), std::string::npos);
     watch.stop();
 
     app.ChooseFile("other.dbp");
-    app.form->N2.Action()->trigger();
+    app.form->Ui().loadItem->Action()->trigger();
     ASSERT_EQ(app.Title(), "Вирдан - other.dbp");
     WriteBytes(app.dir.File("other.dbp"), DataBytes({"3 33 1 9"}));  // another program
     std::string said;

@@ -186,7 +186,7 @@ TEST(Exclude, FromThePlotTheKeyAndTheButton) {
         QApplication::processEvents();
         auto toggle = [&](const char* menuItem) {
             if (way == kPlot) {
-                EXPECT_EQ(RightClickPoint(app.form->Plot, 3), menuItem);
+                EXPECT_EQ(RightClickPoint(app.form->Plot(), 3), menuItem);
             } else {
                 app.form->activateWindow();
                 app.form->Grid()->setFocus();
@@ -195,7 +195,7 @@ TEST(Exclude, FromThePlotTheKeyAndTheButton) {
                 if (way == kKey)
                     QTest::keyClick(app.form->Grid(), Qt::Key_E, Qt::ControlModifier);
                 else
-                    QTest::mouseClick(app.form->ExcludeButton, Qt::LeftButton);
+                    QTest::mouseClick(app.form->Ui().excludeButton, Qt::LeftButton);
             }
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
         };
@@ -207,7 +207,7 @@ TEST(Exclude, FromThePlotTheKeyAndTheButton) {
         EXPECT_EQ(app.L3(), label(without.c1));
         EXPECT_EQ(app.L4(), label(without.c2));
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        const auto& chart = app.form->Plot->charts[0];
+        const auto& chart = app.form->Plot()->charts[0];
         EXPECT_EQ(chart.points->count(), 4);
         EXPECT_EQ(chart.excluded->points(), (QList<QPointF>{{2, 14}}));  // hollow, apart
         EXPECT_TRUE(chart.excluded->isVisible());

@@ -19,10 +19,10 @@ void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 TEST(Keyboard, MenuItemsShowTheirShortcutsAndTheyAct) {
     App app;
     app.Start();
-    EXPECT_EQ(app.form->N2.Action()->shortcut(), QKeySequence("Ctrl+O"));
-    EXPECT_EQ(app.form->N3.Action()->shortcut(), QKeySequence("Ctrl+S"));
-    EXPECT_EQ(app.form->N13.Action()->shortcut(), QKeySequence("Ctrl+Q"));
-    EXPECT_EQ(U(app.form->N2.Caption()), "Загрузить");  // the texts stay
+    EXPECT_EQ(app.form->Ui().loadItem->Action()->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(app.form->Ui().saveItem->Action()->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(app.form->Ui().exitItem->Action()->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(U(app.form->Ui().loadItem->Caption()), "Загрузить");  // the texts stay
 
     app.TypeTable(ExactRows());
     app.ChooseFile("k.dbp");
@@ -63,9 +63,9 @@ TEST(Keyboard, RowCommandsPlotAndMenusWithoutAMouse) {
     EXPECT_EQ(app.Row(1), " | | | ");
 
     Key(app.form->Grid(), Qt::Key_F4);
-    ASSERT_TRUE(app.form->Plot);
-    EXPECT_TRUE(app.form->Plot->isVisible());
-    app.form->Plot->close();
+    ASSERT_TRUE(app.form->Plot());
+    EXPECT_TRUE(app.form->Plot()->isVisible());
+    app.form->Plot()->close();
 
     app.form->activateWindow();
     app.form->Grid()->setFocus();
@@ -73,6 +73,6 @@ TEST(Keyboard, RowCommandsPlotAndMenusWithoutAMouse) {
     Key(app.form->Grid(), Qt::Key_F10);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->menuAction(), app.form->N1.Action());
+    EXPECT_EQ(menu->menuAction(), app.form->Ui().fileMenu->Action());
     Key(menu, Qt::Key_Escape);
 }

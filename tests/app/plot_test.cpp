@@ -36,9 +36,9 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
     app.Calculate();  // straight: 1.96 / 3.01
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     Settle();
-    ASSERT_TRUE(app.form->Plot && app.form->Plot->isVisible());
-    const auto& first = app.form->Plot->charts[0];
-    const auto& second = app.form->Plot->charts[1];
+    ASSERT_TRUE(app.form->Plot() && app.form->Plot()->isVisible());
+    const auto& first = app.form->Plot()->charts[0];
+    const auto& second = app.form->Plot()->charts[1];
     EXPECT_EQ(Points(first.points),
               (QList<QPointF>{{0.5, 11}, {1, 12}, {2, 14}, {3, 17}}));  // table order
     EXPECT_EQ(Points(first.broken), (QList<QPointF>{{0.5, 11}, {1, 12}, {2, 14}, {3, 17}}));
@@ -54,11 +54,12 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
     EXPECT_DOUBLE_EQ(Points(second.rangeLow).back().x(), 2);
     ASSERT_TRUE(first.sample->isVisible());
     const QPointF s = Points(first.sample).front();
-    EXPECT_NEAR(s.x(), app.form->Last.c2 / app.form->Last.c1, 1e-12);
+    EXPECT_NEAR(s.x(), app.form->Last().c2 / app.form->Last().c1, 1e-12);
     EXPECT_EQ(first.sample->name().toStdString(), "Образец");
     EXPECT_GT(first.straight->pen().widthF(), first.broken->pen().widthF());
 
-    app.form->N6.Action()->trigger();  // the broken line: 2.00 / 3.00, on the segment 1..2
+    app.form->Ui().brokenItem->Action()->trigger();  // the broken line: 2.00 / 3.00, on the
+                                                     // segment 1..2
     Settle();
     EXPECT_GT(first.broken->pen().widthF(), first.straight->pen().widthF());
     EXPECT_NEAR(Points(first.sample).front().x(), 1.5, 1e-12);
@@ -73,9 +74,9 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
 TEST(Plot, ARefusedTableGivesAMessageAndNoErrorBox) {
     App app;
     app.Start();
-    app.form->PlotButton->click();
+    app.form->Ui().plotButton->click();
     Settle();
-    auto& chart = app.form->Plot->charts[0];
+    auto& chart = app.form->Plot()->charts[0];
     EXPECT_EQ(chart.chart->title().toStdString(),
               "Мало данных: нужны хотя бы две полные строки таблицы.");
     EXPECT_FALSE(chart.points->isVisible());
@@ -94,9 +95,9 @@ TEST(Plot, FollowsEditsAndRowCommandsAndClosesWithTheWindow) {
     App app;
     app.Start();
     app.TypeTable(ExactRows());
-    app.form->PlotButton->click();
+    app.form->Ui().plotButton->click();
     Settle();
-    auto& chart = app.form->Plot->charts[0];
+    auto& chart = app.form->Plot()->charts[0];
     EXPECT_EQ(chart.points->count(), 4);
     app.TypeTable({{"2", "22", "1", "7"},
                    {"1", "12", "1", "6"},
@@ -110,14 +111,14 @@ TEST(Plot, FollowsEditsAndRowCommandsAndClosesWithTheWindow) {
     Settle();
     ASSERT_EQ(app.form->Grid()->HasFocus, 1);
     app.form->Grid()->SetRow(1);
-    QTest::mouseClick(app.form->DeleteRowButton, Qt::LeftButton);  // delete the first row
+    QTest::mouseClick(app.form->Ui().deleteRowButton, Qt::LeftButton);  // delete the first row
     Settle();
     EXPECT_EQ(chart.points->count(), 4);
     EXPECT_EQ(Points(chart.points).front(), QPointF(1, 12));
     app.Answer(2);
     app.form->close();  // the close question answered "Нет"
     Settle();
-    EXPECT_TRUE(!app.form->Plot || !app.form->Plot->isVisible());
+    EXPECT_TRUE(!app.form->Plot() || !app.form->Plot()->isVisible());
 }
 
 namespace {
@@ -140,15 +141,15 @@ TEST(Plot, WorstPointAndSampleWhereTheNumbersSay) {
     auto rows = SkewedRows();
     std::reverse(rows.begin(), rows.end());
     app.TypeTable(rows);
-    app.form->N6.Action()->trigger();  // the broken line
-    app.Heights("31", "27");           // C1 = 2, C2 = 5 on the segment between the ratios 2 and 3
+    app.form->Ui().brokenItem->Action()->trigger();  // the broken line
+    app.Heights("31", "27");  // C1 = 2, C2 = 5 on the segment between the ratios 2 and 3
     app.Calculate();
     EXPECT_EQ(app.L3(), "= 2.00");
     EXPECT_EQ(app.L4(), "= 5.00");
-    app.form->PlotButton->click();
+    app.form->Ui().plotButton->click();
     Settle();
-    const auto& first = app.form->Plot->charts[0];
-    const auto& second = app.form->Plot->charts[1];
+    const auto& first = app.form->Plot()->charts[0];
+    const auto& second = app.form->Plot()->charts[1];
     EXPECT_EQ(Points(first.worst), (QList<QPointF>{{2, 14}}));
     EXPECT_EQ(first.worst->name().toStdString(), "Наибольшее отклонение: 2.8 %");
     for (const auto* chart : {&first, &second}) {
@@ -170,9 +171,9 @@ TEST(Plot, AxesTickAtRoundValues) {
     App app;
     app.Start();
     app.TypeTable(SkewedRows());
-    app.form->PlotButton->click();
+    app.form->Ui().plotButton->click();
     Settle();
-    for (const auto& chart : app.form->Plot->charts) {
+    for (const auto& chart : app.form->Plot()->charts) {
         for (QValueAxis* axis : {chart.x, chart.y}) {
             ASSERT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
             EXPECT_EQ(axis->tickAnchor(), 0);
@@ -267,17 +268,18 @@ TEST(Plot, PlacedInsideTheScreen) {
     const QRect available = app.form->screen()->availableGeometry();
     app.form->move(available.right() - app.form->frameGeometry().width(), available.top() + 50);
     Settle();
-    app.form->PlotButton->click();
+    app.form->Ui().plotButton->click();
     Settle();
-    EXPECT_TRUE(available.contains(app.form->Plot->frameGeometry()))
-        << app.form->Plot->frameGeometry().x() << " " << app.form->Plot->frameGeometry().width();
+    EXPECT_TRUE(available.contains(app.form->Plot()->frameGeometry()))
+        << app.form->Plot()->frameGeometry().x() << " "
+        << app.form->Plot()->frameGeometry().width();
     // A laptop's 800 pixels hold it with a window manager's title bar; Escape closes it. The
     // main window, of fixed size, asks for no maximise button.
-    EXPECT_LE(app.form->Plot->minimumSizeHint().height(), 800 - 60);
-    app.form->Plot->activateWindow();
-    QTest::keyClick(app.form->Plot, Qt::Key_Escape);
+    EXPECT_LE(app.form->Plot()->minimumSizeHint().height(), 800 - 60);
+    app.form->Plot()->activateWindow();
+    QTest::keyClick(app.form->Plot(), Qt::Key_Escape);
     Settle();
-    EXPECT_FALSE(app.form->Plot->isVisible());
+    EXPECT_FALSE(app.form->Plot()->isVisible());
     EXPECT_FALSE(app.form->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
@@ -287,14 +289,14 @@ TEST(Plot, ConfidenceBandAroundTheStraightLine) {
     App app;
     app.Start();
     app.TypeTable(SkewedRows());
-    app.form->PlotButton->click();
+    app.form->Ui().plotButton->click();
     Settle();
-    const auto& first = app.form->Plot->charts[0];
+    const auto& first = app.form->Plot()->charts[0];
     ASSERT_TRUE(first.band->isVisible());
     const QList<QPointF> low = first.bandLow->points(), high = first.bandHigh->points();
     ASSERT_EQ(low.size(), high.size());
     ASSERT_GT(low.size(), 10);
-    const PlotData& d = app.form->Plot->shown;
+    const PlotData& d = app.form->Plot()->shown;
     double narrowest = HUGE_VAL, at = 0;
     for (qsizetype i = 0; i < low.size(); ++i) {
         const double line = low[i].x() * d.component[0].slope + d.component[0].intercept;
@@ -305,7 +307,7 @@ TEST(Plot, ConfidenceBandAroundTheStraightLine) {
     }
     EXPECT_NEAR(at, (0.5 + 1 + 2 + 3) / 4.0, 0.1);  // the mean of C2/C1
     // The second component lies exactly on its line: a band of no width.
-    const auto& second = app.form->Plot->charts[1];
+    const auto& second = app.form->Plot()->charts[1];
     for (const QPointF& p : second.bandHigh->points())
         EXPECT_NEAR(p.y(), p.x() * d.component[1].slope + d.component[1].intercept, 1e-9);
 }
@@ -323,7 +325,7 @@ TEST(Plot, TheCalibrationCheckUnderTheCharts) {
                    {"2", "20", "2", "9"}});  // a mixture the others do not support
     app.form->ShowPlot();
     QApplication::processEvents();
-    PlotWindow* plot = app.form->Plot;
+    PlotWindow* plot = app.form->Plot();
     ASSERT_TRUE(plot);
     QTableWidget* t = plot->checkTable;
     ASSERT_EQ(t->rowCount(), 5);

@@ -22,7 +22,7 @@ TEST(Report, NothingBeforeACalculationAndTheReasonInTheStatusBar) {
     int dialogs = 0;
     ScopedHook hook(app.form->ReportDialogHook(),
                     std::function<QString()>([&] { return ++dialogs, QString(); }));
-    app.form->ReportButton->click();
+    app.form->Ui().reportButton->click();
     app.form->SaveReport();
     QGuiApplication::clipboard()->setText("before");
     app.form->activateWindow();
@@ -40,7 +40,8 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     app.Start();
     app.TypeTable(SkewedRows());
     app.Heights("40", "9");
-    app.form->N6.Action()->trigger();  // the broken line: 3.79 / 1.04, outside the range
+    app.form->Ui().brokenItem->Action()->trigger();  // the broken line: 3.79 / 1.04, outside the
+                                                     // range
     ASSERT_EQ(app.L3(), "= 3.79");
 
     app.form->activateWindow();
@@ -117,14 +118,14 @@ TEST(Report, TheDialogTakesTheSampleName) {
         name->setText("Проба 17");
         QTest::mouseClick(w->findChild<QPushButton*>("savePdf"), Qt::LeftButton);
     });
-    app.form->ReportButton->click();
+    app.form->Ui().reportButton->click();
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     text.waitForFinished(30000);
     EXPECT_NE(text.readAllStandardOutput().toStdString().find("Образец: Проба 17"),
               std::string::npos);
-    EXPECT_EQ(app.form->ReportSample.toStdString(), "Проба 17");
+    EXPECT_EQ(app.form->ReportSample().toStdString(), "Проба 17");
     EXPECT_EQ(ProposedReportName("/lab/Смесь.dbp", QDate(2026, 12, 15)).toStdString(),
               "Смесь_2026-12-15.pdf");
 }
@@ -143,7 +144,7 @@ TEST(Report, RowNumbersAndTheChromatogramTheHeightsCameFrom) {
     app.form->ToggleExcluded(4);
     ASSERT_TRUE(WriteCdf(app.dir.File("смесь.cdf"), Injection(30, 25, true, "Смесь")));
     app.form->ShowChromatograms({app.dir.Path("смесь.cdf")});
-    ChromWindow* w = app.form->Chrom;
+    ChromWindow* w = app.form->Chrom();
     ASSERT_TRUE(w);
     w->SetWindow(0, {2.0, 0.05});
     w->SetWindow(1, {2.16, 0.05});

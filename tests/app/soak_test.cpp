@@ -169,7 +169,7 @@ TEST(Soak, RandomUserActions) {
     for (auto& row : model.cells) row = {"", "", "", ""};
     int toggles = 0;
     std::map<QString, Model> savedFiles;
-    QMenuBar* bar = app.form->MainMenu1.Bar();
+    QMenuBar* bar = app.form->Ui().menu->Bar();
     auto closePopups = [&] {
         for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();
@@ -214,7 +214,8 @@ TEST(Soak, RandomUserActions) {
                     if (pick(6) == 0) {  // a menu, opened and closed over the edit
                         ++menusWhileEditing;
                         if (pick(2)) {
-                            QAction* top = pick(2) ? app.form->N4.Action() : app.form->N1.Action();
+                            QAction* top = pick(2) ? app.form->Ui().methodMenu->Action()
+                                                   : app.form->Ui().fileMenu->Action();
                             QTest::mouseClick(bar, Qt::LeftButton, {},
                                               bar->actionGeometry(top).center());
                         } else {
@@ -261,8 +262,9 @@ TEST(Soak, RandomUserActions) {
                         if (cell.find_first_not_of(' ') == std::string::npos) return false;
                     return true;
                 }();
-                QTest::mouseClick(remove ? app.form->DeleteRowButton : app.form->InsertRowButton,
-                                  Qt::LeftButton);
+                QTest::mouseClick(
+                    remove ? app.form->Ui().deleteRowButton : app.form->Ui().insertRowButton,
+                    Qt::LeftButton);
                 if (acts && remove) {  // the rows below move up, an empty row comes last
                     for (int r = row; r < 10; ++r) model.Move(r + 1, r);
                     Blank(model, 10);
@@ -277,17 +279,19 @@ TEST(Soak, RandomUserActions) {
                 if (pick(8) == 0) {
                     const int answer = pick(3);
                     answerNext(answer);
-                    QTest::mouseClick(app.form->ClearTableButton, Qt::LeftButton);
+                    QTest::mouseClick(app.form->Ui().clearTableButton, Qt::LeftButton);
                     if (answer != 2)
                         for (int r = 1; r <= 10; ++r) Blank(model, r);
                 }
                 break;
             case 6:
-                (pick(2) ? app.form->N5 : app.form->N6).Action()->trigger();
+                (pick(2) ? app.form->Ui().straightItem : app.form->Ui().brokenItem)
+                    ->Action()
+                    ->trigger();
                 break;
             case 7:
                 answerNext(pick(3));
-                app.form->N8.Action()->trigger();
+                app.form->Ui().adviceItem->Action()->trigger();
                 break;
             case 8:
             case 9: {  // heights, typed with whatever keys, then «Расчет»
@@ -305,7 +309,7 @@ TEST(Soak, RandomUserActions) {
                 QString name = QString("t%1.dbp").arg(pick(3));
                 app.ChooseFile(name);
                 const int before = app.accepted;
-                app.form->N3.Action()->trigger();
+                app.form->Ui().saveItem->Action()->trigger();
                 // The command names the file it saved, unless the dialog was not confirmed
                 // in time.
                 if (app.accepted == before || app.form->DataFile() != app.dir.File(name)) {
@@ -322,7 +326,7 @@ TEST(Soak, RandomUserActions) {
                 const bool confirm = pick(5) != 0;
                 app.ChooseFile(name, confirm);
                 const int before = app.accepted;
-                app.form->N2.Action()->trigger();
+                app.form->Ui().loadItem->Action()->trigger();
                 // The command names the file it loaded.
                 const bool loaded =
                     app.accepted != before && app.form->DataFile() == app.dir.File(name);
@@ -371,7 +375,7 @@ TEST(Soak, RandomUserActions) {
                     QApplication::processEvents();
                     Press(app.form->Grid(), Qt::Key_E, Qt::ControlModifier);
                 } else {
-                    QTest::mouseClick(app.form->ExcludeButton, Qt::LeftButton);
+                    QTest::mouseClick(app.form->Ui().excludeButton, Qt::LeftButton);
                 }
                 if (row >= 1 && row <= 10 && model.Complete(row)) {
                     model.out[static_cast<std::size_t>(row)] =
