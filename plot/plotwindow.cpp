@@ -41,7 +41,7 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAccessibleName("График калибровки");
     auto* layout = new QVBoxLayout(this);
     for (int k = 0; k < 2; ++k) {
-        Chart& c = charts[static_cast<std::size_t>(k)];
+        Chart& c = charts_[static_cast<std::size_t>(k)];
         static_cast<CalibrationChart&>(c) = MakeChart(k);
         for (QScatterSeries* series : {c.points, c.excluded})
             QObject::connect(
@@ -78,33 +78,33 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         ringed_[static_cast<std::size_t>(k)] = ring;
     }
     const std::vector<std::string> heads = CheckHeadings();
-    checkTable = new QTableWidget(0, static_cast<int>(heads.size()) + 1);
+    checkTable_ = new QTableWidget(0, static_cast<int>(heads.size()) + 1);
     QStringList labels;
     for (const std::string& h : heads) labels << Q(h);
     labels << "Сообщение";
-    checkTable->setHorizontalHeaderLabels(labels);
-    checkTable->verticalHeader()->hide();
-    checkTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    checkTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    checkTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    checkTable->setContextMenuPolicy(Qt::DefaultContextMenu);
-    checkTable->setAccessibleName("Проверка калибровки");
-    checkTable->setAccessibleDescription(
+    checkTable_->setHorizontalHeaderLabels(labels);
+    checkTable_->verticalHeader()->hide();
+    checkTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    checkTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    checkTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+    checkTable_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    checkTable_->setAccessibleName("Проверка калибровки");
+    checkTable_->setAccessibleDescription(
         "Каждая смесь рассчитана обратно и без себя самой; отклонения в % от введенных "
         "концентраций; ! — вне допуска, × — исключена");
-    checkTable->verticalHeader()->setDefaultSectionSize(checkTable->fontMetrics().height() + 6);
-    checkTable->setMinimumHeight(5 * (checkTable->fontMetrics().height() + 6));
-    QObject::connect(checkTable, &QTableWidget::itemSelectionChanged, this,
+    checkTable_->verticalHeader()->setDefaultSectionSize(checkTable_->fontMetrics().height() + 6);
+    checkTable_->setMinimumHeight(5 * (checkTable_->fontMetrics().height() + 6));
+    QObject::connect(checkTable_, &QTableWidget::itemSelectionChanged, this,
                      [this] { RingSelected(); });
     auto* title = new QLabel("Проверка калибровки");
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title);
-    layout->addWidget(checkTable);
+    layout->addWidget(checkTable_);
     // Size and place are remembered apart from the program's settings file.
-    HadGeometry = restoreGeometry(QSettings("virdan", "plot").value("geometry").toByteArray());
-    if (!HadGeometry) resize(760, 860);
+    hadGeometry_ = restoreGeometry(QSettings("virdan", "plot").value("geometry").toByteArray());
+    if (!hadGeometry_) resize(760, 860);
     // Escape closes it, as it closes the chromatogram window.
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
                      &QWidget::close);
@@ -115,7 +115,7 @@ void PlotWindow::PlaceBy(QWidget* main) {
     if (!screen) return;
     const QRect available = screen->availableGeometry();
     // A place remembered from an earlier run stands while it is on this screen.
-    if (HadGeometry && available.contains(frameGeometry())) return;
+    if (hadGeometry_ && available.contains(frameGeometry())) return;
     PlaceWindowBeside(this, main);
 }
 
@@ -124,18 +124,19 @@ PlotWindow::~PlotWindow() {
 }
 
 void PlotWindow::Show(const PlotData& d) {
-    shown = d;
-    for (int k = 0; k < 2; ++k) ShowChart(charts[static_cast<std::size_t>(k)], d, k);
+    shown_ = d;
+    for (int k = 0; k < 2; ++k) ShowChart(charts_[static_cast<std::size_t>(k)], d, k);
 }
 
 void PlotWindow::ShowCheck(const CalibrationCheck& check) {
-    const int selected = checkTable->currentRow() >= 0 &&
-                                 checkTable->currentRow() < static_cast<int>(checked.rows.size())
-                             ? checked.rows[static_cast<std::size_t>(checkTable->currentRow())].row
-                             : -1;
-    checked = check;
-    const QSignalBlocker quiet(checkTable);
-    checkTable->setRowCount(static_cast<int>(check.rows.size()));
+    const int selected =
+        checkTable_->currentRow() >= 0 &&
+                checkTable_->currentRow() < static_cast<int>(checked_.rows.size())
+            ? checked_.rows[static_cast<std::size_t>(checkTable_->currentRow())].row
+            : -1;
+    checked_ = check;
+    const QSignalBlocker quiet(checkTable_);
+    checkTable_->setRowCount(static_cast<int>(check.rows.size()));
     const QColor outside(0xff, 0xd6, 0xd6), grey(0x80, 0x80, 0x80);
     int again = -1;
     for (int i = 0; i < static_cast<int>(check.rows.size()); ++i) {
@@ -150,23 +151,23 @@ void PlotWindow::ShowCheck(const CalibrationCheck& check) {
             if (r.outside) item->setBackground(outside);
             if (r.excluded) item->setForeground(grey);
             if (!r.message.empty()) item->setToolTip(Q(r.message));
-            checkTable->setItem(i, c, item);
+            checkTable_->setItem(i, c, item);
         }
         if (r.row == selected) again = i;
     }
-    checkTable->resizeColumnsToContents();
-    checkTable->setCurrentCell(again, 0);
+    checkTable_->resizeColumnsToContents();
+    checkTable_->setCurrentCell(again, 0);
     RingSelected();
 }
 
 void PlotWindow::RingSelected() {
-    const int i = checkTable->currentRow();
-    const int row = i >= 0 && i < static_cast<int>(checked.rows.size())
-                        ? checked.rows[static_cast<std::size_t>(i)].row
+    const int i = checkTable_->currentRow();
+    const int row = i >= 0 && i < static_cast<int>(checked_.rows.size())
+                        ? checked_.rows[static_cast<std::size_t>(i)].row
                         : -1;
     for (int k = 0; k < 2; ++k) {
         QList<QPointF> at;
-        const ComponentPlot& c = shown.component[static_cast<std::size_t>(k)];
+        const ComponentPlot& c = shown_.component[static_cast<std::size_t>(k)];
         for (const auto* list : {&c.points, &c.excluded})
             for (const PlotPoint& p : *list)
                 if (p.row == row) at.append({p.x, p.y});
@@ -228,11 +229,11 @@ const PlotPoint* PlotWindow::PointAt(QPoint at, bool* excluded) const {
     const PlotPoint* best = nullptr;
     double bestD = kReach;
     for (int k = 0; k < 2; ++k) {
-        const Chart& ch = charts[static_cast<std::size_t>(k)];
+        const Chart& ch = charts_[static_cast<std::size_t>(k)];
         const QPoint inView = ch.view->viewport()->mapFrom(this, at);
         if (!ch.view->viewport()->rect().contains(inView)) continue;
         const QPointF scene = ch.view->mapToScene(inView);
-        const ComponentPlot& c = shown.component[static_cast<std::size_t>(k)];
+        const ComponentPlot& c = shown_.component[static_cast<std::size_t>(k)];
         for (const auto* list : {&c.points, &c.excluded})
             for (const PlotPoint& p : *list) {
                 const QPointF where = ch.chart->mapToScene(ch.chart->mapToPosition({p.x, p.y}));
@@ -250,11 +251,11 @@ void PlotWindow::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
     bool out = false;
     // A row of the check table under the pointer: its own menu.
-    const QPoint inTable = checkTable->viewport()->mapFrom(this, e->pos());
-    if (checkTable->viewport()->rect().contains(inTable)) {
-        const int i = checkTable->rowAt(inTable.y());
-        if (i < 0 || i >= static_cast<int>(checked.rows.size()) || !OnToggleRow) return;
-        const CheckedRow& r = checked.rows[static_cast<std::size_t>(i)];
+    const QPoint inTable = checkTable_->viewport()->mapFrom(this, e->pos());
+    if (checkTable_->viewport()->rect().contains(inTable)) {
+        const int i = checkTable_->rowAt(inTable.y());
+        if (i < 0 || i >= static_cast<int>(checked_.rows.size()) || !OnToggleRow) return;
+        const CheckedRow& r = checked_.rows[static_cast<std::size_t>(i)];
         const int row = r.row;
         menu.addAction(r.excluded ? "Вернуть строку в расчет" : "Исключить строку из расчета", this,
                        [this, row] { OnToggleRow(row); });

@@ -25,8 +25,8 @@ class PlotWindow : public QWidget {
     // without itself, rows beyond the tolerance marked by colour and «!». A row selected in it
     // is ringed on both charts; its menu leaves the row out or takes it back.
     void ShowCheck(const CalibrationCheck& check);
-    QTableWidget* checkTable;
-    CalibrationCheck checked;
+    QTableWidget* CheckTable() const { return checkTable_; }
+    const CalibrationCheck& Checked() const { return checked_; }
 
     // The picture of both charts, for saving and copying.
     QImage Picture() const;
@@ -38,9 +38,8 @@ class PlotWindow : public QWidget {
     struct Chart : CalibrationChart {
         QChartView* view;
     };
-    std::array<Chart, 2> charts;
-    PlotData shown;
-    bool HadGeometry = false;  // a size and place from an earlier run
+    const std::array<Chart, 2>& Charts() const { return charts_; }
+    const PlotData& Shown() const { return shown_; }  // what Show was last given
     // Beside the main window's frame, inside its screen's available area.
     void PlaceBy(QWidget* main);
 
@@ -54,6 +53,11 @@ class PlotWindow : public QWidget {
     void contextMenuEvent(QContextMenuEvent* e) override;
 
   private:
+    QTableWidget* checkTable_ = nullptr;
+    CalibrationCheck checked_;
+    std::array<Chart, 2> charts_;
+    PlotData shown_;
+    bool hadGeometry_ = false;                 // a size and place from an earlier run
     std::array<QScatterSeries*, 2> ringed_{};  // the point of the row selected in the table
     void RingSelected();
 };

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         // and ringed on both charts.
         form->calculate();
         form->ShowPlot();
-        form->Plot()->checkTable->setCurrentCell(4, 0);
+        form->Plot()->CheckTable()->setCurrentCell(4, 0);
         SaveBeside(form, form->Plot(), "plot-check.png");
         form->Plot()->close();
         form->ToggleExcluded(5);

@@ -134,8 +134,8 @@ namespace {
 // Right-clicks the first chart's point of a table row, as a user does, and chooses the menu
 // item; the item's text comes back.
 std::string RightClickPoint(PlotWindow* plot, int row) {
-    const auto& chart = plot->charts[0];
-    const ComponentPlot& c = plot->shown.component[0];
+    const auto& chart = plot->Charts()[0];
+    const ComponentPlot& c = plot->Shown().component[0];
     const PlotPoint* point = nullptr;
     for (const auto* list : {&c.points, &c.excluded})
         for (const PlotPoint& p : *list)
@@ -207,7 +207,7 @@ TEST(Exclude, FromThePlotTheKeyAndTheButton) {
         EXPECT_EQ(app.L3(), label(without.c1));
         EXPECT_EQ(app.L4(), label(without.c2));
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        const auto& chart = app.form->Plot()->charts[0];
+        const auto& chart = app.form->Plot()->Charts()[0];
         EXPECT_EQ(chart.points->count(), 4);
         EXPECT_EQ(chart.excluded->points(), (QList<QPointF>{{2, 14}}));  // hollow, apart
         EXPECT_TRUE(chart.excluded->isVisible());

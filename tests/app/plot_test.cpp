@@ -37,8 +37,8 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     Settle();
     ASSERT_TRUE(app.form->Plot() && app.form->Plot()->isVisible());
-    const auto& first = app.form->Plot()->charts[0];
-    const auto& second = app.form->Plot()->charts[1];
+    const auto& first = app.form->Plot()->Charts()[0];
+    const auto& second = app.form->Plot()->Charts()[1];
     EXPECT_EQ(Points(first.points),
               (QList<QPointF>{{0.5, 11}, {1, 12}, {2, 14}, {3, 17}}));  // table order
     EXPECT_EQ(Points(first.broken), (QList<QPointF>{{0.5, 11}, {1, 12}, {2, 14}, {3, 17}}));
@@ -76,7 +76,7 @@ TEST(Plot, ARefusedTableGivesAMessageAndNoErrorBox) {
     app.Start();
     app.form->Ui().plotButton->click();
     Settle();
-    auto& chart = app.form->Plot()->charts[0];
+    auto& chart = app.form->Plot()->Charts()[0];
     EXPECT_EQ(chart.chart->title().toStdString(),
               "Мало данных: нужны хотя бы две полные строки таблицы.");
     EXPECT_FALSE(chart.points->isVisible());
@@ -97,7 +97,7 @@ TEST(Plot, FollowsEditsAndRowCommandsAndClosesWithTheWindow) {
     app.TypeTable(ExactRows());
     app.form->Ui().plotButton->click();
     Settle();
-    auto& chart = app.form->Plot()->charts[0];
+    auto& chart = app.form->Plot()->Charts()[0];
     EXPECT_EQ(chart.points->count(), 4);
     app.TypeTable({{"2", "22", "1", "7"},
                    {"1", "12", "1", "6"},
@@ -148,8 +148,8 @@ TEST(Plot, WorstPointAndSampleWhereTheNumbersSay) {
     EXPECT_EQ(app.L4(), "= 5.00");
     app.form->Ui().plotButton->click();
     Settle();
-    const auto& first = app.form->Plot()->charts[0];
-    const auto& second = app.form->Plot()->charts[1];
+    const auto& first = app.form->Plot()->Charts()[0];
+    const auto& second = app.form->Plot()->Charts()[1];
     EXPECT_EQ(Points(first.worst), (QList<QPointF>{{2, 14}}));
     EXPECT_EQ(first.worst->name().toStdString(), "Наибольшее отклонение: 2.8 %");
     for (const auto* chart : {&first, &second}) {
@@ -173,7 +173,7 @@ TEST(Plot, AxesTickAtRoundValues) {
     app.TypeTable(SkewedRows());
     app.form->Ui().plotButton->click();
     Settle();
-    for (const auto& chart : app.form->Plot()->charts) {
+    for (const auto& chart : app.form->Plot()->Charts()) {
         for (QValueAxis* axis : {chart.x, chart.y}) {
             ASSERT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
             EXPECT_EQ(axis->tickAnchor(), 0);
@@ -291,12 +291,12 @@ TEST(Plot, ConfidenceBandAroundTheStraightLine) {
     app.TypeTable(SkewedRows());
     app.form->Ui().plotButton->click();
     Settle();
-    const auto& first = app.form->Plot()->charts[0];
+    const auto& first = app.form->Plot()->Charts()[0];
     ASSERT_TRUE(first.band->isVisible());
     const QList<QPointF> low = first.bandLow->points(), high = first.bandHigh->points();
     ASSERT_EQ(low.size(), high.size());
     ASSERT_GT(low.size(), 10);
-    const PlotData& d = app.form->Plot()->shown;
+    const PlotData& d = app.form->Plot()->Shown();
     double narrowest = HUGE_VAL, at = 0;
     for (qsizetype i = 0; i < low.size(); ++i) {
         const double line = low[i].x() * d.component[0].slope + d.component[0].intercept;
@@ -307,7 +307,7 @@ TEST(Plot, ConfidenceBandAroundTheStraightLine) {
     }
     EXPECT_NEAR(at, (0.5 + 1 + 2 + 3) / 4.0, 0.1);  // the mean of C2/C1
     // The second component lies exactly on its line: a band of no width.
-    const auto& second = app.form->Plot()->charts[1];
+    const auto& second = app.form->Plot()->Charts()[1];
     for (const QPointF& p : second.bandHigh->points())
         EXPECT_NEAR(p.y(), p.x() * d.component[1].slope + d.component[1].intercept, 1e-9);
 }
@@ -327,11 +327,11 @@ TEST(Plot, TheCalibrationCheckUnderTheCharts) {
     QApplication::processEvents();
     PlotWindow* plot = app.form->Plot();
     ASSERT_TRUE(plot);
-    QTableWidget* t = plot->checkTable;
+    QTableWidget* t = plot->CheckTable();
     ASSERT_EQ(t->rowCount(), 5);
     int marked = 0;
     for (int i = 0; i < 5; ++i) {
-        const bool out = plot->checked.rows[static_cast<std::size_t>(i)].outside;
+        const bool out = plot->Checked().rows[static_cast<std::size_t>(i)].outside;
         EXPECT_EQ(t->item(i, 0)->text().endsWith("!"), out) << i;
         EXPECT_EQ(t->item(i, 1)->background().style() != Qt::NoBrush, out) << i;
         marked += out;
@@ -348,11 +348,11 @@ TEST(Plot, TheCalibrationCheckUnderTheCharts) {
     // Selected: ringed where its points are.
     t->setCurrentCell(4, 0);
     QApplication::processEvents();
-    const PlotPoint& p5 = *std::find_if(plot->shown.component[0].points.begin(),
-                                        plot->shown.component[0].points.end(),
+    const PlotPoint& p5 = *std::find_if(plot->Shown().component[0].points.begin(),
+                                        plot->Shown().component[0].points.end(),
                                         [](const PlotPoint& p) { return p.row == 5; });
     bool ringed = false;
-    for (QAbstractSeries* s : plot->charts[0].chart->series())
+    for (QAbstractSeries* s : plot->Charts()[0].chart->series())
         if (auto* sc = qobject_cast<QScatterSeries*>(s); sc && sc->markerSize() == 18)
             ringed = sc->points() == QList<QPointF>{{p5.x, p5.y}};
     EXPECT_TRUE(ringed);
@@ -370,8 +370,8 @@ TEST(Plot, TheCalibrationCheckUnderTheCharts) {
     ASSERT_EQ(t->rowCount(), 5);
     EXPECT_TRUE(t->item(4, 0)->text().contains("×"));
     // The others hold without it; it stays marked, as the calibration does not support it.
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(plot->checked.rows[i].Within()) << i;
-    EXPECT_TRUE(plot->checked.rows[4].outside);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(plot->Checked().rows[i].Within()) << i;
+    EXPECT_TRUE(plot->Checked().rows[4].outside);
 }
 
 // A sample whose ratio lies on the range's end within the engine's tolerance is inside on
