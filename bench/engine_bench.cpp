@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "calculate.h"
 #include "calibcheck.h"
@@ -11,15 +12,22 @@
 
 static void BM_Calculation(benchmark::State& state) {
     ukmas t;
+    std::vector<CalibPoint> points;
     for (auto _ : state) {
         t.Empty();
         for (int i = 1; i <= 10; ++i) t.AddRow(1, 10 + 2.0 * i + (i % 3) * 0.1, i, 5.0 * i + 1);
         t.Close();
         bool ok = t.FitLine(0) && t.FitLine(1);
-        t.StraightMode = static_cast<unsigned char>(state.range(0));
-        ok = ok && t.SolveConc(26, 17);
+        points.clear();
+        t.Rewind();
+        while (t.Next()) points.push_back(*t.Current);
+        const CalibLines k{
+            points.data(), static_cast<int>(points.size()), t.RatioMin(),
+            t.RatioMax(),  {t.Slope(0), t.Slope(1)},        {t.Intercept(0), t.Intercept(1)}};
+        double c1 = 0, c2 = 0;
+        ok = ok && SolveOnLines(k, state.range(0) == 1, 26, 17, c1, c2);
         benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(t.Conc1);
+        benchmark::DoNotOptimize(c1);
     }
 }
 BENCHMARK(BM_Calculation)->Arg(1)->Arg(0)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -52,9 +52,11 @@ FittedCalibration FitCalibration(const CalibTable& table) {
     }
     t.Rewind();
     while (t.Next()) f.points.push_back(*t.Current);
-    f.slope[0] = t.Slope1, f.slope[1] = t.Slope2;
-    f.intercept[0] = t.Intercept1, f.intercept[1] = t.Intercept2;
-    f.maxDev[0] = t.MaxDev1, f.maxDev[1] = t.MaxDev2;
-    f.ratioMin = t.RatioMin, f.ratioMax = t.RatioMax;
+    for (int k = 0; k < 2; ++k) {
+        f.slope[k] = t.Slope(k);
+        f.intercept[k] = t.Intercept(k);
+        f.maxDev[k] = t.MaxDev(k);
+    }
+    f.ratioMin = t.RatioMin(), f.ratioMax = t.RatioMax();
     return f;
 }

@@ -33,9 +33,9 @@ void ukmas::Close() {
     SetKey("d", reinterpret_cast<unsigned char*>(Current) + offsetof(CalibPoint, C2byC1));
     Sort(1);
     First();
-    RatioMin = Current->C2byC1;
+    ratioMin_ = Current->C2byC1;
     Last();
-    RatioMax = Current->C2byC1;
+    ratioMax_ = Current->C2byC1;
 }
 
 void CalibXY(const CalibPoint& p, int component, double& x, double& y) {
@@ -58,10 +58,11 @@ bool ukmas::FitLine(int component) {
     double det = Sub(Mul(n, sxx), Mul(sx, sx));
     if (std::fabs(det) <= kZero) return false;
     double intercept = Div(Sub(Mul(sy, sxx), Mul(sx, sxy)), det);
-    (component == 0 ? Intercept1 : Intercept2) = intercept;
+    const int k = component == 0 ? 0 : 1;
+    intercept_[k] = intercept;
     double slope = Div(Sub(Mul(n, sxy), Mul(sx, sy)), det);
-    (component == 0 ? Slope1 : Slope2) = slope;
-    double& dev = component == 0 ? MaxDev1 : MaxDev2;
+    slope_[k] = slope;
+    double& dev = maxDev_[k];
     dev = 0;
     Rewind();
     while (Next()) {
@@ -183,8 +184,8 @@ bool ukmas::SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper) {
     Rewind();
     while (Next()) points.push_back(*Current);
     First();
-    return SegmentFor(points.data(), static_cast<int>(points.size()), r, RatioMin, RatioMax, lower,
-                      upper);
+    return SegmentFor(points.data(), static_cast<int>(points.size()), r, ratioMin_, ratioMax_,
+                      lower, upper);
 }
 
 bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {
@@ -205,26 +206,11 @@ bool ukmas::Above(double r, double bound) {
 }
 
 bool ukmas::Outside(double r) const {
-    return OutsideRange(r, RatioMin, RatioMax);
+    return OutsideRange(r, ratioMin_, ratioMax_);
 }
 
 bool OutsideRange(double r, double rmin, double rmax) {
     return ukmas::Below(r, rmin) || ukmas::Above(r, rmax);
-}
-
-bool ukmas::SolveConc(double h1, double h2) {
-    std::vector<CalibPoint> points;
-    Rewind();
-    while (Next()) points.push_back(*Current);
-    const CalibLines k{points.data(),    static_cast<int>(points.size()), RatioMin, RatioMax,
-                       {Slope1, Slope2}, {Intercept1, Intercept2}};
-    double c1 = 0, c2 = 0;
-    if (!SolveOnLines(k, StraightMode == 1, h1, h2, c1, c2)) return false;
-    Conc1 = c1;
-    Conc2 = c2;
-    static const AnsiString outside = Ansi(std::string("  ") + OutsideText());
-    Status = SolutionOutside(k, c1, c2) ? outside.str() : std::string();
-    return true;
 }
 
 bool SolutionOutside(const CalibLines& k, double c1, double c2) {

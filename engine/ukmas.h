@@ -64,8 +64,6 @@ class ukmas final : public typedtable<CalibPoint> {
     // The broken line's two points for the ratio r, the lower ratio first; true when the first
     // of them anchors the line (below the range and at its lower end). Moves the cursor.
     bool SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper);
-    // Writes Conc1, Conc2 and Status, or nothing when it fails.
-    bool SolveConc(double h1, double h2);
     // A ratio beyond the calibrated range by more than the tolerance.
     bool Outside(double r) const;
     static bool Below(double r, double bound);
@@ -73,14 +71,17 @@ class ukmas final : public typedtable<CalibPoint> {
     // The complete rows of the table become the points.
     void LoadCalib(const CalibTable& table);
 
-    double Slope1 = 0, Intercept1 = 0, Slope2 = 0, Intercept2 = 0;
-    double Conc1 = 0, Conc2 = 0;
-    unsigned char StraightMode = 1;
-    double RatioMin = 0, RatioMax = 0;
-    double MaxDev1 = 0, MaxDev2 = 0;
-    // The status text the last solution leaves for the window (Windows-1251): the
-    // out-of-range message, or empty.
-    std::string Status;
+    // What FitLine found for component k (0 or 1): its straight line and the worst
+    // deviation from it, percent; and the calibrated range of C2 / C1 Close found.
+    double Slope(int k) const { return slope_[k]; }
+    double Intercept(int k) const { return intercept_[k]; }
+    double MaxDev(int k) const { return maxDev_[k]; }
+    double RatioMin() const { return ratioMin_; }
+    double RatioMax() const { return ratioMax_; }
+
+  private:
+    double slope_[2] = {0, 0}, intercept_[2] = {0, 0}, maxDev_[2] = {0, 0};
+    double ratioMin_ = 0, ratioMax_ = 0;
 };
 
 // A point's abscissa and ordinate for a component's line: C2/C1 and H1/C1 for the first

@@ -8,8 +8,8 @@ TEST(CalibTable, EmptyGridGivesNoPointsAndZeroRange) {
     ukmas t;
     t.LoadCalib(g.Table());
     EXPECT_EQ(t.Count, 0);
-    EXPECT_EQ(t.RatioMin, 0);
-    EXPECT_EQ(t.RatioMax, 0);
+    EXPECT_EQ(t.RatioMin(), 0);
+    EXPECT_EQ(t.RatioMax(), 0);
 }
 
 TEST(CalibTable, RowWithDecimalCommaBecomesItsFourRatios) {
@@ -52,8 +52,8 @@ TEST(CalibTable, SortedByRatioAndRebuiltEachTime) {
     ukmas t;
     t.LoadCalib(g.Table());
     EXPECT_EQ(t.Count, 10);
-    EXPECT_EQ(t.RatioMin, 1);
-    EXPECT_EQ(t.RatioMax, 10);
+    EXPECT_EQ(t.RatioMin(), 1);
+    EXPECT_EQ(t.RatioMax(), 10);
     EXPECT_EQ(t.Index, 10);  // the cursor stands on the last point
     for (int i = 1; i <= 10; ++i) {
         t.GoTo(i);

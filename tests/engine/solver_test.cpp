@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fake_grid.h"
+#include "fitted.h"
 #include "fperror.h"
 #include "numbers.h"
 #include "ukmas.h"
@@ -24,18 +25,42 @@ std::vector<std::vector<std::string>> Skewed() {
     return rows;
 }
 
+// The solver's answer on given lines: the concentrations, and the out-of-range message as
+// the status bar shows it (Windows-1251), or empty.
+struct Solution {
+    bool ok = false;
+    double c1 = 0, c2 = 0;
+    std::string status;
+};
+Solution SolveOn(const CalibLines& k, int straight, double h1, double h2) {
+    Solution s;
+    s.ok = SolveOnLines(k, straight == 1, h1, h2, s.c1, s.c2);
+    if (s.ok && SolutionOutside(k, s.c1, s.c2)) s.status = kOutOfRange.str();
+    return s;
+}
+
 struct Result {
     std::string c1, c2, status;
+    Solution solved;
 };
 
+// The table fitted as the calculation fits it, and solved on its lines.
 Result Solve(FakeGrid& g, ukmas& t, int straight, double h1, double h2) {
     t.LoadCalib(g.Table());
     EXPECT_TRUE(t.FitLine(0));
     EXPECT_TRUE(t.FitLine(1));
-    t.StraightMode = static_cast<unsigned char>(straight);
-    t.Status = "<untouched>";
-    EXPECT_TRUE(t.SolveConc(h1, h2));
-    return {FormatFixed(t.Conc1, 4, 2), FormatFixed(t.Conc2, 4, 2), t.Status};
+    const FittedCalibration fitted = FitCalibration(g.Table());
+    EXPECT_TRUE(fitted.Ok());
+    const Solution s = SolveOn(fitted.Lines(), straight, h1, h2);
+    EXPECT_TRUE(s.ok);
+    return {FormatFixed(s.c1, 4, 2), FormatFixed(s.c2, 4, 2), s.status, s};
+}
+
+// The lines of the table with both straight lines given by hand.
+CalibLines HandLines(const FittedCalibration& f, double s1, double i1, double s2, double i2) {
+    CalibLines k = f.Lines();
+    k.slope[0] = s1, k.intercept[0] = i1, k.slope[1] = s2, k.intercept[1] = i2;
+    return k;
 }
 
 std::string ErrorOf(const std::function<void()>& f) {
@@ -54,14 +79,14 @@ TEST(Solver, ExactTableFitsItsLinesExactly) {
     t.LoadCalib(g.Table());
     ASSERT_TRUE(t.FitLine(0));
     ASSERT_TRUE(t.FitLine(1));
-    EXPECT_NEAR(t.Slope1, 2, 1e-12);
-    EXPECT_NEAR(t.Intercept1, 10, 1e-12);
-    EXPECT_NEAR(t.Slope2, 1, 1e-12);
-    EXPECT_NEAR(t.Intercept2, 5, 1e-12);
-    EXPECT_LT(t.MaxDev1, 1e-9);
-    EXPECT_LT(t.MaxDev2, 1e-9);
-    EXPECT_EQ(t.RatioMin, 0.5);
-    EXPECT_EQ(t.RatioMax, 3);
+    EXPECT_NEAR(t.Slope(0), 2, 1e-12);
+    EXPECT_NEAR(t.Intercept(0), 10, 1e-12);
+    EXPECT_NEAR(t.Slope(1), 1, 1e-12);
+    EXPECT_NEAR(t.Intercept(1), 5, 1e-12);
+    EXPECT_LT(t.MaxDev(0), 1e-9);
+    EXPECT_LT(t.MaxDev(1), 1e-9);
+    EXPECT_EQ(t.RatioMin(), 0.5);
+    EXPECT_EQ(t.RatioMax(), 3);
 }
 
 TEST(Solver, WorkedExamplesInBothModels) {
@@ -91,19 +116,19 @@ TEST(Solver, SkewedTableCoefficientsAndWorstDeviation) {
     ukmas t;
     t.LoadCalib(g.Table());
     ASSERT_TRUE(t.FitLine(0));
-    EXPECT_NEAR(t.Slope1, 2.3729, 1e-4);
-    EXPECT_NEAR(t.Intercept1, 9.6441, 1e-4);
-    EXPECT_NEAR(t.MaxDev1, 2.7845, 1e-4);
+    EXPECT_NEAR(t.Slope(0), 2.3729, 1e-4);
+    EXPECT_NEAR(t.Intercept(0), 9.6441, 1e-4);
+    EXPECT_NEAR(t.MaxDev(0), 2.7845, 1e-4);
 }
 
 TEST(Solver, EqualRatiosGiveNoLineAndChangeNothing) {
     FakeGrid g({{"1", "10", "2", "5"}, {"1", "12", "2", "7"}});
     ukmas t;
     t.LoadCalib(g.Table());
-    t.Slope1 = 42;
     EXPECT_FALSE(t.FitLine(0));
     EXPECT_FALSE(t.FitLine(1));
-    EXPECT_EQ(t.Slope1, 42);
+    for (int k : {0, 1}) EXPECT_EQ(t.Slope(k), 0);
+    for (int k : {0, 1}) EXPECT_EQ(t.Intercept(k), 0);
 }
 
 TEST(Solver, BrokenLineOutsideTheRangeExtrapolatesWithTheNearestEndSegment) {
@@ -168,11 +193,11 @@ TEST(Solver, BrokenLineGivesEveryCalibrationRowItsOwnConcentrations) {
             ukmas t;
             t.LoadCalib(g.Table());
             ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
-            t.StraightMode = 0;
-            ASSERT_TRUE(t.SolveConc(h1, h2));
-            EXPECT_NEAR(t.Conc1, c1, 1e-9 * c1);
-            EXPECT_NEAR(t.Conc2, c2, 1e-9 * c2);
-            EXPECT_EQ(t.Status, "");
+            const Solution r = SolveOn(FitCalibration(g.Table()).Lines(), 0, h1, h2);
+            ASSERT_TRUE(r.ok);
+            EXPECT_NEAR(r.c1, c1, 1e-9 * c1);
+            EXPECT_NEAR(r.c2, c2, 1e-9 * c2);
+            EXPECT_EQ(r.status, "");
         }
     }
 }
@@ -196,12 +221,12 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
         t.SegmentLine(c.c2 / c.c1, s1, i1, 0.0);
         t.SegmentLine(c.c2 / c.c1, s2, i2, 1.0);
         const double h1 = i1 * c.c1 + s1 * c.c2, h2 = i2 * c.c2 + s2 * c.c1;
-        t.StraightMode = 0;
         SCOPED_TRACE("C2/C1 = " + std::to_string(c.c2 / c.c1));
-        ASSERT_TRUE(t.SolveConc(h1, h2));
-        EXPECT_EQ(FormatFixed(t.Conc1, 4, 2), FormatFixed(c.c1, 4, 2));
-        EXPECT_EQ(FormatFixed(t.Conc2, 4, 2), FormatFixed(c.c2, 4, 2));
-        EXPECT_EQ(t.Status, c.outside ? kOutOfRange.str() : "");
+        const Solution r = SolveOn(FitCalibration(g.Table()).Lines(), 0, h1, h2);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(FormatFixed(r.c1, 4, 2), FormatFixed(c.c1, 4, 2));
+        EXPECT_EQ(FormatFixed(r.c2, 4, 2), FormatFixed(c.c2, 4, 2));
+        EXPECT_EQ(r.status, c.outside ? kOutOfRange.str() : "");
     }
     // Above the range the last segment, H1 = 8 C1 + 3 C2 and H2 = 5 C2 + C1, gives the
     // sample at C2 / C1 = 4.4 back; the first segment would give 1.17 / 3.96.
@@ -275,14 +300,15 @@ TEST(Solver, ResultsSatisfyTheModelsEquations) {
                 EXPECT_EQ(r.c1 == "-0.00" ? "0.00" : r.c1, c.c1);
                 EXPECT_EQ(r.c2 == "-0.00" ? "0.00" : r.c2, c.c2);
             }
-            double s1 = t.Slope1, i1 = t.Intercept1, s2 = t.Slope2, i2 = t.Intercept2;
+            double s1 = t.Slope(0), i1 = t.Intercept(0), s2 = t.Slope(1), i2 = t.Intercept(1);
             if (!straight) {
-                double ratio = t.Conc1 != 0 ? t.Conc2 / t.Conc1 : HUGE_VAL;
+                double ratio = r.solved.c1 != 0 ? r.solved.c2 / r.solved.c1 : HUGE_VAL;
                 t.SegmentLine(ratio, s1, i1, 0.0);
                 t.SegmentLine(ratio, s2, i2, 1.0);
             }
-            EXPECT_NEAR(i1 * t.Conc1 + s1 * t.Conc2, c.h1, 1e-9 * std::fabs(c.h1));
-            EXPECT_NEAR(i2 * t.Conc2 + s2 * t.Conc1, c.h2, 1e-9 * std::fabs(c.h2));
+            const double c1 = r.solved.c1, c2 = r.solved.c2;
+            EXPECT_NEAR(i1 * c1 + s1 * c2, c.h1, 1e-9 * std::fabs(c.h1));
+            EXPECT_NEAR(i2 * c2 + s2 * c1, c.h2, 1e-9 * std::fabs(c.h2));
         }
     }
 }
@@ -291,17 +317,9 @@ TEST(Solver, ASingularSystemIsRefusedAndChangesNothing) {
     // i1 i2 = s1 s2: the two heights cannot tell the components apart
     FakeGrid g({{"1", "5", "0.5", "5"}, {"1", "6", "1", "6"}, {"1", "8", "2", "8"}});
     for (int straight : {1, 0}) {
-        ukmas t;
-        t.LoadCalib(g.Table());
-        ASSERT_TRUE(t.FitLine(0));
-        ASSERT_TRUE(t.FitLine(1));
-        t.StraightMode = static_cast<unsigned char>(straight);
-        t.Conc1 = 7, t.Conc2 = 8;
-        t.Status = "<untouched>";
-        EXPECT_FALSE(t.SolveConc(7, 6.9)) << straight;
-        EXPECT_EQ(t.Conc1, 7);
-        EXPECT_EQ(t.Conc2, 8);
-        EXPECT_EQ(t.Status, "<untouched>");
+        const FittedCalibration f = FitCalibration(g.Table());
+        ASSERT_TRUE(f.Ok());
+        EXPECT_FALSE(SolveOn(f.Lines(), straight, 7, 6.9).ok) << straight;
     }
 }
 
@@ -309,30 +327,19 @@ TEST(Solver, BrokenLineWithoutAConsistentSegmentIsRefused) {
     // Each segment's solution has a ratio that selects the other segment: 2.19 for the
     // lower one, which ends at 2, and 1.77 for the upper one, which starts there.
     FakeGrid g({{"1", "7", "1", "21"}, {"1", "5", "2", "11"}, {"1", "6", "3", "18"}});
-    ukmas t;
-    t.LoadCalib(g.Table());
-    ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
-    t.StraightMode = 0;
-    t.Conc1 = 7;
-    t.Status = "<untouched>";
-    EXPECT_FALSE(t.SolveConc(33, 65));
-    EXPECT_EQ(t.Conc1, 7);
-    EXPECT_EQ(t.Status, "<untouched>");
-    t.StraightMode = 1;  // the straight line has its solution
-    EXPECT_TRUE(t.SolveConc(33, 65));
+    const FittedCalibration f = FitCalibration(g.Table());
+    ASSERT_TRUE(f.Ok());
+    EXPECT_FALSE(SolveOn(f.Lines(), 0, 33, 65).ok);
+    EXPECT_TRUE(SolveOn(f.Lines(), 1, 33, 65).ok);  // the straight line has its solution
 }
 
 TEST(Solver, ZeroSlopeRefusesAndKeepsResultsAndStatus) {
     FakeGrid g(Exact());
-    ukmas t;
-    t.LoadCalib(g.Table());
-    t.Slope1 = 1e-39, t.Intercept1 = 10, t.Slope2 = 1, t.Intercept2 = 5;
-    t.StraightMode = 1;
-    t.Conc1 = 7;
-    t.Status = "<untouched>";
-    EXPECT_FALSE(t.SolveConc(26, 17));
-    EXPECT_EQ(t.Conc1, 7);
-    EXPECT_EQ(t.Status, "<untouched>");
+    const FittedCalibration f = FitCalibration(g.Table());
+    double c1 = 7, c2 = 8;
+    EXPECT_FALSE(SolveOnLines(HandLines(f, 1e-39, 10, 1, 5), true, 26, 17, c1, c2));
+    EXPECT_EQ(c1, 7);
+    EXPECT_EQ(c2, 8);
 }
 
 TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
@@ -346,22 +353,19 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
     }
     {  // the two smallest ratios are equal and the broken line needs the first segment
         FakeGrid g({{"1", "12", "1", "6"}, {"2", "26", "2", "12"}, {"1", "14", "2", "11"}});
-        ukmas t;
-        t.LoadCalib(g.Table());
-        t.StraightMode = 0;
-        t.Conc1 = 7;
-        EXPECT_EQ(ErrorOf([&] { t.SolveConc(40, 9); }), "Floating point division by zero");
-        EXPECT_EQ(t.Conc1, 7);
+        const FittedCalibration f = FitCalibration(g.Table());
+        double c1 = 7, c2 = 8;
+        EXPECT_EQ(ErrorOf([&] { SolveOnLines(f.Lines(), false, 40, 9, c1, c2); }),
+                  "Floating point division by zero");
+        EXPECT_EQ(c1, 7);
     }
     {  // a height so large that the solution overflows
         FakeGrid g(Exact());
-        ukmas t;
-        t.LoadCalib(g.Table());
-        t.Slope1 = 2, t.Intercept1 = 10, t.Slope2 = 1, t.Intercept2 = 5;
-        t.StraightMode = 1;
-        t.Status = "<untouched>";
-        EXPECT_EQ(ErrorOf([&] { t.SolveConc(1e308, 1); }), "Floating point overflow");
-        EXPECT_EQ(t.Status, "<untouched>");
+        const FittedCalibration f = FitCalibration(g.Table());
+        double c1 = 7, c2 = 8;
+        EXPECT_EQ(ErrorOf([&] { SolveOnLines(HandLines(f, 2, 10, 1, 5), true, 1e308, 1, c1, c2); }),
+                  "Floating point overflow");
+        EXPECT_EQ(c1, 7);
     }
     {  // an overflowing quotient
         FakeGrid g({{"1e-30", "1e300", "1", "1"}, {"1", "1", "2", "1"}});
@@ -408,16 +412,16 @@ TEST(Solver, ResultsDoNotDependOnTheUnits) {
         for (int straight : {1, 0}) {
             FakeGrid g0(c.rows);
             ukmas t0;
-            Solve(g0, t0, straight, c.h1, c.h2);
+            const Result r0 = Solve(g0, t0, straight, c.h1, c.h2);
             for (double scale : {1e-6, 1e6}) {
                 SCOPED_TRACE(std::string(c.name) + (straight ? ", straight, " : ", broken, ") +
                              std::to_string(scale));
                 FakeGrid g(Scaled(c.rows, 1, scale));
                 ukmas t;
                 Result r = Solve(g, t, straight, c.h1 * scale, c.h2 * scale);
-                EXPECT_NEAR(t.Conc1, t0.Conc1, 1e-9 * std::fabs(t0.Conc1));
-                EXPECT_NEAR(t.Conc2, t0.Conc2, 1e-9 * std::fabs(t0.Conc2));
-                EXPECT_EQ(r.status, t0.Status);
+                EXPECT_NEAR(r.solved.c1, r0.solved.c1, 1e-9 * std::fabs(r0.solved.c1));
+                EXPECT_NEAR(r.solved.c2, r0.solved.c2, 1e-9 * std::fabs(r0.solved.c2));
+                EXPECT_EQ(r.status, r0.status);
             }
         }
     }

@@ -55,14 +55,12 @@ TEST(ZeroThreshold, ASlopeIsZeroOnlyBelowTheBound) {
     } cases[] = {{kZero, true}, {-kZero, true}, {kAbove, true}, {kBelow, false}, {-kBelow, false}};
     for (auto& c : cases) {
         for (int which : {1, 2}) {
-            ukmas t;
-            t.AddRow(2, 22, 1, 7);
-            t.AddRow(1, 12, 1, 6);
-            t.Close();
-            t.Slope1 = which == 1 ? c.s : 2, t.Intercept1 = 10;
-            t.Slope2 = which == 2 ? c.s : 1, t.Intercept2 = 5;
-            t.StraightMode = 1;
-            EXPECT_EQ(t.SolveConc(26, 17), c.solved) << c.s << " as slope " << which;
+            const CalibPoint points[] = {{0.5, 11, 2, 7}, {1, 12, 1, 6}};
+            const CalibLines k{points, 2, 0.5, 1, {which == 1 ? c.s : 2, which == 2 ? c.s : 1},
+                               {10, 5}};
+            double c1 = 0, c2 = 0;
+            EXPECT_EQ(SolveOnLines(k, true, 26, 17, c1, c2), c.solved)
+                << c.s << " as slope " << which;
         }
     }
 }

@@ -118,8 +118,7 @@ TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
         ukmas t;
         t.LoadCalib(table);
         double squares = 0;
-        const double a = k == 0 ? fit.Intercept1 : fit.Intercept2,
-                     b = k == 0 ? fit.Slope1 : fit.Slope2;
+        const double a = fit.Intercept(k), b = fit.Slope(k);
         t.Rewind();
         while (t.Next()) {
             const double x = k == 0 ? t.Current->C2byC1 : t.Current->C1byC2;
@@ -129,8 +128,8 @@ TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
         return std::sqrt(squares / (kSix.size() - 2));
     };
     const double s[2] = {scatter(0), scatter(1)};
-    const double h1 = c1 * fit.Intercept1 + c2 * fit.Slope1,
-                 h2 = c2 * fit.Intercept2 + c1 * fit.Slope2;
+    const double h1 = c1 * fit.Intercept(0) + c2 * fit.Slope(0),
+                 h2 = c2 * fit.Intercept(1) + c1 * fit.Slope(1);
     std::mt19937 random(20261215);
     std::normal_distribution<double> normal;
     const int trials = 20000;
@@ -141,8 +140,8 @@ TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
             double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
             for (const auto& r : kSix) {
                 const double x = k == 0 ? r[2] / r[0] : r[0] / r[2];
-                const double truth =
-                    (k == 0 ? fit.Intercept1 + fit.Slope1 * x : fit.Intercept2 + fit.Slope2 * x);
+                const double truth = (k == 0 ? fit.Intercept(0) + fit.Slope(0) * x
+                                             : fit.Intercept(1) + fit.Slope(1) * x);
                 const double y = truth + s[k] * normal(random);
                 n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
             }
