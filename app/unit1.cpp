@@ -805,9 +805,7 @@ void TForm1::quit() {
 }
 
 void TForm1::showAbout() {
-    Form2 = new TForm2(nullptr);
-    Form2->ShowModal();
-    Form2 = nullptr;
+    (new TForm2(nullptr))->ShowModal();  // it frees itself when closed
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {

@@ -36,7 +36,7 @@ class FirstPaint : public QObject {
             auto* answer = new QTimer(qApp);
             QObject::connect(answer, &QTimer::timeout, [] {
                 if (auto* box = dynamic_cast<TMessag1*>(QApplication::activeModalWidget()))
-                    box->Button2Click();
+                    box->pressSecond();
             });
             answer->start(20);
             if (form) form->Close();

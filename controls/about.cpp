@@ -7,8 +7,6 @@
 
 #include "version.h"
 
-TForm2* Form2 = nullptr;
-
 QPixmap PeaksPicture() {
     QPixmap pm(65, 55);
     pm.fill(QColor(0xD3, 0xDB, 0xC7));
@@ -46,14 +44,14 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     SetClientSize(202, 105);
     setFocusPolicy(Qt::StrongFocus);
     QWidget* c = Client();
-    Panel1 = new TPanel(c, 0, 0, 202, 105);
-    Panel1->BevelOuter = bvNone;
-    Panel1->BevelInner = bvRaised;
-    Image1 = new TImage(Panel1, 16, 24, 65, 57);
-    Image1->SetPicture(PeaksPicture());
-    Image1->setAccessibleName(QStringLiteral("Два перекрывающихся пика"));
-    auto label = [this](int left, int top, const char* utf8) {
-        auto* l = new TLabel(Panel1, left, top, Ansi(utf8));
+    TPanel* panel = ui_.panel = new TPanel(c, 0, 0, 202, 105);
+    panel->BevelOuter = bvNone;
+    panel->BevelInner = bvRaised;
+    ui_.picture = new TImage(panel, 16, 24, 65, 57);
+    ui_.picture->SetPicture(PeaksPicture());
+    ui_.picture->setAccessibleName(QStringLiteral("Два перекрывающихся пика"));
+    auto label = [panel](int left, int top, const char* utf8) {
+        auto* l = new TLabel(panel, left, top, Ansi(utf8));
         TFont f;
         f.Name = "Arial";
         f.Height = -9;
@@ -61,15 +59,15 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
         l->adjustSize();
         return l;
     };
-    Label1 = label(16, 8, "Программа  для учета ");
-    Label3 = label(104, 24, "взаимного влияния");
-    Label2 = label(72, 40, "хроматографических пиков");
-    Shape1 = new TShape(Panel1, 72, 64, 113, 1);
-    Label6 = label(24, 72, (std::string("ver.") + kVersion).c_str());
-    Label4 = label(72, 72, "сопровождающие");
-    Label5 = label(64, 88, "вопросы: в лабораторию");
+    ui_.purpose[0] = label(16, 8, "Программа  для учета ");
+    ui_.purpose[1] = label(104, 24, "взаимного влияния");
+    ui_.purpose[2] = label(72, 40, "хроматографических пиков");
+    ui_.rule = new TShape(panel, 72, 64, 113, 1);
+    ui_.version = label(24, 72, (std::string("ver.") + kVersion).c_str());
+    ui_.contact[0] = label(72, 72, "сопровождающие");
+    ui_.contact[1] = label(64, 88, "вопросы: в лабораторию");
     // The constructor gives the panel its colour: red 211, green 219, blue 199.
-    Panel1->SetColor(0x00C7DBD3);
+    panel->SetColor(0x00C7DBD3);
     OnClose = [this](TCloseAction& a) { FormClose(a); };
     OnKeyPress = [this](char& k) { FormKeyPress(k); };
 }

@@ -11,18 +11,21 @@ class TForm2 : public TForm {
     void FormClose(TCloseAction& action);
     void FormKeyPress(char& key);
 
-    TPanel* Panel1;
-    TImage* Image1;
-    TLabel* Label1;
-    TLabel* Label2;
-    TLabel* Label3;
-    TLabel* Label4;
-    TLabel* Label5;
-    TLabel* Label6;
-    TShape* Shape1;
-};
+    // The raised panel, the picture, the purpose in three lines, the rule under it, the
+    // version, and who answers questions in two lines.
+    struct Parts {
+        TPanel* panel = nullptr;
+        TImage* picture = nullptr;
+        TLabel* purpose[3] = {};
+        TShape* rule = nullptr;
+        TLabel* version = nullptr;
+        TLabel* contact[2] = {};
+    };
+    const Parts& Ui() const { return ui_; }
 
-extern TForm2* Form2;
+  private:
+    Parts ui_;
+};
 
 // Two overlapping chromatographic peaks, 65 x 55.
 QPixmap PeaksPicture();

@@ -8,19 +8,24 @@
 class TMessag1 : public TForm {
   public:
     explicit TMessag1(QWidget* owner);
-    void Button1Click();
-    void Button2Click();
+    // The buttons: the choice is 1 or 2, and the box closes.
+    void pressFirst();
+    void pressSecond();
     void FormClose(TCloseAction& action);
+    // 1 or 2 for the button pressed, 0 when the box was closed otherwise, -1 while it is open.
+    int Choice() const { return choice_; }
 
-    TPanel* Panel1;
-    TPanel* Panel2;
-    TPanel* Panel3;
-    TButton* Button1;
-    TButton* Button2;
-    int Choice = -1;
+    // A blank strip at the top, the two message lines and the two buttons.
+    struct Parts {
+        TPanel *topGap = nullptr, *line1 = nullptr, *line2 = nullptr;
+        TButton *first = nullptr, *second = nullptr;
+    };
+    const Parts& Ui() const { return ui_; }
+
+  private:
+    Parts ui_;
+    int choice_ = -1;
 };
-
-extern TMessag1* Messag1;
 
 // 1 for the first button, 2 for the second, 0 when the box was closed otherwise.
 int MessQuery(AnsiString text, AnsiString caption, AnsiString buttons);

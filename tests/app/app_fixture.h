@@ -105,13 +105,14 @@ struct App {
             if (!box || !box->isVisible() || answers.empty()) return;
             Reply r = answers.front();
             answers.pop_front();
-            if (r.line1) *r.line1 = U(box->Panel2->Caption());
-            if (r.line2) *r.line2 = box->Panel3->isVisible() ? U(box->Panel3->Caption()) : "<none>";
+            if (r.line1) *r.line1 = U(box->Ui().line1->Caption());
+            if (r.line2)
+                *r.line2 = box->Ui().line2->isVisible() ? U(box->Ui().line2->Caption()) : "<none>";
             if (r.caption) *r.caption = U(box->Caption());
             if (r.choice == 1)
-                box->Button1Click();
+                box->pressFirst();
             else if (r.choice == 2)
-                box->Button2Click();
+                box->pressSecond();
             else
                 box->close();
         });

@@ -206,7 +206,9 @@ TEST(About, OpensModalAndClosesOnEscape) {
     });
     app.form->Ui().aboutItem->Action()->trigger();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(Form2, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())  // the box freed once closed
+        EXPECT_EQ(dynamic_cast<TForm2*>(w), nullptr);
 }
 
 // Files brought from elsewhere: each either loads as the table it holds or is named and left

@@ -143,9 +143,9 @@ TEST(Soak, RandomUserActions) {
         pending = -1;
         if (choice < 0) ++unexpected;
         if (choice == 1)
-            box->Button1Click();
-        else if (choice == 2 && box->Button2->isVisible())
-            box->Button2Click();
+            box->pressFirst();
+        else if (choice == 2 && box->Ui().second->isVisible())
+            box->pressSecond();
         else
             box->close();
     });

@@ -12,8 +12,8 @@ TEST(AboutBox, ClosesOnEscapeOnlyAndFreesItself) {
         QPointer<TForm2> box = new TForm2(nullptr);
         EXPECT_EQ(box->Client()->size(), QSize(202, 105));
         EXPECT_TRUE(box->windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_EQ(box->Label3->Caption().str(), Ansi("взаимного влияния").str());
-        EXPECT_EQ(box->Label6->Caption().str(), "ver.1.2");
+        EXPECT_EQ(box->Ui().purpose[1]->Caption().str(), Ansi("взаимного влияния").str());
+        EXPECT_EQ(box->Ui().version->Caption().str(), "ver.1.2");
         OnNextModal([box](QWidget*) {
             Press(box, Qt::Key_Return);
             Press(box, Qt::Key_Space);
@@ -30,6 +30,7 @@ TEST(AboutBox, ClosesOnEscapeOnlyAndFreesItself) {
 
 TEST(AboutBox, EveryLabelFitsThePanel) {
     TForm2 box(nullptr);
-    for (TLabel* l : {box.Label1, box.Label2, box.Label3, box.Label4, box.Label5, box.Label6})
+    for (TLabel* l : {box.Ui().purpose[0], box.Ui().purpose[2], box.Ui().purpose[1],
+                      box.Ui().contact[0], box.Ui().contact[1], box.Ui().version})
         EXPECT_LE(l->geometry().right(), 200) << l->text().toStdString();
 }

@@ -18,16 +18,20 @@ int Ask(const char* text, const char* caption, const char* buttons, int answer, 
     OnNextModal([=](QWidget* w) {
         auto* box = dynamic_cast<TMessag1*>(w);
         ASSERT_NE(box, nullptr);
-        *seen = {
-            box->Client()->height(),      box->Button1->y(),        box->Button1->x(),
-            box->Button2->isVisible(),    box->Panel3->isVisible(), box->Panel2->Caption().str(),
-            box->Panel3->Caption().str(), box->Caption().str()};
+        *seen = {box->Client()->height(),
+                 box->Ui().first->y(),
+                 box->Ui().first->x(),
+                 box->Ui().second->isVisible(),
+                 box->Ui().line2->isVisible(),
+                 box->Ui().line1->Caption().str(),
+                 box->Ui().line2->Caption().str(),
+                 box->Caption().str()};
         Press(box, Qt::Key_Escape);  // Escape does not close it
         EXPECT_TRUE(box->isVisible());
         if (answer == 1)
-            QTest::mouseClick(box->Button1, Qt::LeftButton);
+            QTest::mouseClick(box->Ui().first, Qt::LeftButton);
         else if (answer == 2)
-            QTest::mouseClick(box->Button2, Qt::LeftButton);
+            QTest::mouseClick(box->Ui().second, Qt::LeftButton);
         else
             box->close();
     });
@@ -70,5 +74,6 @@ TEST(MessageBox, AnswersAndTexts) {
     EXPECT_EQ(s.line1, "");
     EXPECT_FALSE(s.line2Visible);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Messag1, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())  // every box freed once closed
+        EXPECT_EQ(dynamic_cast<TMessag1*>(w), nullptr);
 }
