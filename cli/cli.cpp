@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -293,29 +295,6 @@ bool WantsCommandLine(int argc, char** argv) {
 }
 
 namespace {
-// The ways to call the program, one a line: the usage error and --help list them, and the
-// manual page's synopsis is made from them.
-constexpr const char* kForms[] = {
-    "virdan [файл.dbp]",
-    "virdan --calc H1 H2 [--table файл.dbp] [--method straight|broken] [--uncertainty "
-    "[--replicates M]] [--report отчет.pdf [--sample образец]]",
-    "virdan --batch образцы.csv [--table файл.dbp] [--method straight|broken] [--uncertainty "
-    "[--replicates M]] [--output результаты.csv]",
-    "virdan --batch хроматограмма.cdf... --peaks T1,T2 [--window W] [--source table|signal|fit] "
-    "[--table файл.dbp] [--method straight|broken] [--uncertainty [--replicates M]] [--output "
-    "результаты.csv]",
-    "virdan --heights хроматограмма.cdf --peaks T1,T2 [--window W] [--source table|signal|fit]",
-    "virdan --check [--table файл.dbp] [--method straight|broken] [--tolerance P]",
-};
-
-// "Использование: virdan [файл.dbp]", then "  или: virdan --calc …", a line each, as GNU
-// programs write it.
-QString UsageLines() {
-    QString text = QString("Использование: ") + kForms[0];
-    for (std::size_t i = 1; i < std::size(kForms); ++i) text += QString("\n  или: ") + kForms[i];
-    return text;
-}
-
 // A negative height after --calc is a number, not an option: it is hidden from the parser
 // behind the minus sign U+2212 and given back afterwards.
 constexpr QChar kMinusSign(0x2212);
@@ -432,6 +411,104 @@ const OptionSpec& Spec(Opt o) {
     return kSpecs[static_cast<int>(o)];
 }
 
+// How each optional option is written in the usage forms; nullptr for one written only in
+// another's form (--replicates under --uncertainty, --sample under --report) or in a lead.
+constexpr const char* UsageForm(Opt o) {
+    switch (o) {
+        case Opt::Table:
+            return "[--table файл.dbp]";
+        case Opt::Method:
+            return "[--method straight|broken]";
+        case Opt::Output:
+            return "[--output результаты.csv]";
+        case Opt::Report:
+            return "[--report отчет.pdf [--sample образец]]";
+        case Opt::Uncertainty:
+            return "[--uncertainty [--replicates M]]";
+        case Opt::Window:
+            return "[--window W]";
+        case Opt::Source:
+            return "[--source table|signal|fit]";
+        case Opt::Tolerance:
+            return "[--tolerance P]";
+        default:
+            return nullptr;
+    }
+}
+
+// The ways to call the program: what a form starts with, the options that make it (given in
+// the lead), and the optional ones in the order the form lists them. The usage lines and the
+// checks of what each mode takes are both read from here.
+struct Opts {
+    std::array<Opt, 6> items{};
+    std::size_t count = 0;
+    constexpr Opts(std::initializer_list<Opt> l) {
+        for (Opt o : l) items[count++] = o;
+    }
+    constexpr const Opt* begin() const { return items.data(); }
+    constexpr const Opt* end() const { return items.data() + count; }
+    constexpr bool Has(Opt o) const { return std::find(begin(), end(), o) != end(); }
+};
+struct ModeSpec {
+    CommandLine::Mode mode;
+    const char* lead;
+    Opts made;      // the options the lead holds
+    Opts optional;  // each with its UsageForm
+};
+constexpr ModeSpec kModes[] = {
+    {CommandLine::Window, "[файл.dbp]", {}, {}},
+    {CommandLine::Calc,
+     "--calc H1 H2",
+     {Opt::Calc},
+     {Opt::Table, Opt::Method, Opt::Uncertainty, Opt::Report}},
+    {CommandLine::Batch,
+     "--batch образцы.csv",
+     {Opt::Batch},
+     {Opt::Table, Opt::Method, Opt::Uncertainty, Opt::Output}},
+    {CommandLine::ChromBatch,
+     "--batch хроматограмма.cdf... --peaks T1,T2",
+     {Opt::Batch, Opt::Peaks},
+     {Opt::Window, Opt::Source, Opt::Table, Opt::Method, Opt::Uncertainty, Opt::Output}},
+    {CommandLine::Heights,
+     "--heights хроматограмма.cdf --peaks T1,T2",
+     {Opt::Heights, Opt::Peaks},
+     {Opt::Window, Opt::Source}},
+    {CommandLine::Check, "--check", {Opt::Check}, {Opt::Table, Opt::Method, Opt::Tolerance}},
+};
+constexpr bool EveryOptionalOptionHasAForm() {
+    for (const ModeSpec& m : kModes)
+        for (Opt o : m.optional)
+            if (!UsageForm(o)) return false;
+    return true;
+}
+static_assert(EveryOptionalOptionHasAForm(), "an optional option needs its usage form");
+
+const ModeSpec& ModeOf(CommandLine::Mode m) {
+    for (const ModeSpec& s : kModes)
+        if (s.mode == m) return s;
+    return kModes[0];
+}
+
+// Whether the mode takes the option: in its lead, among its optional ones, or inside one of
+// those (--replicates with --uncertainty, --sample with --report).
+bool Takes(const ModeSpec& m, Opt o) {
+    if (o == Opt::Replicates) o = Opt::Uncertainty;
+    if (o == Opt::Sample) o = Opt::Report;
+    return m.made.Has(o) || m.optional.Has(o);
+}
+
+// "Использование: virdan [файл.dbp]", then "  или: virdan --calc …", a line each, as GNU
+// programs write it; the manual page's synopsis is made from them.
+QString UsageLines() {
+    QString text;
+    for (const ModeSpec& m : kModes) {
+        QString line = QString("virdan ") + m.lead;
+        for (Opt o : m.optional) line += QString(" ") + UsageForm(o);
+        text += (text.isEmpty() ? QString("Использование: ") : QString("\n  или: ")) + line;
+    }
+    return text;
+}
+
 // The option's help with its default filled in.
 QString HelpOf(const OptionSpec& s) {
     const QString help = s.help;
@@ -461,6 +538,17 @@ class Parse {
     QString Value(Opt o) const { return p_.value(options_[static_cast<int>(o)]); }
     bool AnySet(std::initializer_list<Opt> opts) const {
         return std::any_of(opts.begin(), opts.end(), [this](Opt o) { return Set(o); });
+    }
+    // An option given that none of the modes takes.
+    bool Stray(std::initializer_list<CommandLine::Mode> modes) const {
+        for (int i = 0; i < static_cast<int>(Opt::Count); ++i) {
+            const Opt o = static_cast<Opt>(i);
+            if (o == Opt::Help || o == Opt::Version || !Set(o)) continue;
+            if (std::none_of(modes.begin(), modes.end(),
+                             [o](CommandLine::Mode m) { return Takes(ModeOf(m), o); }))
+                return true;
+        }
+        return false;
     }
 
   private:
@@ -497,8 +585,7 @@ Error ReadCheck(const Parse& p, const QStringList& args, CommandLine& cl) {
     if (p.Set(Opt::Tolerance) &&
         (!ReadMinutes(Local(p.Value(Opt::Tolerance)), cl.tolerance) || !(cl.tolerance > 0)))
         return "--tolerance ждет допуск в процентах: " + p.Value(Opt::Tolerance);
-    if (!args.isEmpty() || cl.uncertainty ||
-        p.AnySet({Opt::Output, Opt::Report, Opt::Sample, Opt::Peaks, Opt::Window, Opt::Source}))
+    if (!args.isEmpty() || p.Stray({CommandLine::Check}))
         return "--check берет только --table, --method и --tolerance";
     cl.mode = CommandLine::Check;
     return {};
@@ -517,13 +604,13 @@ Error ReadChromatograms(const Parse& p, const QStringList& args, CommandLine& cl
         if (!s) return "--source ждет table, signal или fit: " + p.Value(Opt::Source);
         cl.source = *s;
     }
-    if (p.AnySet({Opt::Report, Opt::Sample}))
+    if (p.Stray({CommandLine::ChromBatch, CommandLine::Heights}))
         return "--report и --sample не относятся к хроматограммам";
     cl.chromatograms = QStringList{p.Value(p.Set(Opt::Heights) ? Opt::Heights : Opt::Batch)} + args;
     cl.mode = CommandLine::ChromBatch;
     if (!p.Set(Opt::Heights)) return {};
     if (!args.isEmpty()) return "--heights берет один файл";
-    if (cl.uncertainty || p.AnySet({Opt::Table, Opt::Method, Opt::Output}))
+    if (p.Stray({CommandLine::Heights}))
         return "--table, --method, --output и --uncertainty не относятся к --heights";
     cl.mode = CommandLine::Heights;
     return {};
@@ -531,18 +618,19 @@ Error ReadChromatograms(const Parse& p, const QStringList& args, CommandLine& cl
 
 // --calc, --batch of samples, or the window.
 Error ReadTheRest(const Parse& p, const QStringList& args, CommandLine& cl) {
-    if (p.AnySet({Opt::Peaks, Opt::Window, Opt::Source}))
+    if (p.Stray({CommandLine::Window, CommandLine::Calc, CommandLine::Batch}))
         return "--peaks, --window и --source относятся к хроматограммам (.cdf)";
     if (p.Set(Opt::Calc)) {
         if (args.size() != 2) return "--calc ждет две высоты пиков: H1 H2";
-        if (p.Set(Opt::Output)) return "--output относится к --batch";
+        if (p.Stray({CommandLine::Calc})) return "--output относится к --batch";
         if (p.Set(Opt::Sample) && !p.Set(Opt::Report)) return "--sample относится к --report";
         cl.mode = CommandLine::Calc;
         cl.h1 = args[0];
         cl.h2 = args[1];
         return {};
     }
-    if (p.AnySet({Opt::Report, Opt::Sample})) return "--report и --sample относятся к --calc";
+    if (p.Stray({CommandLine::Batch, CommandLine::Window}))
+        return "--report и --sample относятся к --calc";
     if (p.Set(Opt::Batch)) {
         if (!args.isEmpty()) return "Лишние аргументы: " + args.join(' ');
         cl.mode = CommandLine::Batch;
