@@ -50,19 +50,7 @@ AnsiString StatusText(const std::string& utf8) {
 }  // namespace
 
 TForm1::TForm1(QWidget* owner, std::string startFile)
-    : TForm(owner),
-      fileMenu_(Ansi("Файл")),
-      loadItem_(Ansi("Загрузить")),
-      saveItem_(Ansi("Сохранить")),
-      fileSeparator_("-"),
-      exitItem_(Ansi("Выход")),
-      methodMenu_(Ansi("Метод расчета")),
-      straightItem_(Ansi(MethodName(true))),
-      brokenItem_(Ansi(MethodName(false))),
-      methodSeparator_("-"),
-      adviceItem_(Ansi("Совет")),
-      aboutItem_(Ansi("О программе")),
-      startFile_(std::move(startFile)) {
+    : TForm(owner), startFile_(std::move(startFile)) {
     // A window of fixed size: no maximise button for the window manager to offer.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -531,32 +519,21 @@ void TForm1::createFields() {
 }
 
 void TForm1::createMenu() {
-    ui_.menu = &mainMenu_;
-    ui_.fileMenu = &fileMenu_;
-    ui_.loadItem = &loadItem_;
-    ui_.saveItem = &saveItem_;
-    ui_.fileSeparator = &fileSeparator_;
-    ui_.exitItem = &exitItem_;
-    ui_.methodMenu = &methodMenu_;
-    ui_.straightItem = &straightItem_;
-    ui_.brokenItem = &brokenItem_;
-    ui_.methodSeparator = &methodSeparator_;
-    ui_.adviceItem = &adviceItem_;
-    ui_.aboutItem = &aboutItem_;
-    mainMenu_.AddSubmenu(&fileMenu_, {&loadItem_, &saveItem_, &fileSeparator_, &exitItem_});
-    straightItem_.SetChecked(true);
-    brokenItem_.SetChecked(false);
-    mainMenu_.AddSubmenu(&methodMenu_,
-                         {&straightItem_, &brokenItem_, &methodSeparator_, &adviceItem_});
-    mainMenu_.AddAction(&aboutItem_);
-    SetMenu(&mainMenu_);
-    loadItem_.OnClick = [this] { loadData(); };
-    saveItem_.OnClick = [this] { saveDataUnderName(); };
-    exitItem_.OnClick = [this] { quit(); };
-    straightItem_.OnClick = [this] { chooseStraightLine(); };
-    brokenItem_.OnClick = [this] { chooseBrokenLine(); };
-    adviceItem_.OnClick = [this] { showAdvice(); };
-    aboutItem_.OnClick = [this] { showAbout(); };
+    ui_.menu.AddSubmenu(&ui_.fileMenu,
+                        {&ui_.loadItem, &ui_.saveItem, &ui_.fileSeparator, &ui_.exitItem});
+    ui_.straightItem.SetChecked(true);
+    ui_.brokenItem.SetChecked(false);
+    ui_.menu.AddSubmenu(&ui_.methodMenu, {&ui_.straightItem, &ui_.brokenItem, &ui_.methodSeparator,
+                                          &ui_.adviceItem});
+    ui_.menu.AddAction(&ui_.aboutItem);
+    SetMenu(&ui_.menu);
+    ui_.loadItem.OnClick = [this] { loadData(); };
+    ui_.saveItem.OnClick = [this] { saveDataUnderName(); };
+    ui_.exitItem.OnClick = [this] { quit(); };
+    ui_.straightItem.OnClick = [this] { chooseStraightLine(); };
+    ui_.brokenItem.OnClick = [this] { chooseBrokenLine(); };
+    ui_.adviceItem.OnClick = [this] { showAdvice(); };
+    ui_.aboutItem.OnClick = [this] { showAbout(); };
 }
 
 void TForm1::createDialogs() {
@@ -576,9 +553,9 @@ void TForm1::createDialogs() {
 void TForm1::createKeys() {
     // Every command from the keyboard. The menu items show theirs; the tool-bar buttons and
     // «Расчет» have keys of their own.
-    loadItem_.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveItem_.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    exitItem_.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ui_.loadItem.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    ui_.saveItem.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ui_.exitItem.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     auto key = [this](QKeySequence k, std::function<void()> f) {
         auto* shortcut = new QShortcut(k, this);
         QObject::connect(shortcut, &QShortcut::activated, this, [f] { Guarded(f); });
@@ -592,7 +569,7 @@ void TForm1::createKeys() {
     key(Qt::CTRL | Qt::Key_P, [this] { PrintReport(); });
     key(Qt::CTRL | Qt::Key_C, [this] { CopyResult(); });
     key(Qt::Key_F10, [this] {
-        mainMenu_.Bar()->setActiveAction(fileMenu_.Action());  // the first menu opens
+        ui_.menu.Bar()->setActiveAction(ui_.fileMenu.Action());  // the first menu opens
     });
 }
 
@@ -637,8 +614,8 @@ void TForm1::calculate() {
 
 void TForm1::SetMethod(bool straight) {
     straight_ = straight;
-    (straight ? straightItem_ : brokenItem_).SetChecked(true);
-    (straight ? brokenItem_ : straightItem_).SetChecked(false);
+    (straight ? ui_.straightItem : ui_.brokenItem).SetChecked(true);
+    (straight ? ui_.brokenItem : ui_.straightItem).SetChecked(false);
     MarkResultsStale();
 }
 

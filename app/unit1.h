@@ -14,6 +14,7 @@
 #include "grid.h"
 #include "plotwindow.h"
 #include "report.h"
+#include "shown.h"
 #include "someedit.h"
 #include "stdctrls.h"
 #include "uncertainty.h"
@@ -102,22 +103,20 @@ class TForm1 : public TForm {
         // Where the height fields stand: hidden, they lend the fields their places.
         TEdit *h1Place = nullptr, *h2Place = nullptr;
         TStatusBar* statusBar = nullptr;
-        TMainMenu* menu = nullptr;
-        // «Файл»: «Загрузить», «Сохранить», a line, «Выход»; «Метод расчета»: the two
-        // methods, a line, «Совет»; «О программе».
-        TMenuItem *fileMenu = nullptr, *loadItem = nullptr, *saveItem = nullptr,
-                  *fileSeparator = nullptr, *exitItem = nullptr, *methodMenu = nullptr,
-                  *straightItem = nullptr, *brokenItem = nullptr, *methodSeparator = nullptr,
-                  *adviceItem = nullptr, *aboutItem = nullptr;
+        // The menu: «Файл» with its items and a line before «Выход», «Метод расчета» with the
+        // two methods and a line before «Совет», and «О программе».
+        TMainMenu menu;
+        TMenuItem fileMenu{Ansi("Файл")}, loadItem{Ansi("Загрузить")}, saveItem{Ansi("Сохранить")},
+            fileSeparator{"-"}, exitItem{Ansi("Выход")};
+        TMenuItem methodMenu{Ansi("Метод расчета")}, straightItem{Ansi(MethodName(true))},
+            brokenItem{Ansi(MethodName(false))}, methodSeparator{"-"}, adviceItem{Ansi("Совет")};
+        TMenuItem aboutItem{Ansi("О программе")};
         TSaveDialog* saveDialog = nullptr;
     };
     const Parts& Ui() const { return ui_; }
 
   private:
     Parts ui_;
-    TMainMenu mainMenu_;
-    TMenuItem fileMenu_, loadItem_, saveItem_, fileSeparator_, exitItem_, methodMenu_,
-        straightItem_, brokenItem_, methodSeparator_, adviceItem_, aboutItem_;
     TOpenDialog openDialog_, chromDialog_;
     TSaveDialog saveDialog_;
     QPointer<PlotWindow> plot_;

@@ -206,9 +206,9 @@ int main(int argc, char** argv) {
     form->showAbout();
 
     // Each menu opened over the window: the screen, as the popup is a window of its own.
-    for (auto [top, name] : {std::pair{form->Ui().fileMenu, "menu-file.png"},
-                             {form->Ui().methodMenu, "menu-method.png"}}) {
-        QMenuBar* bar = form->Ui().menu->Bar();
+    for (auto [top, name] : {std::pair{&form->Ui().fileMenu, "menu-file.png"},
+                             {&form->Ui().methodMenu, "menu-method.png"}}) {
+        QMenuBar* bar = form->Ui().menu.Bar();
         QMenu* menu = top->Action()->menu();
         menu->popup(bar->mapToGlobal(bar->actionGeometry(top->Action()).bottomLeft()));
         for (int i = 0; i < 20; ++i) {

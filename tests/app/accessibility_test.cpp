@@ -102,7 +102,7 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
         advice = Readable(w);
         w->close();
     });
-    app.form->Ui().adviceItem->Action()->trigger();
+    app.form->Ui().adviceItem.Action()->trigger();
     EXPECT_NE(advice.find("Режим расчета 'Прямая линия' даст|"), std::string::npos) << advice;
     EXPECT_NE(advice.find(" ошибку в  2.8%.|"), std::string::npos) << advice;
     EXPECT_NE(advice.find("Прямая|"), std::string::npos) << advice;
@@ -113,7 +113,7 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
         about = Readable(w);
         w->close();
     });
-    app.form->Ui().aboutItem->Action()->trigger();
+    app.form->Ui().aboutItem.Action()->trigger();
     for (const char* text : {"Программа  для учета ", "взаимного влияния",
                              "хроматографических пиков", "ver.1.2", "Два перекрывающихся пика"})
         EXPECT_NE(about.find(text), std::string::npos) << text << " in " << about;

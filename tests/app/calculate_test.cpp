@@ -20,21 +20,21 @@ TEST(Calculate, WorkedExamplesTypedIn) {
     for (auto& c : cases) {
         app.Heights(c.h1, c.h2);
         if (c.straight)
-            app.form->Ui().straightItem->Action()->trigger();
+            app.form->Ui().straightItem.Action()->trigger();
         else
-            app.form->Ui().brokenItem->Action()->trigger();
-        EXPECT_EQ(app.form->Ui().straightItem->Checked(), c.straight);
-        EXPECT_EQ(app.form->Ui().brokenItem->Checked(), !c.straight);
+            app.form->Ui().brokenItem.Action()->trigger();
+        EXPECT_EQ(app.form->Ui().straightItem.Checked(), c.straight);
+        EXPECT_EQ(app.form->Ui().brokenItem.Checked(), !c.straight);
         EXPECT_EQ(app.L3(), c.c1) << c.h1 << " straight " << c.straight;
         EXPECT_EQ(app.L4(), c.c2) << c.h1 << " straight " << c.straight;
         EXPECT_EQ(app.Status(), c.status);
     }
     app.TypeCell(1, 4, "17");
     app.Heights("26", "17");
-    app.form->Ui().straightItem->Action()->trigger();
+    app.form->Ui().straightItem.Action()->trigger();
     EXPECT_EQ(app.L3(), "= 1.96");
     EXPECT_EQ(app.L4(), "= 3.01");
-    app.form->Ui().brokenItem->Action()->trigger();
+    app.form->Ui().brokenItem.Action()->trigger();
     EXPECT_EQ(app.L3(), "= 2.00");
     EXPECT_EQ(app.L4(), "= 3.00");
 }
@@ -107,32 +107,32 @@ TEST(Advice, TextChoiceAndRecalculation) {
     app.Start();
     std::string l1, l2, cap;
     app.Answer(1, &l1, &l2, &cap);
-    app.form->Ui().adviceItem->Action()->trigger();
+    app.form->Ui().adviceItem.Action()->trigger();
     EXPECT_EQ(l1, "Ошибка калибровки !");
     EXPECT_EQ(cap, "");
-    EXPECT_TRUE(app.form->Ui().straightItem->Checked());
+    EXPECT_TRUE(app.form->Ui().straightItem.Checked());
 
     app.TypeTable(SkewedRows());
     app.Heights("26", "17");
     app.Answer(2, &l1, &l2, &cap);
-    app.form->Ui().adviceItem->Action()->trigger();
+    app.form->Ui().adviceItem.Action()->trigger();
     EXPECT_EQ(l1, "Режим расчета 'Прямая линия' даст");
     EXPECT_EQ(l2, " ошибку в  2.8%.");
     EXPECT_EQ(cap, "Совет");
-    EXPECT_TRUE(app.form->Ui().brokenItem->Checked());
-    EXPECT_FALSE(app.form->Ui().straightItem->Checked());
+    EXPECT_TRUE(app.form->Ui().brokenItem.Checked());
+    EXPECT_FALSE(app.form->Ui().straightItem.Checked());
     EXPECT_EQ(app.L3(), "= 2.00");  // recalculated with the broken line
 
     app.Answer(0);
-    app.form->Ui().adviceItem->Action()->trigger();
-    EXPECT_TRUE(app.form->Ui().brokenItem->Checked());  // closed without a choice: nothing changes
+    app.form->Ui().adviceItem.Action()->trigger();
+    EXPECT_TRUE(app.form->Ui().brokenItem.Checked());  // closed without a choice: nothing changes
     EXPECT_EQ(app.L3(), "= 2.00");
 
     app.TypeCell(1, 4, "16");
     app.Answer(1, &l1, &l2);
-    app.form->Ui().adviceItem->Action()->trigger();
+    app.form->Ui().adviceItem.Action()->trigger();
     EXPECT_EQ(l2, " ошибку в  0.0%.");
-    EXPECT_TRUE(app.form->Ui().straightItem->Checked());
+    EXPECT_TRUE(app.form->Ui().straightItem.Checked());
     EXPECT_EQ(app.L3(), "= 2.00");
 
     // The components swapped: the worst error is the second component's own.
@@ -141,7 +141,7 @@ TEST(Advice, TextChoiceAndRecalculation) {
                    {"2", "11", "1", "14"},
                    {"3", "16", "1", "17"}});
     app.Answer(1, &l1, &l2);
-    app.form->Ui().adviceItem->Action()->trigger();
+    app.form->Ui().adviceItem.Action()->trigger();
     EXPECT_EQ(l2, " ошибку в  2.8%.");
 }
 
@@ -192,9 +192,9 @@ TEST(Calculate, ExactSolutionsAndTheUnsolvableTable) {
         app.TypeTable(c.rows);
         app.Heights(c.h1, c.h2);
         for (QAction* method :
-             {app.form->Ui().straightItem->Action(), app.form->Ui().brokenItem->Action()}) {
+             {app.form->Ui().straightItem.Action(), app.form->Ui().brokenItem.Action()}) {
             method->trigger();
-            SCOPED_TRACE(std::string(c.h1) + (method == app.form->Ui().straightItem->Action()
+            SCOPED_TRACE(std::string(c.h1) + (method == app.form->Ui().straightItem.Action()
                                                   ? " straight"
                                                   : " broken"));
             EXPECT_EQ(app.L3(), c.c1);
@@ -240,8 +240,8 @@ TEST(Calculate, UncertaintyBesideTheResults) {
     EXPECT_EQ(app.form->Ui().u1Result->toolTip().toStdString(), "95 %, t = 4.30, n = 4 точки");
     EXPECT_EQ(app.form->Ui().u2Result->accessibleDescription().toStdString(),
               "95 %, t = 4.30, n = 4 точки");
-    app.form->Ui().brokenItem->Action()->trigger();  // the broken line: stale, then calculated
-                                                     // again
+    app.form->Ui().brokenItem.Action()->trigger();  // the broken line: stale, then calculated
+                                                    // again
     EXPECT_EQ(app.L3(), "= 2.00");
     EXPECT_EQ(U(app.form->Ui().u1Result->Caption()), "± 0.38");
     EXPECT_EQ(U(app.form->Ui().u2Result->Caption()), "± 0.076");

@@ -33,7 +33,7 @@ TEST(CommandLine, CalcGivesTheWindowsDigits) {
     ASSERT_TRUE(WriteDataFile(app.form->Grid(), app.dir.File("t.dbp").c_str()));
     for (auto [h1, h2] : {std::pair{"26", "17"}, {"40", "9"}, {"13,5", "30.25"}, {"7", "100"}}) {
         for (bool straight : {true, false}) {
-            (straight ? app.form->Ui().straightItem : app.form->Ui().brokenItem)
+            (straight ? &app.form->Ui().straightItem : &app.form->Ui().brokenItem)
                 ->Action()
                 ->trigger();
             app.Heights(h1, h2);

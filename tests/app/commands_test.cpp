@@ -102,7 +102,7 @@ TEST(Files, CancelledLoadKeepsTheTableAndTheName) {
     app.Start();
     Numbered(app);
     app.ChooseFile("", false);
-    app.form->Ui().loadItem->Action()->trigger();
+    app.form->Ui().loadItem.Action()->trigger();
     EXPECT_EQ(app.CellText(0, 1), "1.0");
     EXPECT_EQ(app.Title(), "Вирдан - default.dbp");
     EXPECT_EQ(app.form->DataFile(), "default.dbp");
@@ -113,20 +113,20 @@ TEST(Files, LoadSaveUnderANewNameAndRestart) {
     app.Start({{"other.dbp", DataBytes({"2 22 1 7", "", "1 12 1 6"})}});
     Numbered(app);
     app.ChooseFile("other.dbp");
-    app.form->Ui().loadItem->Action()->trigger();
+    app.form->Ui().loadItem.Action()->trigger();
     EXPECT_EQ(app.Title(), "Вирдан - other.dbp");
     EXPECT_EQ(app.Row(1), "2|22|1|7");
     EXPECT_EQ(app.Row(2), "1|12|1|6");
     EXPECT_EQ(app.Row(3), " | | | ");  // cleared before reading
 
     app.ChooseFile("копия");
-    app.form->Ui().saveItem->Action()->trigger();
+    app.form->Ui().saveItem.Action()->trigger();
     EXPECT_EQ(app.Title(), "Вирдан - копия.dbp");
     std::string saved = ReadBytes(app.dir.File("копия.dbp"));
     EXPECT_EQ(saved.substr(0, 26), Ansi("[Данные virdn]").str() + "\r\n2 22 1 7\r\n");
 
     app.Answer(2);  // "Нет": the settings still name the new file
-    app.form->Ui().exitItem->Action()->trigger();
+    app.form->Ui().exitItem.Action()->trigger();
     EXPECT_FALSE(app.form->isVisible());
     EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), app.dir.File("копия.dbp"));
     EXPECT_EQ(app.form->Grid(), nullptr);
@@ -192,7 +192,7 @@ TEST(Files, ATableThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_EQ(app.Row(1), "1|2|3|4");
 
     app.ChooseFile("good.dbp");  // saving elsewhere works, and is reported by nothing
-    app.form->Ui().saveItem->Action()->trigger();
+    app.form->Ui().saveItem.Action()->trigger();
     EXPECT_TRUE(QFile::exists(app.dir.Path("good.dbp")));
 }
 
@@ -204,7 +204,7 @@ TEST(About, OpensModalAndClosesOnEscape) {
         seen = dynamic_cast<TForm2*>(w) != nullptr;
         Press(w, Qt::Key_Escape);
     });
-    app.form->Ui().aboutItem->Action()->trigger();
+    app.form->Ui().aboutItem.Action()->trigger();
     EXPECT_TRUE(seen);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())  // the box freed once closed
@@ -258,7 +258,7 @@ TEST(Files, LoadingAFileOfAnotherKindChangesNothing) {
     std::string l1, l2;
     app.Answer(1, &l1, &l2);
     app.ChooseFile("note.txt");
-    app.form->Ui().loadItem->Action()->trigger();
+    app.form->Ui().loadItem.Action()->trigger();
     EXPECT_EQ(l1, "Это не файл данных программы,");
     EXPECT_EQ(l2, "он не загружен: note.txt");
     EXPECT_EQ(app.CellText(0, 1), "1.0");
@@ -389,14 +389,14 @@ TEST(Files, TheSaveCheckWatchesTheFileOpenedAndNothingElse) {
     for (const char* h1 : {"13", "14"}) {  // the file it was read from, twice, edited between
         app.TypeCell(1, 1, h1);
         app.ChooseFile("t.dbp");
-        app.form->Ui().saveItem->Action()->trigger();
+        app.form->Ui().saveItem.Action()->trigger();
     }
     EXPECT_EQ(asked, 0);
     EXPECT_NE(ReadBytes(app.dir.File("t.dbp")).find("1 14 1 6"), std::string::npos);
     watch.stop();
 
     app.ChooseFile("other.dbp");
-    app.form->Ui().loadItem->Action()->trigger();
+    app.form->Ui().loadItem.Action()->trigger();
     ASSERT_EQ(app.Title(), "Вирдан - other.dbp");
     WriteBytes(app.dir.File("other.dbp"), DataBytes({"3 33 1 9"}));  // another program
     std::string said;

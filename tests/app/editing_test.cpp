@@ -56,8 +56,8 @@ TEST(Editing, KeysTheEditorDoesNotUseStayInIt) {
 TEST(Editing, APopupMenuIsNotALossOfFocus) {
     App app;
     app.Start();
-    QMenuBar* bar = app.form->Ui().menu->Bar();
-    QAction* method = app.form->Ui().methodMenu->Action();
+    QMenuBar* bar = app.form->Ui().menu.Bar();
+    QAction* method = app.form->Ui().methodMenu.Action();
 
     // The grid keeps its focus marks while a menu is open over it.
     app.form->Grid()->setFocus();

@@ -19,10 +19,10 @@ void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 TEST(Keyboard, MenuItemsShowTheirShortcutsAndTheyAct) {
     App app;
     app.Start();
-    EXPECT_EQ(app.form->Ui().loadItem->Action()->shortcut(), QKeySequence("Ctrl+O"));
-    EXPECT_EQ(app.form->Ui().saveItem->Action()->shortcut(), QKeySequence("Ctrl+S"));
-    EXPECT_EQ(app.form->Ui().exitItem->Action()->shortcut(), QKeySequence("Ctrl+Q"));
-    EXPECT_EQ(U(app.form->Ui().loadItem->Caption()), "Загрузить");  // the texts stay
+    EXPECT_EQ(app.form->Ui().loadItem.Action()->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(app.form->Ui().saveItem.Action()->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(app.form->Ui().exitItem.Action()->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(U(app.form->Ui().loadItem.Caption()), "Загрузить");  // the texts stay
 
     app.TypeTable(ExactRows());
     app.ChooseFile("k.dbp");
@@ -73,6 +73,6 @@ TEST(Keyboard, RowCommandsPlotAndMenusWithoutAMouse) {
     Key(app.form->Grid(), Qt::Key_F10);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->menuAction(), app.form->Ui().fileMenu->Action());
+    EXPECT_EQ(menu->menuAction(), app.form->Ui().fileMenu.Action());
     Key(menu, Qt::Key_Escape);
 }

@@ -36,7 +36,7 @@ TEST(Looks, TheTitleShowsTheFilesOwnNameForAnyPath) {
         app.Start({{"virdn.ini", c.path}});
         EXPECT_EQ(app.Title(), c.title) << c.path.size();
         app.ChooseFile("", false);
-        app.form->Ui().saveItem->Action()->trigger();  // the save dialog proposes the same name
+        app.form->Ui().saveItem.Action()->trigger();  // the save dialog proposes the same name
         const std::string proposed =
             app.form->Ui().saveDialog->FileName.str();  // file-system bytes
         EXPECT_EQ(c.title, proposed.empty() ? "Вирдан" : "Вирдан - " + proposed);
@@ -46,21 +46,22 @@ TEST(Looks, TheTitleShowsTheFilesOwnNameForAnyPath) {
 TEST(Looks, MenusDrawSeparatorsAsLinesAndMarkOnlyTheCheckedMethod) {
     App app;
     app.Start();
-    for (TMenuItem* separator : {app.form->Ui().fileSeparator, app.form->Ui().methodSeparator}) {
+    for (const TMenuItem* separator :
+         {&app.form->Ui().fileSeparator, &app.form->Ui().methodSeparator}) {
         EXPECT_TRUE(separator->Action()->isSeparator());
         EXPECT_TRUE(separator->Action()->text().isEmpty());
     }
     auto marks = [&] {
-        return std::pair(app.form->Ui().straightItem->Action()->isCheckable(),
-                         app.form->Ui().brokenItem->Action()->isCheckable());
+        return std::pair(app.form->Ui().straightItem.Action()->isCheckable(),
+                         app.form->Ui().brokenItem.Action()->isCheckable());
     };
     EXPECT_EQ(marks(), std::pair(true, false));
-    app.form->Ui().brokenItem->Action()->trigger();
+    app.form->Ui().brokenItem.Action()->trigger();
     EXPECT_EQ(marks(), std::pair(false, true));
-    EXPECT_TRUE(app.form->Ui().brokenItem->Checked());
-    app.form->Ui().brokenItem->Action()->trigger();  // choosing the chosen method keeps it
-    EXPECT_TRUE(app.form->Ui().brokenItem->Checked());
-    app.form->Ui().straightItem->Action()->trigger();
+    EXPECT_TRUE(app.form->Ui().brokenItem.Checked());
+    app.form->Ui().brokenItem.Action()->trigger();  // choosing the chosen method keeps it
+    EXPECT_TRUE(app.form->Ui().brokenItem.Checked());
+    app.form->Ui().straightItem.Action()->trigger();
     EXPECT_EQ(marks(), std::pair(true, false));
 }
 
@@ -72,7 +73,7 @@ TEST(Looks, AnEmptyCaptionGivesNoTitleText) {
         title = w->windowTitle();
         w->close();
     });
-    app.form->Ui().adviceItem->Action()->trigger();  // "Ошибка калибровки !" on the empty table
-    EXPECT_FALSE(title.isEmpty());                   // an empty one the window system would fill in
+    app.form->Ui().adviceItem.Action()->trigger();  // "Ошибка калибровки !" on the empty table
+    EXPECT_FALSE(title.isEmpty());                  // an empty one the window system would fill in
     EXPECT_TRUE(title.trimmed().isEmpty());
 }

@@ -58,8 +58,8 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
     EXPECT_EQ(first.sample->name().toStdString(), "Образец");
     EXPECT_GT(first.straight->pen().widthF(), first.broken->pen().widthF());
 
-    app.form->Ui().brokenItem->Action()->trigger();  // the broken line: 2.00 / 3.00, on the
-                                                     // segment 1..2
+    app.form->Ui().brokenItem.Action()->trigger();  // the broken line: 2.00 / 3.00, on the
+                                                    // segment 1..2
     Settle();
     EXPECT_GT(first.broken->pen().widthF(), first.straight->pen().widthF());
     EXPECT_NEAR(Points(first.sample).front().x(), 1.5, 1e-12);
@@ -141,7 +141,7 @@ TEST(Plot, WorstPointAndSampleWhereTheNumbersSay) {
     auto rows = SkewedRows();
     std::reverse(rows.begin(), rows.end());
     app.TypeTable(rows);
-    app.form->Ui().brokenItem->Action()->trigger();  // the broken line
+    app.form->Ui().brokenItem.Action()->trigger();  // the broken line
     app.Heights("31", "27");  // C1 = 2, C2 = 5 on the segment between the ratios 2 and 3
     app.Calculate();
     EXPECT_EQ(app.L3(), "= 2.00");

@@ -40,8 +40,8 @@ TEST(Report, SavedAsPdfAndCopiedAsARow) {
     app.Start();
     app.TypeTable(SkewedRows());
     app.Heights("40", "9");
-    app.form->Ui().brokenItem->Action()->trigger();  // the broken line: 3.79 / 1.04, outside the
-                                                     // range
+    app.form->Ui().brokenItem.Action()->trigger();  // the broken line: 3.79 / 1.04, outside the
+                                                    // range
     ASSERT_EQ(app.L3(), "= 3.79");
 
     app.form->activateWindow();

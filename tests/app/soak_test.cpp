@@ -169,7 +169,7 @@ TEST(Soak, RandomUserActions) {
     for (auto& row : model.cells) row = {"", "", "", ""};
     int toggles = 0;
     std::map<QString, Model> savedFiles;
-    QMenuBar* bar = app.form->Ui().menu->Bar();
+    QMenuBar* bar = app.form->Ui().menu.Bar();
     auto closePopups = [&] {
         for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();
@@ -214,8 +214,8 @@ TEST(Soak, RandomUserActions) {
                     if (pick(6) == 0) {  // a menu, opened and closed over the edit
                         ++menusWhileEditing;
                         if (pick(2)) {
-                            QAction* top = pick(2) ? app.form->Ui().methodMenu->Action()
-                                                   : app.form->Ui().fileMenu->Action();
+                            QAction* top = pick(2) ? app.form->Ui().methodMenu.Action()
+                                                   : app.form->Ui().fileMenu.Action();
                             QTest::mouseClick(bar, Qt::LeftButton, {},
                                               bar->actionGeometry(top).center());
                         } else {
@@ -285,13 +285,13 @@ TEST(Soak, RandomUserActions) {
                 }
                 break;
             case 6:
-                (pick(2) ? app.form->Ui().straightItem : app.form->Ui().brokenItem)
+                (pick(2) ? &app.form->Ui().straightItem : &app.form->Ui().brokenItem)
                     ->Action()
                     ->trigger();
                 break;
             case 7:
                 answerNext(pick(3));
-                app.form->Ui().adviceItem->Action()->trigger();
+                app.form->Ui().adviceItem.Action()->trigger();
                 break;
             case 8:
             case 9: {  // heights, typed with whatever keys, then «Расчет»
@@ -309,7 +309,7 @@ TEST(Soak, RandomUserActions) {
                 QString name = QString("t%1.dbp").arg(pick(3));
                 app.ChooseFile(name);
                 const int before = app.accepted;
-                app.form->Ui().saveItem->Action()->trigger();
+                app.form->Ui().saveItem.Action()->trigger();
                 // The command names the file it saved, unless the dialog was not confirmed
                 // in time.
                 if (app.accepted == before || app.form->DataFile() != app.dir.File(name)) {
@@ -326,7 +326,7 @@ TEST(Soak, RandomUserActions) {
                 const bool confirm = pick(5) != 0;
                 app.ChooseFile(name, confirm);
                 const int before = app.accepted;
-                app.form->Ui().loadItem->Action()->trigger();
+                app.form->Ui().loadItem.Action()->trigger();
                 // The command names the file it loaded.
                 const bool loaded =
                     app.accepted != before && app.form->DataFile() == app.dir.File(name);

@@ -9,8 +9,8 @@ TEST(Startup, FirstStartInAnEmptyDirectory) {
     EXPECT_EQ(app.CellText(0, 0), "C1");
     EXPECT_EQ(app.CellText(3, 0), "H2");
     for (int r = 1; r <= 10; ++r) EXPECT_EQ(app.Row(r), "|||");
-    EXPECT_TRUE(app.form->Ui().straightItem->Checked());
-    EXPECT_FALSE(app.form->Ui().brokenItem->Checked());
+    EXPECT_TRUE(app.form->Ui().straightItem.Checked());
+    EXPECT_FALSE(app.form->Ui().brokenItem.Checked());
     EXPECT_EQ(app.L3(), "= ???");
     EXPECT_EQ(app.L4(), "= ???");
     EXPECT_EQ(app.Status(), "");
