@@ -537,9 +537,8 @@ void TForm1::createMenu() {
 }
 
 void TForm1::createDialogs() {
-    ui_.saveDialog = &saveDialog_;
     for (TFileDialog* d :
-         {static_cast<TFileDialog*>(&openDialog_), static_cast<TFileDialog*>(&saveDialog_)}) {
+         {static_cast<TFileDialog*>(&openDialog_), static_cast<TFileDialog*>(&ui_.saveDialog)}) {
         d->DefaultExt = "dbp";
         d->InitialDir = ".";
     }
@@ -547,7 +546,7 @@ void TForm1::createDialogs() {
     chromDialog_.Filter = Ansi("Хроматограммы AIA (*.cdf)|*.cdf;*.CDF|Все файлы (*.*)|*.*");
     chromDialog_.InitialDir = ".";
     chromDialog_.MultiSelect = true;
-    saveDialog_.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
+    ui_.saveDialog.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
 }
 
 void TForm1::createKeys() {
@@ -763,10 +762,10 @@ bool TForm1::SaveData() {
 }
 
 bool TForm1::SaveDataAs() {
-    saveDialog_.FileName = ShortName(AnsiString(dataFile_.c_str()));
-    if (!saveDialog_.Execute(this)) return false;
+    ui_.saveDialog.FileName = ShortName(AnsiString(dataFile_.c_str()));
+    if (!ui_.saveDialog.Execute(this)) return false;
     const QString before = RecoveryFile();
-    dataFile_ = saveDialog_.FileName.c_str();
+    dataFile_ = ui_.saveDialog.FileName.c_str();
     SetTitle();
     if (!SaveData()) return false;
     QFile::remove(before);  // the changes are in the file of the new name

@@ -111,14 +111,13 @@ class TForm1 : public TForm {
         TMenuItem methodMenu{Ansi("Метод расчета")}, straightItem{Ansi(MethodName(true))},
             brokenItem{Ansi(MethodName(false))}, methodSeparator{"-"}, adviceItem{Ansi("Совет")};
         TMenuItem aboutItem{Ansi("О программе")};
-        TSaveDialog* saveDialog = nullptr;
+        TSaveDialog saveDialog;
     };
     const Parts& Ui() const { return ui_; }
 
   private:
     Parts ui_;
     TOpenDialog openDialog_, chromDialog_;
-    TSaveDialog saveDialog_;
     QPointer<PlotWindow> plot_;
     QPointer<ChromWindow> chrom_;
     LastResult last_;

@@ -37,8 +37,7 @@ TEST(Looks, TheTitleShowsTheFilesOwnNameForAnyPath) {
         EXPECT_EQ(app.Title(), c.title) << c.path.size();
         app.ChooseFile("", false);
         app.form->Ui().saveItem.Action()->trigger();  // the save dialog proposes the same name
-        const std::string proposed =
-            app.form->Ui().saveDialog->FileName.str();  // file-system bytes
+        const std::string proposed = app.form->Ui().saveDialog.FileName.str();  // file-system bytes
         EXPECT_EQ(c.title, proposed.empty() ? "Вирдан" : "Вирдан - " + proposed);
     }
 }
