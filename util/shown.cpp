@@ -88,7 +88,5 @@ std::string HeightText(double h, char decimal) {
             end = std::to_chars(buf, last, h, std::chars_format::fixed, std::max(0, digits)).ptr;
         }
     }
-    std::string s(buf, end);
-    std::replace(s.begin(), s.end(), '.', decimal);
-    return s;
+    return WithDecimal(std::string(buf, end), decimal);
 }
