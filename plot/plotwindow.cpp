@@ -40,43 +40,56 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle("График калибровки");
     setAccessibleName("График калибровки");
     auto* layout = new QVBoxLayout(this);
-    for (int k = 0; k < 2; ++k) {
-        Chart& c = charts_[static_cast<std::size_t>(k)];
-        static_cast<CalibrationChart&>(c) = MakeChart(k);
-        for (QScatterSeries* series : {c.points, c.excluded})
-            QObject::connect(
-                series, &QScatterSeries::hovered, this, [this](const QPointF&, bool on) {
-                    // The nearest point's row and cells.
-                    if (!on) return QToolTip::hideText();
-                    const QPoint cursor = QCursor::pos();
-                    bool out = false;
-                    const PlotPoint* best = PointAt(mapFromGlobal(cursor), &out);
-                    if (!best) return;
-                    QToolTip::showText(
-                        cursor, QString("Строка %1%6\nC1 = %2  H1 = %3\nC2 = %4  H2 = %5")
-                                    .arg(best->row)
-                                    .arg(Q(best->cells[0]), Q(best->cells[1]), Q(best->cells[2]),
-                                         Q(best->cells[3]), out ? " (исключена)" : ""));
-                });
-        c.view = new QChartView(c.chart);
-        c.view->setRenderHint(QPainter::Antialiasing);
-        // Small enough that both charts and the check fit a laptop's 800 pixels with the title
-        // bar on the screen.
-        c.view->setMinimumSize(480, 200);
-        layout->addWidget(c.view, 1);
-        // The row selected in the check table, ringed; not in the legend.
-        auto* ring = new QScatterSeries;
-        ring->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        ring->setMarkerSize(18);
-        ring->setColor(Qt::transparent);
-        ring->setBorderColor(QColor(0xd0, 0x20, 0x20));
-        ring->setPen(QPen(QColor(0xd0, 0x20, 0x20), 2));
-        c.chart->addSeries(ring);
-        ring->attachAxis(c.x);
-        ring->attachAxis(c.y);
-        for (QLegendMarker* m : c.chart->legend()->markers(ring)) m->setVisible(false);
-        ringed_[static_cast<std::size_t>(k)] = ring;
-    }
+    for (int k = 0; k < 2; ++k) createChart(k, layout);
+    createCheckTable(layout);
+    // Size and place are remembered apart from the program's settings file.
+    hadGeometry_ = restoreGeometry(QSettings("virdan", "plot").value("geometry").toByteArray());
+    if (!hadGeometry_) resize(760, 860);
+    // Escape closes it, as it closes the chromatogram window.
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+                     &QWidget::close);
+}
+
+void PlotWindow::createChart(int k, QVBoxLayout* layout) {
+    Chart& c = charts_[static_cast<std::size_t>(k)];
+    static_cast<CalibrationChart&>(c) = MakeChart(k);
+    for (QScatterSeries* series : {c.points, c.excluded})
+        QObject::connect(series, &QScatterSeries::hovered, this, [this](const QPointF&, bool on) {
+            if (!on) return QToolTip::hideText();
+            showPointTip();
+        });
+    c.view = new QChartView(c.chart);
+    c.view->setRenderHint(QPainter::Antialiasing);
+    // Small enough that both charts and the check fit a laptop's 800 pixels with the title
+    // bar on the screen.
+    c.view->setMinimumSize(480, 200);
+    layout->addWidget(c.view, 1);
+    // The row selected in the check table, ringed; not in the legend.
+    auto* ring = new QScatterSeries;
+    ring->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    ring->setMarkerSize(18);
+    ring->setColor(Qt::transparent);
+    ring->setBorderColor(QColor(0xd0, 0x20, 0x20));
+    ring->setPen(QPen(QColor(0xd0, 0x20, 0x20), 2));
+    c.chart->addSeries(ring);
+    ring->attachAxis(c.x);
+    ring->attachAxis(c.y);
+    for (QLegendMarker* m : c.chart->legend()->markers(ring)) m->setVisible(false);
+    ringed_[static_cast<std::size_t>(k)] = ring;
+}
+
+void PlotWindow::showPointTip() {
+    const QPoint cursor = QCursor::pos();
+    bool out = false;
+    const PlotPoint* best = PointAt(mapFromGlobal(cursor), &out);
+    if (!best) return;
+    QToolTip::showText(cursor, QString("Строка %1%6\nC1 = %2  H1 = %3\nC2 = %4  H2 = %5")
+                                   .arg(best->row)
+                                   .arg(Q(best->cells[0]), Q(best->cells[1]), Q(best->cells[2]),
+                                        Q(best->cells[3]), out ? " (исключена)" : ""));
+}
+
+void PlotWindow::createCheckTable(QVBoxLayout* layout) {
     const std::vector<std::string> heads = CheckHeadings();
     checkTable_ = new QTableWidget(0, static_cast<int>(heads.size()) + 1);
     QStringList labels;
@@ -102,12 +115,6 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     title->setFont(bold);
     layout->addWidget(title);
     layout->addWidget(checkTable_);
-    // Size and place are remembered apart from the program's settings file.
-    hadGeometry_ = restoreGeometry(QSettings("virdan", "plot").value("geometry").toByteArray());
-    if (!hadGeometry_) resize(760, 860);
-    // Escape closes it, as it closes the chromatogram window.
-    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-                     &QWidget::close);
 }
 
 void PlotWindow::PlaceBy(QWidget* main) {

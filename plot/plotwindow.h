@@ -13,6 +13,7 @@
 class QChartView;
 class QScatterSeries;
 class QTableWidget;
+class QVBoxLayout;
 
 class PlotWindow : public QWidget {
   public:
@@ -53,6 +54,10 @@ class PlotWindow : public QWidget {
     void contextMenuEvent(QContextMenuEvent* e) override;
 
   private:
+    // The window, built in steps: a chart per component, then the check's table.
+    void createChart(int k, QVBoxLayout* layout);
+    void createCheckTable(QVBoxLayout* layout);
+    void showPointTip();  // the row and cells of the point nearest the cursor
     QTableWidget* checkTable_ = nullptr;
     CalibrationCheck checked_;
     std::array<Chart, 2> charts_;
