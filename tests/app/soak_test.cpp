@@ -5,6 +5,7 @@
 // saved table, and a row left out of the calculation stays so until it is taken back or
 // stops being complete.
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -310,14 +311,16 @@ TEST(Soak, RandomUserActions) {
                 app.ChooseFile(name);
                 const int before = app.accepted;
                 app.form->Ui().saveItem.Action()->trigger();
-                // The command names the file it saved, unless the dialog was not confirmed
-                // in time.
-                if (app.accepted == before || app.form->DataFile() != app.dir.File(name)) {
+                if (app.accepted == before) {  // the dialog was not confirmed in time
                     ++unconfirmed;
                     break;
                 }
-                ExpectSaveReadsBack(app.dir.File(name), app.dir.File("again.dbp"));
-                savedFiles[name] = model;
+                // The file the window saved to: the one chosen, unless the dialog took the
+                // name it proposed before the chosen one was typed.
+                const std::string saved = app.form->DataFile();
+                if (saved != app.dir.File(name)) ++unconfirmed;
+                ExpectSaveReadsBack(saved, app.dir.File("again.dbp"));
+                savedFiles[QFileInfo(QString::fromStdString(saved)).fileName()] = model;
                 ++saves;
                 break;
             }
@@ -327,13 +330,14 @@ TEST(Soak, RandomUserActions) {
                 app.ChooseFile(name, confirm);
                 const int before = app.accepted;
                 app.form->Ui().loadItem.Action()->trigger();
-                // The command names the file it loaded.
-                const bool loaded =
-                    app.accepted != before && app.form->DataFile() == app.dir.File(name);
-                if (confirm && !loaded) ++unconfirmed;
+                const bool loaded = app.accepted != before;
+                // The file the window loaded, as for a save.
+                const QString read =
+                    QFileInfo(QString::fromStdString(app.form->DataFile())).fileName();
+                if (confirm && (!loaded || read != name)) ++unconfirmed;
                 if (loaded) {
-                    if (savedFiles.count(name)) {
-                        model = Reloaded(savedFiles[name]);
+                    if (savedFiles.count(read)) {
+                        model = Reloaded(savedFiles[read]);
                     } else {
                         for (int r = 1; r <= 10; ++r) Blank(model, r);
                     }
