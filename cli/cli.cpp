@@ -436,9 +436,7 @@ constexpr const char* UsageForm(Opt o) {
     }
 }
 
-// The ways to call the program: what a form starts with, the options that make it (given in
-// the lead), and the optional ones in the order the form lists them. The usage lines and the
-// checks of what each mode takes are both read from here.
+// A few options, as a constant.
 struct Opts {
     std::array<Opt, 6> items{};
     std::size_t count = 0;
@@ -449,6 +447,9 @@ struct Opts {
     constexpr const Opt* end() const { return items.data() + count; }
     constexpr bool Has(Opt o) const { return std::find(begin(), end(), o) != end(); }
 };
+// The ways to call the program: what a form starts with, the options that make it (given in
+// the lead), and the optional ones in the order the form lists them. The usage lines and the
+// checks of what each mode takes are both read from here.
 struct ModeSpec {
     CommandLine::Mode mode;
     const char* lead;
