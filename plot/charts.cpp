@@ -97,6 +97,33 @@ CalibrationChart MakeChart(int k) {
     return c;
 }
 
+namespace {
+// The worst point and the sample marked, the model in use drawn solid, and the legend's
+// entries for what is shown.
+void ShowMarks(CalibrationChart& c, const PlotData& d, const ComponentPlot& p, bool decimalComma) {
+    if (p.worst >= 0) {
+        const PlotPoint& w = p.points[static_cast<std::size_t>(p.worst)];
+        c.worst->replace({{w.x, w.y}});
+        const std::string deviation = DeviationText(p.worstDeviation, decimalComma ? ',' : '.');
+        c.worst->setName("Наибольшее отклонение: " + QString::fromStdString(deviation) + " %");
+    }
+    c.sample->setVisible(p.hasSample);
+    if (p.hasSample) {
+        c.sample->replace({{p.sampleX, p.sampleY}});
+        c.sample->setName(p.sampleOutside ? "Образец вне диапазона" : "Образец");
+        c.sample->setColor(p.sampleOutside ? QColor(0xD0, 0x20, 0x20) : QColor(0x20, 0xA0, 0x40));
+    } else {
+        c.sample->clear();
+    }
+    Restyle(c.straight, d.straight, QColor(0x20, 0x60, 0xC0));
+    Restyle(c.broken, !d.straight, QColor(0xC0, 0x60, 0x20));
+    // Only the series a reader needs in the legend: the range's edges are helpers.
+    for (QLegendMarker* m : c.chart->legend()->markers(c.sample)) m->setVisible(p.hasSample);
+    for (QLegendMarker* m : c.chart->legend()->markers(c.excluded))
+        m->setVisible(!p.excluded.empty());
+}
+}  // namespace
+
 void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma) {
     if (decimalComma) {
         c.chart->setLocale(QLocale(QLocale::Russian));
@@ -147,23 +174,5 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma)
     Fit(c.y, ylo, yhi);
     c.rangeLow->replace({{p.rangeMin, c.y->min()}, {p.rangeMax, c.y->min()}});
     c.rangeHigh->replace({{p.rangeMin, c.y->max()}, {p.rangeMax, c.y->max()}});
-    if (p.worst >= 0) {
-        const PlotPoint& w = p.points[static_cast<std::size_t>(p.worst)];
-        c.worst->replace({{w.x, w.y}});
-        const std::string deviation = DeviationText(p.worstDeviation, decimalComma ? ',' : '.');
-        c.worst->setName("Наибольшее отклонение: " + QString::fromStdString(deviation) + " %");
-    }
-    c.sample->setVisible(p.hasSample);
-    if (p.hasSample) {
-        c.sample->replace({{p.sampleX, p.sampleY}});
-        c.sample->setName(p.sampleOutside ? "Образец вне диапазона" : "Образец");
-        c.sample->setColor(p.sampleOutside ? QColor(0xD0, 0x20, 0x20) : QColor(0x20, 0xA0, 0x40));
-    } else {
-        c.sample->clear();
-    }
-    Restyle(c.straight, d.straight, QColor(0x20, 0x60, 0xC0));
-    Restyle(c.broken, !d.straight, QColor(0xC0, 0x60, 0x20));
-    // Only the series a reader needs in the legend: the range's edges are helpers.
-    for (QLegendMarker* m : c.chart->legend()->markers(c.sample)) m->setVisible(p.hasSample);
-    for (QLegendMarker* m : c.chart->legend()->markers(c.excluded)) m->setVisible(!out.isEmpty());
+    ShowMarks(c, d, p, decimalComma);
 }

@@ -58,25 +58,29 @@ void AddSpansAndBands(const FittedCalibration& fitted, PlotData& d) {
         }
     }
 }
+
+// Why the plot cannot be drawn, for its title; empty when it can.
+std::string RefusalMessage(const CalibTable& table, const FittedCalibration& t) {
+    switch (t.status) {
+        case CalibStatus::Ok:
+            break;
+        case CalibStatus::TooFew:
+            return "Мало данных: нужны хотя бы две полные строки таблицы.";
+        case CalibStatus::Singular:
+            return "Калибровка невозможна: у всех строк одно отношение C2/C1.";
+        case CalibStatus::Arithmetic:
+            return ArithmeticFault(table);
+    }
+    return {};
+}
 }  // namespace
 
 PlotData BuildPlotData(const CalibTable& table, const FittedCalibration& t, bool straight,
                        const PlotSample& sample) {
     PlotData d;
     d.straight = straight;
-    switch (t.status) {
-        case CalibStatus::Ok:
-            break;
-        case CalibStatus::TooFew:
-            d.message = "Мало данных: нужны хотя бы две полные строки таблицы.";
-            return d;
-        case CalibStatus::Singular:
-            d.message = "Калибровка невозможна: у всех строк одно отношение C2/C1.";
-            return d;
-        case CalibStatus::Arithmetic:
-            d.message = ArithmeticFault(table);
-            return d;
-    }
+    d.message = RefusalMessage(table, t);
+    if (!d.message.empty()) return d;
     CollectRows(table, d);
     for (int k = 0; k < 2; ++k) {
         ComponentPlot& c = d.component[static_cast<std::size_t>(k)];
