@@ -161,7 +161,7 @@ std::string TForm1::LoadStartTable() {
         if (read.kind == DataFileRead::Foreign) {
             // Not ours: the window starts empty under the default name, so that no save can
             // replace that file unasked.
-            note = ForeignFileNote(ShortName(AnsiString(dataFile_.c_str())).c_str());
+            note = ForeignFileNote(dataFileName().c_str());
             dataFile_ = kDefaultDataFile;
         } else if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) {
             note += (note.empty() ? "" : " ") + skipped;
@@ -276,7 +276,7 @@ void TForm1::TakeChromHeights(const QString& h1, const QString& h2) {
 
 void TForm1::ShowChromatograms(const QStringList& files) {
     // The windows are remembered for this calibration: its data file's full path.
-    const QString key = QFileInfo(FileNameToQ(AnsiString(dataFile_.c_str()))).absoluteFilePath();
+    const QString key = dataFilePath();
     if (chrom_ && chrom_->property("calibration").toString() != key)
         chrom_->close(), chrom_ = nullptr;
     const bool opened = !chrom_;
@@ -335,10 +335,8 @@ void TForm1::ShowChromatograms(const QStringList& files) {
 
 bool TForm1::CurrentReport(ReportData& r, const char* before) {
     if (last_.valid &&
-        MakeReport(r, TableOf(grid_), last_.fitted,
-                   QFileInfo(FileNameToQ(AnsiString(dataFile_.c_str()))).absoluteFilePath(),
-                   last_.h1, last_.h2, straight_, last_.c1, last_.c2, last_.status, reportSample_,
-                   1,
+        MakeReport(r, TableOf(grid_), last_.fitted, dataFilePath(), last_.h1, last_.h2, straight_,
+                   last_.c1, last_.c2, last_.status, reportSample_, 1,
                    chromOrigin_.Holds(last_.h1, last_.h2)
                        ? std::array<double, 2>{chromOrigin_.u1, chromOrigin_.u2}
                        : std::array<double, 2>{0, 0})) {
@@ -393,13 +391,12 @@ void TForm1::PrintReport() {
 void TForm1::SaveReport() {
     ReportData r;
     if (!CurrentReport(r)) return;
-    const QString path = reportFileDialog_
-                             ? reportFileDialog_()
-                             : QFileDialog::getSaveFileName(
-                                   this, "Сохранить отчет",
-                                   ProposedReportName(FileNameToQ(AnsiString(dataFile_.c_str())),
-                                                      QDate::currentDate()),
-                                   "PDF (*.pdf)");
+    const QString path =
+        reportFileDialog_
+            ? reportFileDialog_()
+            : QFileDialog::getSaveFileName(this, "Сохранить отчет",
+                                           ProposedReportName(dataFilePath(), QDate::currentDate()),
+                                           "PDF (*.pdf)");
     if (path.isEmpty()) return;
     if (!SaveReportPdf(r, path))
         MessQuery(Ansi("Файл не сохранен:|") + FromQ(QFileInfo(path).fileName()), Ansi("Сообщение"),
@@ -572,9 +569,17 @@ void TForm1::createKeys() {
     });
 }
 
+AnsiString TForm1::dataFileName() const {
+    return ShortName(AnsiString(dataFile_.c_str()));
+}
+
+QString TForm1::dataFilePath() const {
+    return QFileInfo(FileNameToQ(AnsiString(dataFile_.c_str()))).absoluteFilePath();
+}
+
 void TForm1::SetTitle() {
     QString title = ToQ(Ansi("Вирдан"));
-    const AnsiString name = ShortName(AnsiString(dataFile_.c_str()));
+    const AnsiString name = dataFileName();
     if (name.Length()) title += ToQ(Ansi(" - ")) + FileNameToQ(name);
     setWindowTitle(title);
 }
@@ -696,7 +701,7 @@ void TForm1::clearTable() {
 // ---- files ----
 
 void TForm1::loadData() {
-    openDialog_.FileName = ShortName(AnsiString(dataFile_.c_str()));
+    openDialog_.FileName = dataFileName();
     if (!openDialog_.Execute(this)) return;
     // The table goes only once a file is chosen and its text is in memory: a cancelled
     // load, or a file too big to hold, keeps the table and its name.
@@ -742,8 +747,7 @@ OnDisk AskChangedOnDisk(QWidget* parent, const QString& name) {
 
 bool TForm1::SaveData() {
     if (ChangedSince(DiskStamp, dataFile_.c_str())) {
-        const OnDisk answer =
-            AskChangedOnDisk(this, FileNameToQ(ShortName(AnsiString(dataFile_.c_str()))));
+        const OnDisk answer = AskChangedOnDisk(this, FileNameToQ(dataFileName()));
         if (answer == OnDisk::AnotherName) return SaveDataAs();
         if (answer == OnDisk::Cancel) {
             ui_.statusBar->SetPanelText(
@@ -756,13 +760,13 @@ bool TForm1::SaveData() {
         DropRecovery();
         return true;
     }
-    AnsiString name = FromQ(FileNameToQ(ShortName(AnsiString(dataFile_.c_str()))));
+    AnsiString name = FromQ(FileNameToQ(dataFileName()));
     MessQuery(Ansi("Файл не сохранен:|") + name, Ansi("Сообщение"), "OK");
     return false;
 }
 
 bool TForm1::SaveDataAs() {
-    ui_.saveDialog.FileName = ShortName(AnsiString(dataFile_.c_str()));
+    ui_.saveDialog.FileName = dataFileName();
     if (!ui_.saveDialog.Execute(this)) return false;
     const QString before = RecoveryFile();
     dataFile_ = ui_.saveDialog.FileName.c_str();

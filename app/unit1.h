@@ -131,6 +131,10 @@ class TForm1 : public TForm {
         bool Holds(const QString& a, const QString& b) const { return a == h1 && b == h2; }
     } chromOrigin_;
 
+    // The data file's own name, as the title and the dialogs give it, and its full path as the
+    // chromatogram window and the report name it.
+    AnsiString dataFileName() const;
+    QString dataFilePath() const;
     void SetTitle();  // "Вирдан - " and the data file's name, or "Вирдан"
     // Checks one method item, clears the other, marks the results stale.
     void SetMethod(bool straight);

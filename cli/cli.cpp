@@ -346,6 +346,9 @@ struct OptionSpec {
     const char* name;
     const char* help;   // "%1" stands for a default given where the parser is made
     const char* value;  // the value's name; nullptr for a switch
+    // How a mode's usage line writes it when optional; nullptr for one written only in
+    // another's form (--replicates under --uncertainty, --sample under --report) or in a lead.
+    const char* usage = nullptr;
 };
 // Every option once, in the order of enum Opt (checked below): the parser, --help and the
 // modes' checks all read it.
@@ -361,18 +364,21 @@ constexpr OptionSpec kSpecs[] = {
      "разделители \";\", \",\" или табуляция.",
      "образцы"},
     {Opt::Table, nullptr, "table",
-     "Файл калибровки (.dbp). По умолчанию тот, что открыло бы окно программы.", "файл"},
+     "Файл калибровки (.dbp). По умолчанию тот, что открыло бы окно программы.", "файл",
+     "[--table файл.dbp]"},
     {Opt::Method, nullptr, "method",
      "Метод расчета: straight или прямая (прямая линия, по умолчанию), broken или ломаная "
      "(ломаная линия).",
-     "метод"},
-    {Opt::Output, nullptr, "output", "Файл для результатов пакетного расчета.", "файл"},
-    {Opt::Report, nullptr, "report", "Записать отчет о расчете в PDF.", "файл"},
+     "метод", "[--method straight|broken]"},
+    {Opt::Output, nullptr, "output", "Файл для результатов пакетного расчета.", "файл",
+     "[--output результаты.csv]"},
+    {Opt::Report, nullptr, "report", "Записать отчет о расчете в PDF.", "файл",
+     "[--report отчет.pdf [--sample образец]]"},
     {Opt::Sample, nullptr, "sample", "Название образца для отчета.", "образец"},
     {Opt::Uncertainty, nullptr, "uncertainty",
      "Добавить к результатам расширенную неопределенность (95\u00a0%): \" ±\u00a0U\" к "
      "строкам --calc, столбцы U(C1) и U(C2) к строкам --batch.",
-     nullptr},
+     nullptr, "[--uncertainty [--replicates M]]"},
     {Opt::Replicates, nullptr, "replicates",
      "Число вводов пробы, по которым усреднены высоты (для неопределенности; по умолчанию "
      "1).",
@@ -384,20 +390,20 @@ constexpr OptionSpec kSpecs[] = {
     {Opt::Window, nullptr, "window",
      "Полуширина окна пика в минутах. По умолчанию окно идет от впадины перед пиком до "
      "впадины после него и не уже 2 % времени удерживания (не меньше 0,05).",
-     "W"},
+     "W", "[--window W]"},
     {Opt::Source, nullptr, "source",
      "Откуда брать высоты: table (таблица пиков файла), signal (сигнал детектора) или fit "
      "(разделение пиков: пара подогнана двумя пиками одной формы). По умолчанию из таблицы, "
      "где в ней есть пик, иначе по сигналу.",
-     "источник"},
+     "источник", "[--source table|signal|fit]"},
     {Opt::Heights, nullptr, "heights", "Напечатать высоты двух пиков хроматограммы и их источник.",
      "файл.cdf"},
     {Opt::Check, nullptr, "check",
      "Проверить калибровку по ее же смесям: каждая смесь рассчитана обратно и без себя "
      "самой, с отклонениями в % от введенных концентраций.",
      nullptr},
-    {Opt::Tolerance, nullptr, "tolerance", "Допуск проверки калибровки в % (по умолчанию %1).",
-     "P"},
+    {Opt::Tolerance, nullptr, "tolerance", "Допуск проверки калибровки в % (по умолчанию %1).", "P",
+     "[--tolerance P]"},
 };
 constexpr bool EveryOptionInOrder() {
     if (std::size(kSpecs) != static_cast<std::size_t>(Opt::Count)) return false;
@@ -407,33 +413,8 @@ constexpr bool EveryOptionInOrder() {
 }
 static_assert(EveryOptionInOrder(), "the option table must hold every option, in enum order");
 
-const OptionSpec& Spec(Opt o) {
+constexpr const OptionSpec& Spec(Opt o) {
     return kSpecs[static_cast<int>(o)];
-}
-
-// How each optional option is written in the usage forms; nullptr for one written only in
-// another's form (--replicates under --uncertainty, --sample under --report) or in a lead.
-constexpr const char* UsageForm(Opt o) {
-    switch (o) {
-        case Opt::Table:
-            return "[--table файл.dbp]";
-        case Opt::Method:
-            return "[--method straight|broken]";
-        case Opt::Output:
-            return "[--output результаты.csv]";
-        case Opt::Report:
-            return "[--report отчет.pdf [--sample образец]]";
-        case Opt::Uncertainty:
-            return "[--uncertainty [--replicates M]]";
-        case Opt::Window:
-            return "[--window W]";
-        case Opt::Source:
-            return "[--source table|signal|fit]";
-        case Opt::Tolerance:
-            return "[--tolerance P]";
-        default:
-            return nullptr;
-    }
 }
 
 // A few options, as a constant.
@@ -454,7 +435,7 @@ struct ModeSpec {
     CommandLine::Mode mode;
     const char* lead;
     Opts made;      // the options the lead holds
-    Opts optional;  // each with its UsageForm
+    Opts optional;  // each with its usage form
 };
 constexpr ModeSpec kModes[] = {
     {CommandLine::Window, "[файл.dbp]", {}, {}},
@@ -479,7 +460,7 @@ constexpr ModeSpec kModes[] = {
 constexpr bool EveryOptionalOptionHasAForm() {
     for (const ModeSpec& m : kModes)
         for (Opt o : m.optional)
-            if (!UsageForm(o)) return false;
+            if (!Spec(o).usage) return false;
     return true;
 }
 static_assert(EveryOptionalOptionHasAForm(), "an optional option needs its usage form");
@@ -504,7 +485,7 @@ QString UsageLines() {
     QString text;
     for (const ModeSpec& m : kModes) {
         QString line = QString("virdan ") + m.lead;
-        for (Opt o : m.optional) line += QString(" ") + UsageForm(o);
+        for (Opt o : m.optional) line += QString(" ") + Spec(o).usage;
         text += (text.isEmpty() ? QString("Использование: ") : QString("\n  или: ")) + line;
     }
     return text;

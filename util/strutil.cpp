@@ -38,7 +38,7 @@ void SqueezeSpaces(char* text) {
 }
 
 int InSet(const char* set, char ch) {
-    return ch != 0 && std::strchr(set, ch) ? 1 : 0;
+    return CharAllowed(set, ch);
 }
 
 int CharAllowed(const char* set, char ch) {
