@@ -16,8 +16,8 @@
 #include "calculate.h"
 #include "cli.h"
 #include "forms.h"
+#include "mainwindow.h"
 #include "report.h"
-#include "unit1.h"
 
 namespace {
 // Qt's own texts (file dialogs, the fields' context menus, the command line's help) in the
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     const std::string startFile =
         file.isEmpty() ? std::string()
                        : QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString();
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     try {
         Application->Initialize();
         Application->CreateForm(form, startFile);

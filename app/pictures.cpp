@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "unit1.h"
+#include "mainwindow.h"
 
 namespace {
 QPixmap Blank(int w, int h) {

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "cdf_writer.h"
-#include "chromfile.h"
 #include "chromwindow.h"
 #include "emg.h"
+#include "heights.h"
 
 namespace {
 QTemporaryDir* dir = nullptr;

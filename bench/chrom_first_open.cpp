@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "chromfile.h"
+#include "aiafile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -17,9 +17,9 @@
 #include <cstring>
 
 #include "forms.h"
-#include "messag.h"
+#include "mainwindow.h"
+#include "questionbox.h"
 #include "ukmas.h"
-#include "unit1.h"
 
 namespace {
 class FirstPaint : public QObject {
@@ -35,8 +35,8 @@ class FirstPaint : public QObject {
         QTimer::singleShot(0, qApp, [this] {
             auto* answer = new QTimer(qApp);
             QObject::connect(answer, &QTimer::timeout, [] {
-                if (auto* box = dynamic_cast<TMessag1*>(QApplication::activeModalWidget()))
-                    box->pressSecond();
+                if (auto* box = dynamic_cast<QuestionBox*>(QApplication::activeModalWidget()))
+                    box->PressSecond();
             });
             answer->start(20);
             if (form) form->Close();
@@ -44,7 +44,7 @@ class FirstPaint : public QObject {
         return false;
     }
 
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
 
   private:
     bool close_;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         w.show();
         return app.exec();
     }
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     Application->CreateForm(form);
     probe.form = form;
     form->show();

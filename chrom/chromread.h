@@ -1,10 +1,17 @@
-// What the reader's two halves share: the file's name for messages and the shape of a refusal.
-// The checks on the bytes live in the program, the library's calls in the module.
+// What the reader's two halves share: the run as read, the file's name for messages and the
+// shape of a refusal. The checks on the bytes live in the program, the library's calls in the
+// module.
 #pragma once
 
 #include <string>
 
-#include "chromfile.h"
+#include "trace.h"
+
+struct ChromRead {
+    bool ok = false;
+    std::string message;  // UTF-8, for the user, when not ok
+    Chromatogram chrom;
+};
 
 // The file's name without its folders.
 inline std::string BaseName(const std::string& path) {

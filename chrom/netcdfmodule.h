@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chromfile.h"
+#include "chromread.h"
 
 // Raised whenever what passes through the door changes, so an old module is refused, not run.
 constexpr int kNetcdfModuleAbi = 1;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "batch.h"
-#include "chromfile.h"
+#include "heights.h"
 
 struct PeakWindows {
     PeakWindow w[2];

@@ -10,8 +10,8 @@
 
 #include "calibcheck.h"
 #include "calibtable.h"
-#include "chromfile.h"
 #include "fitted.h"
+#include "heights.h"
 
 struct CommandLine {
     enum Mode {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ansistring.h"
-#include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
 #include "strutil.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "chromfile.h"
+#include "heights.h"
 
 namespace {
 void Require(bool ok, const char* what) {

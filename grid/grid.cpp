@@ -483,3 +483,10 @@ void TGrid::Erase() {
     FirstLineUsed = 0;
     ClearAll();
 }
+
+QString TGrid::AccessibleText(int col, int row) {
+    char buf[600];
+    buf[0] = 0;
+    GetCell(col, row, buf);
+    return ToQ(AnsiString(buf)).trimmed();
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calibtable.h"
+#include "gridaccess.h"
 #include "grids.h"
 
 class QAction;
@@ -50,7 +51,7 @@ class TSoEdit : public TEdit {
 // The Paste item of a field's standard context menu.
 QAction* PasteActionOf(QMenu* menu);
 
-class TGrid : public TDrawGrid {
+class TGrid : public TDrawGrid, public GridTexts {
   public:
     explicit TGrid(QWidget* owner);
     ~TGrid() override;
@@ -107,6 +108,9 @@ class TGrid : public TDrawGrid {
     bool Excluded(int row) const;
     // False, and nothing marked, when the row is not complete.
     bool SetExcluded(int row, bool out);
+    // What a screen reader reads: the cell's text without the blanks of a cleared one.
+    QString AccessibleText(int col, int row) override;
+    bool AccessibleLeftOut(int row) const override { return Excluded(row); }
 
     // Drawing and sizing
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;

@@ -6,8 +6,7 @@
 #include <QScrollBar>
 #include <map>
 
-#include "grid.h"
-#include "qtext.h"
+#include "grids.h"
 
 std::function<void(QAccessibleEvent*)> AccessibleEventHook;
 
@@ -19,18 +18,18 @@ void NotifyAccessible(QAccessibleEvent& event) {
 namespace {
 class GridTable;
 
-// The text the grid paints for a cell, without the blanks of a cleared one.
-QString CellText(TGrid* g, int col, int row) {
-    char buf[600];
-    buf[0] = 0;
-    g->GetCell(col, row, buf);
-    return ToQ(AnsiString(buf)).trimmed();
+// The grid's texts, for a grid whose object is still alive.
+GridTexts* TextsOf(TDrawGrid* g) {
+    return dynamic_cast<GridTexts*>(g);
+}
+QString CellText(TDrawGrid* g, int col, int row) {
+    return TextsOf(g)->AccessibleText(col, row);
 }
 
 // A cell of the table, or a column header when row is -1 (the grid's title row).
 class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
   public:
-    GridCell(TGrid* grid, int row, int col) : grid_(grid), row_(row), col_(col) {}
+    GridCell(TDrawGrid* grid, int row, int col) : grid_(grid), row_(row), col_(col) {}
 
     bool isValid() const override {
         return grid_ && col_ < grid_->ColCount() && row_ + 1 < grid_->RowCount();
@@ -47,7 +46,8 @@ class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
         if (!isValid()) return {};
         // What the grey of a row left out says to the eye.
         if (t == QAccessible::Description)
-            return row_ >= 0 && grid_->Excluded(row_ + 1) ? "исключена из расчета" : QString();
+            return row_ >= 0 && TextsOf(grid_)->AccessibleLeftOut(row_ + 1) ? "исключена из расчета"
+                                                                            : QString();
         if (t != QAccessible::Name && t != QAccessible::Value) return {};
         return CellText(grid_, col_, row_ + 1);
     }
@@ -92,17 +92,17 @@ class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
     QAccessibleInterface* table() const override { return parent(); }
 
   private:
-    QPointer<TGrid> grid_;
+    QPointer<TDrawGrid> grid_;
     int row_, col_;
 };
 
 class GridTable : public QAccessibleWidget, public QAccessibleTableInterface {
   public:
-    explicit GridTable(TGrid* g) : QAccessibleWidget(g, QAccessible::Table) {}
+    explicit GridTable(TDrawGrid* g) : QAccessibleWidget(g, QAccessible::Table) {}
     ~GridTable() override {
         for (auto& [key, id] : cells_) QAccessible::deleteAccessibleInterface(id);
     }
-    TGrid* grid() const { return static_cast<TGrid*>(widget()); }
+    TDrawGrid* grid() const { return static_cast<TDrawGrid*>(widget()); }
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
@@ -178,7 +178,8 @@ QList<QAccessibleInterface*> GridCell::columnHeaderCells() const {
 }
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
-    if (auto* g = dynamic_cast<TGrid*>(object)) return new GridTable(g);
+    auto* g = dynamic_cast<TDrawGrid*>(object);
+    if (g && TextsOf(g)) return new GridTable(g);
     return nullptr;
 }
 }  // namespace
@@ -190,7 +191,7 @@ void InstallGridAccessibility() {
     QAccessible::installFactory(Factory);
 }
 
-void AccessibleCellsChanged(TGrid* grid, int row, int col) {
+void AccessibleCellsChanged(TDrawGrid* grid, int row, int col) {
     QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::DataChanged);
     event.setFirstRow(row < 0 ? 0 : row - 1);
     event.setLastRow(row < 0 ? grid->RowCount() - 2 : row - 1);
@@ -199,7 +200,7 @@ void AccessibleCellsChanged(TGrid* grid, int row, int col) {
     NotifyAccessible(event);
 }
 
-void AccessibleCurrentMoved(TGrid* grid) {
+void AccessibleCurrentMoved(TDrawGrid* grid) {
     if (grid->Row() < 1) return;
     QAccessibleEvent event(grid, QAccessible::Focus);
     event.setChild(grid->Row() * grid->ColCount() + grid->Col());

@@ -12,14 +12,14 @@
 #include <QTimer>
 #include <random>
 
-#include "about.h"
+#include "aboutbox.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
 #include "emg.h"
-#include "messag.h"
+#include "mainwindow.h"
 #include "qtext.h"
+#include "questionbox.h"
 #include "ukmas.h"
-#include "unit1.h"
 
 namespace {
 QString out;
@@ -47,7 +47,7 @@ void GrabNextModal(const char* name) {
 
 // The main window and another beside it, once the window manager has placed and drawn them:
 // the screen, as each is a window of its own.
-void SaveBeside(TForm1* form, QWidget* other, const char* name) {
+void SaveBeside(MainWindow* form, QWidget* other, const char* name) {
     for (int i = 0; i < 30; ++i) {
         QApplication::processEvents();
         QThread::msleep(20);
@@ -58,7 +58,7 @@ void SaveBeside(TForm1* form, QWidget* other, const char* name) {
         .save(out + "/" + name);
 }
 
-void Cell(TForm1* form, int col, int row, const char* text) {
+void Cell(MainWindow* form, int col, int row, const char* text) {
     form->Grid()->PutCell(col, row, text);
 }
 }  // namespace
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     out = QDir(argc > 1 ? argv[1] : "docs").absolutePath();
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     Application->CreateForm(form);
     form->show();
     QApplication::processEvents();
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         for (int c = 0; c < 4; ++c) Cell(form, c, r + 1, rows[r][c]);
     form->H1Edit()->SetText("26");
     form->H2Edit()->SetText("17");
-    form->calculate();
+    form->Calculate();
     form->Grid()->setFocus();
     QApplication::processEvents();
     Save(form, "main-after-calculation.png");
@@ -100,13 +100,13 @@ int main(int argc, char** argv) {
         for (int c = 0; c < 4; ++c) Cell(form, c, 5, doubtful[c]);
         // First the check beneath the charts: the doubtful row beyond the tolerance, selected
         // and ringed on both charts.
-        form->calculate();
+        form->Calculate();
         form->ShowPlot();
         form->Plot()->CheckTable()->setCurrentCell(4, 0);
         SaveBeside(form, form->Plot(), "plot-check.png");
         form->Plot()->close();
         form->ToggleExcluded(5);
-        form->calculate();
+        form->Calculate();
         form->Grid()->SetTopRow(2);
         form->Grid()->SetRow(2);
         form->Grid()->setFocus();
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         form->Plot()->close();
         form->ToggleExcluded(5);
         for (int c = 0; c < 4; ++c) Cell(form, c, 5, "");
-        form->calculate();
+        form->Calculate();
     }
 
     // A chromatogram beside the window: the peak table's heights into the calculation.
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     }
 
     GrabNextModal("advice-box.png");
-    form->showAdvice();
+    form->ShowAdvice();
     struct {
         const char *text, *buttons, *file;
     } boxes[] = {{"Сохранить результаты ?", "Да|Нет", "question-one-line-two-buttons.png"},
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         MessQuery(Ansi(b.text), Ansi("Сообщение"), Ansi(b.buttons));
     }
     GrabNextModal("about-box.png");
-    form->showAbout();
+    form->ShowAbout();
 
     // Each menu opened over the window: the screen, as the popup is a window of its own.
     for (auto [top, name] : {std::pair{&form->Ui().fileMenu, "menu-file.png"},

@@ -4,7 +4,7 @@
 #include <QAccessibleTableInterface>
 #include <QLabel>
 
-#include "about.h"
+#include "aboutbox.h"
 #include "app_fixture.h"
 #include "grid.h"
 #include "gridaccess.h"

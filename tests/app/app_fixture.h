@@ -14,10 +14,10 @@
 
 #include "datafile.h"
 #include "gui_helpers.h"
-#include "messag.h"
+#include "mainwindow.h"
 #include "qtext.h"
+#include "questionbox.h"
 #include "ukmas.h"
-#include "unit1.h"
 
 inline std::string U(const AnsiString& s) {
     return Utf8FromAnsi(s.str());
@@ -25,7 +25,7 @@ inline std::string U(const AnsiString& s) {
 
 struct App {
     ScopedWorkDir dir;
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     std::vector<std::string> errors;  // what the application's error box showed
 
     // Files to lay down before the window starts: name and bytes.
@@ -38,7 +38,7 @@ struct App {
             fclose(f);
         }
         Application->ExceptionHook = [this](const AnsiString& t) { errors.push_back(t.str()); };
-        form = new TForm1(nullptr, startFile);
+        form = new MainWindow(nullptr, startFile);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
     }
@@ -101,7 +101,7 @@ struct App {
         answers.push_back({choice, line1, line2, caption});
         if (watcher.isActive()) return;
         QObject::connect(&watcher, &QTimer::timeout, [this] {
-            auto* box = dynamic_cast<TMessag1*>(QApplication::activeModalWidget());
+            auto* box = dynamic_cast<QuestionBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || answers.empty()) return;
             Reply r = answers.front();
             answers.pop_front();
@@ -110,9 +110,9 @@ struct App {
                 *r.line2 = box->Ui().line2->isVisible() ? U(box->Ui().line2->Caption()) : "<none>";
             if (r.caption) *r.caption = U(box->Caption());
             if (r.choice == 1)
-                box->pressFirst();
+                box->PressFirst();
             else if (r.choice == 2)
-                box->pressSecond();
+                box->PressSecond();
             else
                 box->close();
         });

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "about.h"
+#include "aboutbox.h"
 #include "app_fixture.h"
 #include "file_helpers.h"
 
@@ -135,7 +135,7 @@ TEST(Files, LoadSaveUnderANewNameAndRestart) {
 
     App again;  // a restart in the same directory brings the table back
     QDir::setCurrent(app.dir.Path());
-    again.form = new TForm1(nullptr);
+    again.form = new MainWindow(nullptr);
     EXPECT_EQ(again.Row(1), "2|22|1|7");
     EXPECT_EQ(again.Title(), "Вирдан - копия.dbp");
 }
@@ -201,14 +201,14 @@ TEST(About, OpensModalAndClosesOnEscape) {
     app.Start();
     bool seen = false;
     OnNextModal([&](QWidget* w) {
-        seen = dynamic_cast<TForm2*>(w) != nullptr;
+        seen = dynamic_cast<AboutBox*>(w) != nullptr;
         Press(w, Qt::Key_Escape);
     });
     app.form->Ui().aboutItem.Action()->trigger();
     EXPECT_TRUE(seen);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())  // the box freed once closed
-        EXPECT_EQ(dynamic_cast<TForm2*>(w), nullptr);
+        EXPECT_EQ(dynamic_cast<AboutBox*>(w), nullptr);
 }
 
 // Files brought from elsewhere: each either loads as the table it holds or is named and left

@@ -23,10 +23,10 @@
 #include <cstring>
 #include <functional>
 
-#include "about.h"
+#include "aboutbox.h"
 #include "gui_helpers.h"
-#include "messag.h"
-#include "unit1.h"
+#include "mainwindow.h"
+#include "questionbox.h"
 
 namespace {
 QString framebuffer;  // Xvfb's screen, an XWD file it keeps up to date
@@ -105,7 +105,7 @@ TEST(Screen, TheBoxesArePaintedOnTheScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     Application->CreateForm(form);
     form->show();
     for (int i = 0; i < 20; ++i) {
@@ -121,9 +121,9 @@ TEST(Screen, TheBoxesArePaintedOnTheScreen) {
              bool canClose = true;
              form->FormCloseQuery(canClose);
          }},
-        {"clear question", [form] { form->clearTable(); }},
-        {"advice", [form] { form->showAdvice(); }},
-        {"about", [form] { form->showAbout(); }},
+        {"clear question", [form] { form->ClearTable(); }},
+        {"advice", [form] { form->ShowAdvice(); }},
+        {"about", [form] { form->ShowAbout(); }},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.what);

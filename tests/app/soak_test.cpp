@@ -138,15 +138,15 @@ TEST(Soak, RandomUserActions) {
             other->reject();
             return;
         }
-        auto* box = dynamic_cast<TMessag1*>(QApplication::activeModalWidget());
+        auto* box = dynamic_cast<QuestionBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         const int choice = pending;
         pending = -1;
         if (choice < 0) ++unexpected;
         if (choice == 1)
-            box->pressFirst();
+            box->PressFirst();
         else if (choice == 2 && box->Ui().second->isVisible())
-            box->pressSecond();
+            box->PressSecond();
         else
             box->close();
     });

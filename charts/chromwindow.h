@@ -75,18 +75,18 @@ class ChromWindow : public QWidget {
 
   private:
     // The view, built in steps.
-    void createChart();
+    void CreateChart();
     // The chart's series, in the order they are drawn over each other.
-    void attach(QAbstractSeries* s);
-    void addBands();
-    void addTrace();
-    void addFit();
-    void addMarks();
-    void createView();
-    void createPeakList();
-    QWidget* createSidePanel();
-    void createLayout(QWidget* side);
-    void createKeys();
+    void Attach(QAbstractSeries* s);
+    void AddBands();
+    void AddTrace();
+    void AddFit();
+    void AddMarks();
+    void CreateView();
+    void CreatePeakList();
+    QWidget* CreateSidePanel();
+    void CreateLayout(QWidget* side);
+    void CreateKeys();
 
     // What the model holds, shown.
     void ShowPeakList();

@@ -1,4 +1,4 @@
-#include "about.h"
+#include "aboutbox.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 TEST(AboutBox, ClosesOnEscapeOnlyAndFreesItself) {
     for (int round = 0; round < 2; ++round) {  // a second opening shows a new, identical box
-        QPointer<TForm2> box = new TForm2(nullptr);
+        QPointer<AboutBox> box = new AboutBox(nullptr);
         EXPECT_EQ(box->Client()->size(), QSize(202, 105));
         EXPECT_TRUE(box->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(box->Ui().purpose[1]->Caption().str(), Ansi("взаимного влияния").str());
@@ -29,7 +29,7 @@ TEST(AboutBox, ClosesOnEscapeOnlyAndFreesItself) {
 }
 
 TEST(AboutBox, EveryLabelFitsThePanel) {
-    TForm2 box(nullptr);
+    AboutBox box(nullptr);
     for (TLabel* l : {box.Ui().purpose[0], box.Ui().purpose[2], box.Ui().purpose[1],
                       box.Ui().contact[0], box.Ui().contact[1], box.Ui().version})
         EXPECT_LE(l->geometry().right(), 200) << l->text().toStdString();

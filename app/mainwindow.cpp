@@ -1,4 +1,4 @@
-#include "unit1.h"
+#include "mainwindow.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -21,16 +21,16 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "about.h"
+#include "aboutbox.h"
 #include "calculate.h"
 #include "charts.h"
 #include "datafile.h"
 #include "fperror.h"
 #include "gridaccess.h"
 #include "gridfile.h"
-#include "messag.h"
 #include "numbers.h"
 #include "qtext.h"
+#include "questionbox.h"
 #include "recovery.h"
 #include "shown.h"
 #include "strutil.h"
@@ -49,7 +49,7 @@ AnsiString StatusText(const std::string& utf8) {
 }
 }  // namespace
 
-TForm1::TForm1(QWidget* owner, std::string startFile)
+MainWindow::MainWindow(QWidget* owner, std::string startFile)
     : TForm(owner), startFile_(std::move(startFile)) {
     // A window of fixed size: no maximise button for the window manager to offer.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -75,11 +75,11 @@ TForm1::TForm1(QWidget* owner, std::string startFile)
 
 // ---- unsaved changes kept on disk ----
 
-QString TForm1::RecoveryFile() const {
+QString MainWindow::RecoveryFile() const {
     return RecoveryPath(recoveryFolder_, dataFile_.native());
 }
 
-void TForm1::KeepRecovery() {
+void MainWindow::KeepRecovery() {
     if (recovering_ || !grid_ || !h1Edit_ || !h2Edit_) return;
     Recovery r{dataFile_.native(), TableOf(grid_), h1Edit_->Text().str(), h2Edit_->Text().str()};
     // A cell being typed counts as typed.
@@ -90,11 +90,11 @@ void TForm1::KeepRecovery() {
     WriteRecovery(RecoveryFile(), r);
 }
 
-void TForm1::DropRecovery() {
+void MainWindow::DropRecovery() {
     QFile::remove(RecoveryFile());
 }
 
-void TForm1::OfferRecovery() {
+void MainWindow::OfferRecovery() {
     const QString path = RecoveryFile();
     const QDateTime written = RecoveryTime(path);
     if (!written.isValid()) return;
@@ -121,7 +121,7 @@ void TForm1::OfferRecovery() {
     ui_.statusBar->SetPanelText(0, StatusText("Восстановлены несохраненные изменения."));
 }
 
-void TForm1::CreateGrid() {
+void MainWindow::CreateGrid() {
     grid_ = new TGrid1(this);
     grid_->EditAcross = 1;
     grid_->setParent(ui_.calibrationBox);
@@ -144,7 +144,7 @@ void TForm1::CreateGrid() {
     grid_->setAccessibleName(ToQ(Ansi("Калибровка")));
 }
 
-std::string TForm1::LoadStartTable() {
+std::string MainWindow::LoadStartTable() {
     std::string note;  // what the status bar says of the start, UTF-8
     const SettingsRead settings = ReadSettingsFile();
     dataFile_ = settings.path;
@@ -161,7 +161,7 @@ std::string TForm1::LoadStartTable() {
         if (read.kind == DataFileRead::Foreign) {
             // Not ours: the window starts empty under the default name, so that no save can
             // replace that file unasked.
-            note = ForeignFileNote(dataFileName().c_str());
+            note = ForeignFileNote(DataFileShortName().c_str());
             dataFile_ = kDefaultDataFile;
         } else if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) {
             note += (note.empty() ? "" : " ") + skipped;
@@ -177,7 +177,7 @@ std::string TForm1::LoadStartTable() {
     return note;
 }
 
-void TForm1::CreateHeightFields() {
+void MainWindow::CreateHeightFields() {
     // The height fields take the place and size of the hidden design-time fields.
     auto heightField = [this](TEdit* place, const char* name) {
         auto* field = new TSedit(this);
@@ -196,14 +196,14 @@ void TForm1::CreateHeightFields() {
     setTabOrder(h1Edit_, h2Edit_);
 }
 
-void TForm1::MarkResultsStale() {
+void MainWindow::MarkResultsStale() {
     ui_.c1Result->SetCaption(Stale());
     ui_.c2Result->SetCaption(Stale());
     ShowUncertainty({});
     ForgetResult();
 }
 
-void TForm1::ShowUncertainty(const ResultUncertainty& u, double c1, double c2) {
+void MainWindow::ShowUncertainty(const ResultUncertainty& u, double c1, double c2) {
     // "± 0.35" beside "= 1.96"; "± ?" when the table gives none, with the reason; nothing for
     // a stale or refused result.
     const bool shown = u.known || !u.reason.empty();
@@ -221,14 +221,14 @@ void TForm1::ShowUncertainty(const ResultUncertainty& u, double c1, double c2) {
     }
 }
 
-void TForm1::ForgetResult() {
+void MainWindow::ForgetResult() {
     last_.valid = false;
     RefreshPlot();
 }
 
 // ---- the calibration plot ----
 
-void TForm1::ShowPlot() {
+void MainWindow::ShowPlot() {
     const bool opened = !plot_;
     if (opened) {
         plot_ = new PlotWindow(this);
@@ -243,11 +243,11 @@ void TForm1::ShowPlot() {
 
 // Beside this window, inside the screen; this window moves to the screen's edge when the two
 // do not fit side by side, and the chromatogram window narrows to the room left.
-void TForm1::PlaceChromatogramWindow() {
+void MainWindow::PlaceChromatogramWindow() {
     PlaceWindowBeside(chrom_, this, chrom_->minimumSizeHint().width());
 }
 
-void TForm1::DrawPlot() {
+void MainWindow::DrawPlot() {
     const CalibTable table = TableOf(grid_);
     const FittedCalibration fitted = FitCalibration(table);
     plot_->Show(BuildPlotData(table, fitted, straight_, last_.Sample()));
@@ -256,13 +256,13 @@ void TForm1::DrawPlot() {
 
 // ---- chromatograms ----
 
-void TForm1::OpenChromatograms() {
+void MainWindow::OpenChromatograms() {
     if (!chromDialog_.Execute(this)) return;
     chromDialog_.InitialDir = FileNameFromQ(QFileInfo(chromDialog_.Files.first()).absolutePath());
     ShowChromatograms(chromDialog_.Files);
 }
 
-void TForm1::TakeChromHeights(const QString& h1, const QString& h2) {
+void MainWindow::TakeChromHeights(const QString& h1, const QString& h2) {
     // Where they came from, and a fitted height's uncertainty, for U and the report.
     chromOrigin_ = {h1, h2, chrom_ ? chrom_->Origin() : QString()};
     if (chrom_)
@@ -271,12 +271,12 @@ void TForm1::TakeChromHeights(const QString& h1, const QString& h2) {
                 (k ? chromOrigin_.u2 : chromOrigin_.u1) = h.u;
     h1Edit_->SetText(FromQ(h1));
     h2Edit_->SetText(FromQ(h2));
-    Guarded([this] { calculate(); });
+    Guarded([this] { Calculate(); });
 }
 
-void TForm1::ShowChromatograms(const QStringList& files) {
+void MainWindow::ShowChromatograms(const QStringList& files) {
     // The windows are remembered for this calibration: its data file's full path.
-    const QString key = dataFilePath();
+    const QString key = DataFilePath();
     if (chrom_ && chrom_->property("calibration").toString() != key)
         chrom_->close(), chrom_ = nullptr;
     const bool opened = !chrom_;
@@ -333,9 +333,9 @@ void TForm1::ShowChromatograms(const QStringList& files) {
 
 // ---- the report ----
 
-bool TForm1::CurrentReport(ReportData& r, const char* before) {
+bool MainWindow::CurrentReport(ReportData& r, const char* before) {
     if (last_.valid &&
-        MakeReport(r, TableOf(grid_), last_.fitted, dataFilePath(), last_.h1, last_.h2, straight_,
+        MakeReport(r, TableOf(grid_), last_.fitted, DataFilePath(), last_.h1, last_.h2, straight_,
                    last_.c1, last_.c2, last_.status, reportSample_, 1,
                    chromOrigin_.Holds(last_.h1, last_.h2)
                        ? std::array<double, 2>{chromOrigin_.u1, chromOrigin_.u2}
@@ -347,7 +347,7 @@ bool TForm1::CurrentReport(ReportData& r, const char* before) {
     ui_.statusBar->SetPanelText(0, StatusText(before));
     return false;
 }
-void TForm1::ReportClick() {
+void MainWindow::ReportClick() {
     ReportData r;
     if (!CurrentReport(r)) return;
     // The report dialog: the sample's name for the page, then print or save.
@@ -377,7 +377,7 @@ void TForm1::ReportClick() {
     if (chosen == pdf) SaveReport();
 }
 
-void TForm1::PrintReport() {
+void MainWindow::PrintReport() {
     ReportData r;
     if (!CurrentReport(r)) return;
     QPrinter printer(QPrinter::HighResolution);
@@ -388,14 +388,14 @@ void TForm1::PrintReport() {
                 [&printer] { return printer.newPage(); });
 }
 
-void TForm1::SaveReport() {
+void MainWindow::SaveReport() {
     ReportData r;
     if (!CurrentReport(r)) return;
     const QString path =
         reportFileDialog_
             ? reportFileDialog_()
             : QFileDialog::getSaveFileName(this, "Сохранить отчет",
-                                           ProposedReportName(dataFilePath(), QDate::currentDate()),
+                                           ProposedReportName(DataFilePath(), QDate::currentDate()),
                                            "PDF (*.pdf)");
     if (path.isEmpty()) return;
     if (!SaveReportPdf(r, path))
@@ -403,19 +403,19 @@ void TForm1::SaveReport() {
                   "OK");
 }
 
-void TForm1::CopyResult() {
+void MainWindow::CopyResult() {
     ReportData r;
     if (!CurrentReport(r, "Нечего копировать: нажмите «Расчет».")) return;
     QGuiApplication::clipboard()->setText(ResultLine(r));
     ui_.statusBar->SetPanelText(0, StatusText("Результат скопирован"));
 }
 
-void TForm1::TableChanged() {
+void MainWindow::TableChanged() {
     ForgetResult();  // the labels stand, as the table's edits leave them
     KeepRecovery();
 }
 
-void TForm1::RefreshPlot() {
+void MainWindow::RefreshPlot() {
     if (!plot_ || !plot_->isVisible() || plotPending_) return;
     plotPending_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -424,7 +424,7 @@ void TForm1::RefreshPlot() {
     });
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // Controls still standing go with the window.
     grid_ = nullptr;
     h1Edit_ = h2Edit_ = nullptr;
@@ -434,47 +434,47 @@ namespace {
 // The tool bar, left to right: the specified buttons with their hints as they stand, then
 // the program's own. A screen reader also hears each one's key.
 struct ToolButton {
-    TSpeedButton* TForm1::Parts::*button;
+    TSpeedButton* MainWindow::Parts::*button;
     QPixmap (*picture)();
     const char* hint;
     const char* name;  // the accessible name, when the hint is more than a name
     QKeyCombination key;
     const char* keyText;
-    void (TForm1::*handler)();
+    void (MainWindow::*handler)();
 };
 const ToolButton kButtons[] = {
-    {&TForm1::Parts::insertRowButton, InsertRowPicture, "Вставить строку", nullptr,
-     Qt::CTRL | Qt::Key_Insert, "Ctrl+Insert", &TForm1::insertRow},
-    {&TForm1::Parts::deleteRowButton, DeleteRowPicture, "Удалить строку", nullptr,
-     Qt::CTRL | Qt::Key_Delete, "Ctrl+Delete", &TForm1::deleteRow},
-    {&TForm1::Parts::clearTableButton, ClearAllPicture, "Очистить все", nullptr,
-     Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, "Ctrl+Shift+Delete", &TForm1::clearTable},
-    {&TForm1::Parts::plotButton, PlotPicture, "График калибровки (F4)", nullptr,
-     QKeyCombination(Qt::Key_F4), nullptr, &TForm1::ShowPlot},
-    {&TForm1::Parts::reportButton, ReportPicture, "Отчет (Ctrl+P — печать)", nullptr,
-     QKeyCombination(), nullptr, &TForm1::ReportClick},
-    {&TForm1::Parts::excludeButton, ExcludeRowPicture, "Исключить строку (Ctrl+E)",
-     "Исключить строку", Qt::CTRL | Qt::Key_E, "Ctrl+E", &TForm1::ExcludeCurrentRow},
-    {&TForm1::Parts::chromButton, ChromatogramPicture, "Хроматограмма (Ctrl+H)", "Хроматограмма",
-     Qt::CTRL | Qt::Key_H, "Ctrl+H", &TForm1::OpenChromatograms},
+    {&MainWindow::Parts::insertRowButton, InsertRowPicture, "Вставить строку", nullptr,
+     Qt::CTRL | Qt::Key_Insert, "Ctrl+Insert", &MainWindow::InsertRow},
+    {&MainWindow::Parts::deleteRowButton, DeleteRowPicture, "Удалить строку", nullptr,
+     Qt::CTRL | Qt::Key_Delete, "Ctrl+Delete", &MainWindow::DeleteRow},
+    {&MainWindow::Parts::clearTableButton, ClearAllPicture, "Очистить все", nullptr,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, "Ctrl+Shift+Delete", &MainWindow::ClearTable},
+    {&MainWindow::Parts::plotButton, PlotPicture, "График калибровки (F4)", nullptr,
+     QKeyCombination(Qt::Key_F4), nullptr, &MainWindow::ShowPlot},
+    {&MainWindow::Parts::reportButton, ReportPicture, "Отчет (Ctrl+P — печать)", nullptr,
+     QKeyCombination(), nullptr, &MainWindow::ReportClick},
+    {&MainWindow::Parts::excludeButton, ExcludeRowPicture, "Исключить строку (Ctrl+E)",
+     "Исключить строку", Qt::CTRL | Qt::Key_E, "Ctrl+E", &MainWindow::ExcludeCurrentRow},
+    {&MainWindow::Parts::chromButton, ChromatogramPicture, "Хроматограмма (Ctrl+H)",
+     "Хроматограмма", Qt::CTRL | Qt::Key_H, "Ctrl+H", &MainWindow::OpenChromatograms},
 };
 }  // namespace
 
-void TForm1::BuildLayout() {
+void MainWindow::BuildLayout() {
     SetClientSize(334, 295);
     SetBorder(bsSingle, biSystemMenu | biMinimize);
     SetColor(clBtnFace);
     SetCaption(Ansi("Вирдан"));
-    createToolBar();
-    createFields();
-    createMenu();
-    createDialogs();
-    createKeys();
+    CreateToolBar();
+    CreateFields();
+    CreateMenu();
+    CreateDialogs();
+    CreateKeys();
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
 }
 
-void TForm1::createToolBar() {
+void MainWindow::CreateToolBar() {
     ui_.toolBar = new TToolBar(Client(), 334, 29);
     ui_.toolBarGap = new TPanel(ui_.toolBar, 0, 2, 12, 22);
     ui_.toolBarGap->BevelOuter = bvNone;
@@ -491,7 +491,7 @@ void TForm1::createToolBar() {
     }
 }
 
-void TForm1::createFields() {
+void MainWindow::CreateFields() {
     QWidget* c = Client();
     ui_.calibrationBox = new TGroupBox(c, 0, 29, 334, 118, Ansi("Калибровка"));
     ui_.heightsBox = new TGroupBox(c, 0, 147, 334, 129, "");
@@ -505,7 +505,7 @@ void TForm1::createFields() {
     ui_.u1Result->setAccessibleName("U(C1)");
     ui_.u2Result->setAccessibleName("U(C2)");
     ui_.calculateButton = new TButton(ui_.heightsBox, 240, 56, 65, 25, Ansi("Расчет"));
-    ui_.calculateButton->OnClick = [this] { calculate(); };
+    ui_.calculateButton->OnClick = [this] { Calculate(); };
     ui_.h1Place = new TEdit(ui_.heightsBox);
     ui_.h1Place->setGeometry(40, 40, 89, 21);
     ui_.h1Place->hide();
@@ -515,7 +515,7 @@ void TForm1::createFields() {
     ui_.statusBar = new TStatusBar(c, 0, 276, 334, 19);
 }
 
-void TForm1::createMenu() {
+void MainWindow::CreateMenu() {
     ui_.menu.AddSubmenu(&ui_.fileMenu,
                         {&ui_.loadItem, &ui_.saveItem, &ui_.fileSeparator, &ui_.exitItem});
     ui_.straightItem.SetChecked(true);
@@ -524,16 +524,16 @@ void TForm1::createMenu() {
                                           &ui_.adviceItem});
     ui_.menu.AddAction(&ui_.aboutItem);
     SetMenu(&ui_.menu);
-    ui_.loadItem.OnClick = [this] { loadData(); };
-    ui_.saveItem.OnClick = [this] { saveDataUnderName(); };
-    ui_.exitItem.OnClick = [this] { quit(); };
-    ui_.straightItem.OnClick = [this] { chooseStraightLine(); };
-    ui_.brokenItem.OnClick = [this] { chooseBrokenLine(); };
-    ui_.adviceItem.OnClick = [this] { showAdvice(); };
-    ui_.aboutItem.OnClick = [this] { showAbout(); };
+    ui_.loadItem.OnClick = [this] { LoadData(); };
+    ui_.saveItem.OnClick = [this] { SaveDataUnderName(); };
+    ui_.exitItem.OnClick = [this] { Quit(); };
+    ui_.straightItem.OnClick = [this] { ChooseStraightLine(); };
+    ui_.brokenItem.OnClick = [this] { ChooseBrokenLine(); };
+    ui_.adviceItem.OnClick = [this] { ShowAdvice(); };
+    ui_.aboutItem.OnClick = [this] { ShowAbout(); };
 }
 
-void TForm1::createDialogs() {
+void MainWindow::CreateDialogs() {
     for (TFileDialog* d :
          {static_cast<TFileDialog*>(&openDialog_), static_cast<TFileDialog*>(&ui_.saveDialog)}) {
         d->DefaultExt = "dbp";
@@ -546,7 +546,7 @@ void TForm1::createDialogs() {
     ui_.saveDialog.Filter = Ansi("Данные программы (*.dbp)|*.dbp");
 }
 
-void TForm1::createKeys() {
+void MainWindow::CreateKeys() {
     // Every command from the keyboard. The menu items show theirs; the tool-bar buttons and
     // «Расчет» have keys of their own.
     ui_.loadItem.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -569,27 +569,27 @@ void TForm1::createKeys() {
     });
 }
 
-AnsiString TForm1::dataFileName() const {
+AnsiString MainWindow::DataFileShortName() const {
     return ShortName(AnsiString(dataFile_.c_str()));
 }
 
-QString TForm1::dataFilePath() const {
+QString MainWindow::DataFilePath() const {
     return QFileInfo(FileNameToQ(AnsiString(dataFile_.c_str()))).absoluteFilePath();
 }
 
-void TForm1::SetTitle() {
+void MainWindow::SetTitle() {
     QString title = ToQ(Ansi("Вирдан"));
-    const AnsiString name = dataFileName();
+    const AnsiString name = DataFileShortName();
     if (name.Length()) title += ToQ(Ansi(" - ")) + FileNameToQ(name);
     setWindowTitle(title);
 }
 
 // ---- calculation and method ----
 
-void TForm1::calculate() {
+void MainWindow::Calculate() {
     FittedCalibration fitted = FitCalibration(TableOf(grid_));
     const CalcOutcome r =
-        Calculate(fitted, h1Edit_->Text().c_str(), h2Edit_->Text().c_str(), straight_);
+        ::Calculate(fitted, h1Edit_->Text().c_str(), h2Edit_->Text().c_str(), straight_);
     ui_.statusBar->SetPanelText(0, StatusText(r.ok ? r.note : r.refusal));
     if (!r.ok) return ShowUncertainty({});
     // Fitted heights bring their own uncertainty into U, as long as the fields hold them.
@@ -616,24 +616,24 @@ void TForm1::calculate() {
     RefreshPlot();
 }
 
-void TForm1::SetMethod(bool straight) {
+void MainWindow::SetMethod(bool straight) {
     straight_ = straight;
     (straight ? ui_.straightItem : ui_.brokenItem).SetChecked(true);
     (straight ? ui_.brokenItem : ui_.straightItem).SetChecked(false);
     MarkResultsStale();
 }
 
-void TForm1::chooseStraightLine() {
+void MainWindow::ChooseStraightLine() {
     SetMethod(true);
-    calculate();
+    Calculate();
 }
 
-void TForm1::chooseBrokenLine() {
+void MainWindow::ChooseBrokenLine() {
     SetMethod(false);
-    calculate();
+    Calculate();
 }
 
-void TForm1::showAdvice() {
+void MainWindow::ShowAdvice() {
     const FittedCalibration fitted = FitCalibration(TableOf(grid_));
     if (fitted.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(fitted.message));
     if (!fitted.Ok()) {
@@ -647,16 +647,16 @@ void TForm1::showAdvice() {
     const int answer = MessQuery(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
     if (answer == 0) return;
     SetMethod(answer == 1);
-    calculate();
+    Calculate();
 }
 
 // ---- rows ----
 
-void TForm1::ExcludeCurrentRow() {
+void MainWindow::ExcludeCurrentRow() {
     ToggleExcluded(grid_->Row());
 }
 
-void TForm1::ToggleExcluded(int row) {
+void MainWindow::ToggleExcluded(int row) {
     const bool out = !grid_->Excluded(row);
     std::string said;
     if (!grid_->SetExcluded(row, out)) {
@@ -670,7 +670,7 @@ void TForm1::ToggleExcluded(int row) {
     ui_.statusBar->SetPanelText(0, StatusText(said));
 }
 
-void TForm1::deleteRow() {
+void MainWindow::DeleteRow() {
     if (grid_->HasFocus == 0) return;
     const int top = grid_->TopRow(), row = grid_->Row();
     grid_->DelLine(row);
@@ -679,7 +679,7 @@ void TForm1::deleteRow() {
     grid_->SetRow(row);
 }
 
-void TForm1::insertRow() {
+void MainWindow::InsertRow() {
     if (grid_->HasFocus == 0) return;
     if (RowComplete(grid_->RowCells(kDataRows))) return;
     grid_->Closed = 1;
@@ -689,7 +689,7 @@ void TForm1::insertRow() {
     grid_->AutoPut();
 }
 
-void TForm1::clearTable() {
+void MainWindow::ClearTable() {
     if (MessQuery(Ansi("Очистить всю таблицу ?"), Ansi("Сообщение"), Ansi("OK|Отменить")) == 2)
         return;
     grid_->ClearAll();
@@ -700,8 +700,8 @@ void TForm1::clearTable() {
 
 // ---- files ----
 
-void TForm1::loadData() {
-    openDialog_.FileName = dataFileName();
+void MainWindow::LoadData() {
+    openDialog_.FileName = DataFileShortName();
     if (!openDialog_.Execute(this)) return;
     // The table goes only once a file is chosen and its text is in memory: a cancelled
     // load, or a file too big to hold, keeps the table and its name.
@@ -745,9 +745,9 @@ OnDisk AskChangedOnDisk(QWidget* parent, const QString& name) {
 }
 }  // namespace
 
-bool TForm1::SaveData() {
+bool MainWindow::SaveData() {
     if (ChangedSince(DiskStamp, dataFile_.c_str())) {
-        const OnDisk answer = AskChangedOnDisk(this, FileNameToQ(dataFileName()));
+        const OnDisk answer = AskChangedOnDisk(this, FileNameToQ(DataFileShortName()));
         if (answer == OnDisk::AnotherName) return SaveDataAs();
         if (answer == OnDisk::Cancel) {
             ui_.statusBar->SetPanelText(
@@ -760,13 +760,13 @@ bool TForm1::SaveData() {
         DropRecovery();
         return true;
     }
-    AnsiString name = FromQ(FileNameToQ(dataFileName()));
+    AnsiString name = FromQ(FileNameToQ(DataFileShortName()));
     MessQuery(Ansi("Файл не сохранен:|") + name, Ansi("Сообщение"), "OK");
     return false;
 }
 
-bool TForm1::SaveDataAs() {
-    ui_.saveDialog.FileName = dataFileName();
+bool MainWindow::SaveDataAs() {
+    ui_.saveDialog.FileName = DataFileShortName();
     if (!ui_.saveDialog.Execute(this)) return false;
     const QString before = RecoveryFile();
     dataFile_ = ui_.saveDialog.FileName.c_str();
@@ -776,24 +776,24 @@ bool TForm1::SaveDataAs() {
     return true;
 }
 
-void TForm1::saveDataUnderName() {
+void MainWindow::SaveDataUnderName() {
     SaveDataAs();
 }
 
-void TForm1::quit() {
+void MainWindow::Quit() {
     Close();
 }
 
-void TForm1::showAbout() {
-    (new TForm2(nullptr))->ShowModal();  // it frees itself when closed
+void MainWindow::ShowAbout() {
+    (new AboutBox(nullptr))->ShowModal();  // it frees itself when closed
 }
 
-void TForm1::FormCloseQuery(bool& canClose) {
+void MainWindow::FormCloseQuery(bool& canClose) {
     saveAnswer_ = MessQuery(Ansi("Сохранить результаты ?"), Ansi("Сообщение"), Ansi("Да|Нет"));
     if (saveAnswer_ == 0) canClose = false;
 }
 
-void TForm1::FormClose(TCloseAction& action) {
+void MainWindow::FormClose(TCloseAction& action) {
     // A table that could not be written keeps the window open: nothing is lost.
     if (saveAnswer_ == 1 && !SaveData()) {
         action = caNone;

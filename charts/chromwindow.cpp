@@ -56,10 +56,10 @@ ChromWindow::ChromWindow(QWidget* owner, const QString& key)
     : QWidget(owner, Qt::Window), model_(key) {
     setAccessibleName("Хроматограмма");
     resize(1000, 620);
-    createChart();
-    createPeakList();
-    createLayout(createSidePanel());
-    createKeys();
+    CreateChart();
+    CreatePeakList();
+    CreateLayout(CreateSidePanel());
+    CreateKeys();
     ShowSources();
     ShowHeights();
 }
@@ -73,7 +73,7 @@ QLineSeries* Line(const QString& name, const QPen& pen) {
 }
 }  // namespace
 
-void ChromWindow::createChart() {
+void ChromWindow::CreateChart() {
     auto* chart = new QChart;
     ui_.chart = chart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -91,25 +91,25 @@ void ChromWindow::createChart() {
     ui_.axisX->setTitleText("Время, мин");
     chart->addAxis(ui_.axisX, Qt::AlignBottom);
     chart->addAxis(ui_.axisY, Qt::AlignLeft);
-    addBands();
-    addTrace();
-    addFit();
-    addMarks();
+    AddBands();
+    AddTrace();
+    AddFit();
+    AddMarks();
     // The legend names what a reader looks for; the selection and the lines' helpers are
     // told by their colour.
     for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{
              selectionBand_, baseline_[0], baseline_[1], fitBase_, fitNeighbours_})
         for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
-    createView();
+    CreateView();
 }
 
-void ChromWindow::attach(QAbstractSeries* s) {
+void ChromWindow::Attach(QAbstractSeries* s) {
     ui_.chart->addSeries(s);
     s->attachAxis(ui_.axisX);
     s->attachAxis(ui_.axisY);
 }
 
-void ChromWindow::addBands() {
+void ChromWindow::AddBands() {
     for (int k = 0; k < 2; ++k) {
         bandLow_[k] = new QLineSeries(this);
         bandHigh_[k] = new QLineSeries(this);
@@ -117,7 +117,7 @@ void ChromWindow::addBands() {
         ui_.band[k]->setName(QString("Пик %1").arg(k + 1));
         ui_.band[k]->setColor(kBand[k]);
         ui_.band[k]->setBorderColor(kBand[k].darker(150));
-        attach(ui_.band[k]);
+        Attach(ui_.band[k]);
     }
     selectionLow_ = new QLineSeries(this);
     selectionHigh_ = new QLineSeries(this);
@@ -125,52 +125,52 @@ void ChromWindow::addBands() {
     selectionBand_->setName("Выбрано");
     selectionBand_->setColor(QColor(0x80, 0x80, 0x80, 0x30));
     selectionBand_->setBorderColor(QColor(0x60, 0x60, 0x60));
-    attach(selectionBand_);
+    Attach(selectionBand_);
 }
 
-void ChromWindow::addTrace() {
+void ChromWindow::AddTrace() {
     ui_.trace = Line("Сигнал", QPen(QColor(0x20, 0x20, 0x20), 1.2));
-    attach(ui_.trace);
+    Attach(ui_.trace);
     for (int k = 0; k < 2; ++k) {
         baseline_[k] = Line(QString("Базовая линия %1").arg(k + 1),
                             QPen(kBand[k].darker(200), 1.5, Qt::DashLine));
-        attach(baseline_[k]);
+        Attach(baseline_[k]);
     }
 }
 
-void ChromWindow::addFit() {
+void ChromWindow::AddFit() {
     for (int k = 0; k < 2; ++k) {
         fitPeak_[k] = Line(QString("Пик %1, подогнанный").arg(k + 1),
                            QPen(kBand[k].darker(220), 1.5, Qt::DashLine));
-        attach(fitPeak_[k]);
+        Attach(fitPeak_[k]);
     }
     // The components the fit took in besides the windows' peaks.
     fitNeighbours_ =
         Line("Соседние пики, подогнанные", QPen(QColor(0x70, 0x70, 0x70), 1.2, Qt::DashLine));
-    attach(fitNeighbours_);
+    Attach(fitNeighbours_);
     fitSum_ = Line("Подгонка", QPen(QColor(0xC0, 0x20, 0xC0), 1.5));
-    attach(fitSum_);
+    Attach(fitSum_);
     fitBase_ = Line("Базовая линия подгонки", QPen(QColor(0x80, 0x80, 0x80), 1.2, Qt::DotLine));
-    attach(fitBase_);
+    Attach(fitBase_);
     residual_ = Line("Остаток", QPen(QColor(0x90, 0x50, 0x10), 1));
-    attach(residual_);
+    Attach(residual_);
 }
 
-void ChromWindow::addMarks() {
+void ChromWindow::AddMarks() {
     tablePeaks_ = new QScatterSeries;
     tablePeaks_->setName("Пики таблицы");
     tablePeaks_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     tablePeaks_->setMarkerSize(7);
     tablePeaks_->setColor(QColor(0x30, 0x90, 0x30));
-    attach(tablePeaks_);
+    Attach(tablePeaks_);
     apex_ = new QScatterSeries;
     apex_->setName("Вершины");
     apex_->setMarkerSize(10);
     apex_->setColor(QColor(0xD0, 0x20, 0x20));
-    attach(apex_);
+    Attach(apex_);
 }
 
-void ChromWindow::createView() {
+void ChromWindow::CreateView() {
     ui_.view = new QChartView(ui_.chart);
     ui_.view->setRenderHint(QPainter::Antialiasing);
     ui_.view->setMinimumSize(560, 320);
@@ -181,7 +181,7 @@ void ChromWindow::createView() {
         "хроматограмма");
 }
 
-void ChromWindow::createPeakList() {
+void ChromWindow::CreatePeakList() {
     auto* list = new QTableWidget(0, 4);
     ui_.peakList = list;
     list->setHorizontalHeaderLabels({"№", "Имя", "Время, мин", "Высота"});
@@ -201,7 +201,7 @@ void ChromWindow::createPeakList() {
                      });
 }
 
-QWidget* ChromWindow::createSidePanel() {
+QWidget* ChromWindow::CreateSidePanel() {
     auto* side = new QWidget;
     side->setMaximumWidth(340);  // the trace takes the rest
     auto* grid = new QGridLayout(side);
@@ -257,7 +257,7 @@ QWidget* ChromWindow::createSidePanel() {
     return side;
 }
 
-void ChromWindow::createLayout(QWidget* side) {
+void ChromWindow::CreateLayout(QWidget* side) {
     auto* splitter = new QSplitter;
     splitter->addWidget(ui_.view);
     splitter->addWidget(side);
@@ -276,7 +276,7 @@ void ChromWindow::createLayout(QWidget* side) {
     layout->addWidget(ui_.status);
 }
 
-void ChromWindow::createKeys() {
+void ChromWindow::CreateKeys() {
     const struct {
         QKeySequence key;
         std::function<void()> act;

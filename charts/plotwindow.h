@@ -55,9 +55,9 @@ class PlotWindow : public QWidget {
 
   private:
     // The window, built in steps: a chart per component, then the check's table.
-    void createChart(int k, QVBoxLayout* layout);
-    void createCheckTable(QVBoxLayout* layout);
-    void showPointTip();  // the row and cells of the point nearest the cursor
+    void CreateChart(int k, QVBoxLayout* layout);
+    void CreateCheckTable(QVBoxLayout* layout);
+    void ShowPointTip();  // the row and cells of the point nearest the cursor
     QTableWidget* checkTable_ = nullptr;
     CalibrationCheck checked_;
     std::array<Chart, 2> charts_;

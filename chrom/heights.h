@@ -1,35 +1,14 @@
-// Chromatograms in the AIA (ANDI) chromatography format, read through the netCDF library, and
-// the two peak heights a calculation needs, measured in retention windows: from the file's own
-// peak table or from the detector signal. No Qt, no widgets: the window, the command line and
-// the fuzzer share it.
+// The two peak heights a calculation needs, measured in retention windows of a chromatogram
+// read: from the file's own peak table, from the detector signal, or both from one fit of the
+// pair. No Qt, no widgets: the window, the command line and the fuzzer share it.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "aiafile.h"
 #include "pairfit.h"
-#include "trace.h"
-
-struct ChromRead {
-    bool ok = false;
-    std::string message;  // UTF-8, for the user, when not ok
-    Chromatogram chrom;
-};
-
-// Files larger than this are refused before the library sees them: no chromatogram is near
-// it, and reading one would only exhaust memory.
-constexpr long long kMaxChromFileBytes = 256LL << 20;
-
-// True when the bytes begin as a netCDF file does (classic, 64-bit offset, CDF-5 or HDF5).
-bool LooksLikeNetcdf(const char* bytes, std::size_t size);
-bool LooksLikeNetcdfFile(const std::string& path);
-
-ChromRead ReadChromatogram(const std::string& path);
-// The same from memory; name stands for the file's name.
-ChromRead ReadChromatogramMemory(const std::string& name, const void* data, std::size_t size);
 
 enum class HeightSource { Automatic, Table, Signal, Fit };
 

@@ -5,12 +5,12 @@
 #include "forms.h"
 #include "stdctrls.h"
 
-class TMessag1 : public TForm {
+class QuestionBox : public TForm {
   public:
-    explicit TMessag1(QWidget* owner);
+    explicit QuestionBox(QWidget* owner);
     // The buttons: the choice is 1 or 2, and the box closes.
-    void pressFirst();
-    void pressSecond();
+    void PressFirst();
+    void PressSecond();
     void FormClose(TCloseAction& action);
     // 1 or 2 for the button pressed, 0 when the box was closed otherwise, -1 while it is open.
     int Choice() const { return choice_; }

@@ -1,4 +1,4 @@
-#include "messag.h"
+#include "questionbox.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct Seen {
 // Asks, looks at the box, then answers it: 1 or 2 clicks that button, 0 closes the box.
 int Ask(const char* text, const char* caption, const char* buttons, int answer, Seen* seen) {
     OnNextModal([=](QWidget* w) {
-        auto* box = dynamic_cast<TMessag1*>(w);
+        auto* box = dynamic_cast<QuestionBox*>(w);
         ASSERT_NE(box, nullptr);
         *seen = {box->Client()->height(),
                  box->Ui().first->y(),
@@ -75,5 +75,5 @@ TEST(MessageBox, AnswersAndTexts) {
     EXPECT_FALSE(s.line2Visible);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())  // every box freed once closed
-        EXPECT_EQ(dynamic_cast<TMessag1*>(w), nullptr);
+        EXPECT_EQ(dynamic_cast<QuestionBox*>(w), nullptr);
 }

@@ -11,8 +11,8 @@
 #include <tuple>
 
 #include "cdf_writer.h"
-#include "chromfile.h"
 #include "emg.h"
+#include "heights.h"
 
 namespace {
 // A pair of EMG peaks, σ 0.02 min and τ 0.014 min, on a sloping baseline, sampled every

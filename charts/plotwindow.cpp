@@ -40,8 +40,8 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle("График калибровки");
     setAccessibleName("График калибровки");
     auto* layout = new QVBoxLayout(this);
-    for (int k = 0; k < 2; ++k) createChart(k, layout);
-    createCheckTable(layout);
+    for (int k = 0; k < 2; ++k) CreateChart(k, layout);
+    CreateCheckTable(layout);
     // Size and place are remembered apart from the program's settings file.
     hadGeometry_ = restoreGeometry(QSettings("virdan", "plot").value("geometry").toByteArray());
     if (!hadGeometry_) resize(760, 860);
@@ -50,13 +50,13 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
                      &QWidget::close);
 }
 
-void PlotWindow::createChart(int k, QVBoxLayout* layout) {
+void PlotWindow::CreateChart(int k, QVBoxLayout* layout) {
     Chart& c = charts_[static_cast<std::size_t>(k)];
     static_cast<CalibrationChart&>(c) = MakeChart(k);
     for (QScatterSeries* series : {c.points, c.excluded})
         QObject::connect(series, &QScatterSeries::hovered, this, [this](const QPointF&, bool on) {
             if (!on) return QToolTip::hideText();
-            showPointTip();
+            ShowPointTip();
         });
     c.view = new QChartView(c.chart);
     c.view->setRenderHint(QPainter::Antialiasing);
@@ -78,7 +78,7 @@ void PlotWindow::createChart(int k, QVBoxLayout* layout) {
     ringed_[static_cast<std::size_t>(k)] = ring;
 }
 
-void PlotWindow::showPointTip() {
+void PlotWindow::ShowPointTip() {
     const QPoint cursor = QCursor::pos();
     bool out = false;
     const PlotPoint* best = PointAt(mapFromGlobal(cursor), &out);
@@ -89,7 +89,7 @@ void PlotWindow::showPointTip() {
                                         Q(best->cells[3]), out ? " (исключена)" : ""));
 }
 
-void PlotWindow::createCheckTable(QVBoxLayout* layout) {
+void PlotWindow::CreateCheckTable(QVBoxLayout* layout) {
     const std::vector<std::string> heads = CheckHeadings();
     checkTable_ = new QTableWidget(0, static_cast<int>(heads.size()) + 1);
     QStringList labels;

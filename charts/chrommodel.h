@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "chromfile.h"
+#include "heights.h"
 
 class ChromModel {
   public:

@@ -1,6 +1,6 @@
 // Chromatograms read through the netCDF library from files written as data systems write
 // them, and the heights measured in retention windows.
-#include "chromfile.h"
+#include "heights.h"
 
 #include <gtest/gtest.h>
 

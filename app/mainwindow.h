@@ -19,12 +19,12 @@
 #include "stdctrls.h"
 #include "uncertainty.h"
 
-class TForm1 : public TForm {
+class MainWindow : public TForm {
   public:
     // startFile: a data file named on the command line, the current one instead of the one
     // the settings file names.
-    explicit TForm1(QWidget* owner, std::string startFile = {});
-    ~TForm1() override;
+    explicit MainWindow(QWidget* owner, std::string startFile = {});
+    ~MainWindow() override;
 
     // The calibration table and the two height fields; null once the window has closed.
     TGrid1* Grid() const { return grid_; }
@@ -36,18 +36,18 @@ class TForm1 : public TForm {
     const std::filesystem::path& DataFile() const { return dataFile_; }
 
     // The calculation and the method
-    void calculate();
-    void chooseStraightLine();
-    void chooseBrokenLine();
-    void showAdvice();  // method advice
+    void Calculate();
+    void ChooseStraightLine();
+    void ChooseBrokenLine();
+    void ShowAdvice();  // method advice
     // File, table and exit commands
-    void loadData();
-    void saveDataUnderName();
-    void quit();
-    void showAbout();
-    void deleteRow();
-    void insertRow();
-    void clearTable();
+    void LoadData();
+    void SaveDataUnderName();
+    void Quit();
+    void ShowAbout();
+    void DeleteRow();
+    void InsertRow();
+    void ClearTable();
     void FormCloseQuery(bool& canClose);
     void FormClose(TCloseAction& action);
 
@@ -133,8 +133,8 @@ class TForm1 : public TForm {
 
     // The data file's own name, as the title and the dialogs give it, and its full path as the
     // chromatogram window and the report name it.
-    AnsiString dataFileName() const;
-    QString dataFilePath() const;
+    AnsiString DataFileShortName() const;
+    QString DataFilePath() const;
     void SetTitle();  // "Вирдан - " and the data file's name, or "Вирдан"
     // Checks one method item, clears the other, marks the results stale.
     void SetMethod(bool straight);
@@ -164,11 +164,11 @@ class TForm1 : public TForm {
     void BuildLayout();
     // Its steps: the tool bar, the height fields and results, the menu, the file dialogs and
     // every command's key.
-    void createToolBar();
-    void createFields();
-    void createMenu();
-    void createDialogs();
-    void createKeys();
+    void CreateToolBar();
+    void CreateFields();
+    void CreateMenu();
+    void CreateDialogs();
+    void CreateKeys();
     void CreateGrid();
     std::string LoadStartTable();  // the current data file into the grid; a note for the user
     void CreateHeightFields();

@@ -1,4 +1,4 @@
-#include "messag.h"
+#include "questionbox.h"
 
 #include "strutil.h"
 
@@ -7,7 +7,7 @@ namespace {
 constexpr int kBorder = 3;
 }  // namespace
 
-TMessag1::TMessag1(QWidget* owner) : TForm(owner) {
+QuestionBox::QuestionBox(QWidget* owner) : TForm(owner) {
     SetClientSize(258, 97);
     SetBorder(bsSingle, biSystemMenu);
     QWidget* c = Client();
@@ -18,29 +18,29 @@ TMessag1::TMessag1(QWidget* owner) : TForm(owner) {
     ui_.first = new TButton(c, 40, 64, 75, 20, "");
     ui_.second = new TButton(c, 144, 64, 75, 20, "");
     for (TButton* b : {ui_.first, ui_.second}) b->setAutoDefault(true);  // Enter presses it
-    ui_.first->OnClick = [this] { pressFirst(); };
-    ui_.second->OnClick = [this] { pressSecond(); };
+    ui_.first->OnClick = [this] { PressFirst(); };
+    ui_.second->OnClick = [this] { PressSecond(); };
     OnClose = [this](TCloseAction& a) { FormClose(a); };
 }
 
-void TMessag1::pressFirst() {
+void QuestionBox::PressFirst() {
     choice_ = 1;
     Close();
 }
 
-void TMessag1::pressSecond() {
+void QuestionBox::PressSecond() {
     choice_ = 2;
     Close();
 }
 
-void TMessag1::FormClose(TCloseAction& action) {
+void QuestionBox::FormClose(TCloseAction& action) {
     action = caFree;
     if (choice_ == -1) choice_ = 0;
 }
 
 int MessQuery(AnsiString text, AnsiString caption, AnsiString buttons) {
-    auto* box = new TMessag1(nullptr);
-    const TMessag1::Parts& ui = box->Ui();
+    auto* box = new QuestionBox(nullptr);
+    const QuestionBox::Parts& ui = box->Ui();
     box->SetCaption(caption);
     AnsiString parts[3];
     int n = SplitFields(text.c_str(), parts, 3, "|");

@@ -5,9 +5,9 @@
 #include "forms.h"
 #include "stdctrls.h"
 
-class TForm2 : public TForm {
+class AboutBox : public TForm {
   public:
-    explicit TForm2(QWidget* owner);
+    explicit AboutBox(QWidget* owner);
     void FormClose(TCloseAction& action);
     void FormKeyPress(char& key);
 

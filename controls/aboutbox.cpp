@@ -1,4 +1,4 @@
-#include "about.h"
+#include "aboutbox.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -39,7 +39,7 @@ QPixmap PeaksPicture() {
     return pm;
 }
 
-TForm2::TForm2(QWidget* owner) : TForm(owner) {
+AboutBox::AboutBox(QWidget* owner) : TForm(owner) {
     SetBorder(bsNone, 0);
     SetClientSize(202, 105);
     setFocusPolicy(Qt::StrongFocus);
@@ -72,10 +72,10 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     OnKeyPress = [this](char& k) { FormKeyPress(k); };
 }
 
-void TForm2::FormClose(TCloseAction& action) {
+void AboutBox::FormClose(TCloseAction& action) {
     action = caFree;
 }
 
-void TForm2::FormKeyPress(char& key) {
+void AboutBox::FormKeyPress(char& key) {
     if (key == 27) Close();
 }
