@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 
-#include "calculate.h"
 #include "cli.h"
 #include "forms.h"
 #include "mainwindow.h"
@@ -29,11 +28,11 @@ void RussianQtTexts(QTranslator& t) {
 }
 
 bool WriteReport(const CommandLine& cl, const CalibTable& table, const FittedCalibration& fitted,
-                 const CalcOutcome& r, const std::string& tablePath) {
+                 const Calculation& calc, const std::string& tablePath) {
     ReportData data;
     const QString file = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
-    return MakeReport(data, table, fitted, file, cl.h1, cl.h2, cl.straight, r.c1, r.c2,
-                      QString::fromStdString(r.note), cl.sample, cl.replicates) &&
+    return MakeReport(data, table, fitted, file, calc, cl.h1, cl.h2, cl.straight,
+                      QString::fromStdString(calc.result.note), cl.sample) &&
            SaveReportPdf(data, cl.report);
 }
 

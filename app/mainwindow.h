@@ -1,17 +1,21 @@
 // The main window: the calibration table, the two height fields with their results, the
-// "Расчет" button, the row commands on the tool bar, the status bar and the menu.
+// "Расчет" button, the row commands on the tool bar, the status bar and the menu. It wires the
+// widgets to the table open (OpenTable), the calculation, the plot, the chromatograms and the
+// report; what each of those does is theirs.
 #pragma once
 
 #include <QPointer>
+#include <array>
 #include <filesystem>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "chromwindow.h"
 #include "dialogs.h"
-#include "filestamp.h"
 #include "forms.h"
 #include "grid.h"
+#include "opentable.h"
 #include "plotwindow.h"
 #include "report.h"
 #include "shown.h"
@@ -22,8 +26,9 @@
 class MainWindow : public TForm {
   public:
     // startFile: a data file named on the command line, the current one instead of the one
-    // the settings file names.
-    explicit MainWindow(QWidget* owner, std::string startFile = {});
+    // the settings file names. recoveryFolder: where unsaved changes are kept (empty: the
+    // user's state folder).
+    explicit MainWindow(QWidget* owner, std::string startFile = {}, QString recoveryFolder = {});
     ~MainWindow() override;
 
     // The calibration table and the two height fields; null once the window has closed.
@@ -32,8 +37,9 @@ class MainWindow : public TForm {
     TSedit* H2Edit() const { return h2Edit_; }
     // Stands in for the report's save dialog in tests: the name it returns is taken.
     std::function<QString()>& ReportDialogHook() { return reportFileDialog_; }
-    // The current data file: the one the table was read from or is saved to.
-    const std::filesystem::path& DataFile() const { return dataFile_; }
+    // The table open: its data file, changed flag and recovery file.
+    const OpenTable& Table() const { return table_; }
+    const std::filesystem::path& DataFile() const { return table_.Path(); }
 
     // The calculation and the method
     void Calculate();
@@ -42,7 +48,8 @@ class MainWindow : public TForm {
     void ShowAdvice();  // method advice
     // File, table and exit commands
     void LoadData();
-    void SaveDataUnderName();
+    void SaveDataUnderName();  // «Сохранить» and «Сохранить как…»: a name, then the table
+    void NewTable();  // «Новая таблица»
     void Quit();
     void ShowAbout();
     void DeleteRow();
@@ -51,7 +58,7 @@ class MainWindow : public TForm {
     void FormCloseQuery(bool& canClose);
     void FormClose(TCloseAction& action);
 
-    // Beyond the specified tool bar: the calibration plot.
+    // The calibration plot.
     void ShowPlot();
     PlotWindow* Plot() const { return plot_; }  // null while none is open
     // Toggles the row's mark; the status bar says what was done, or why nothing was.
@@ -62,13 +69,18 @@ class MainWindow : public TForm {
     void ShowChromatograms(const QStringList& files);
     ChromWindow* Chrom() const { return chrom_; }  // null while none is open
     // The last calculation while its labels stand, for the plot, the report and the
-    // clipboard.
+    // clipboard: the calculation as worked out (heights, results, U), the heights as the
+    // fields showed them, the status text without its blanks, the calibration it was
+    // calculated with, and where the heights came from when a chromatogram gave both.
     struct LastResult {
         bool valid = false;
-        double c1 = 0, c2 = 0;
-        QString h1, h2, status;    // as typed, and the status text without its blanks
-        FittedCalibration fitted;  // the calibration it was calculated with
-        PlotSample Sample() const { return {valid, c1, c2}; }
+        Calculation calc;
+        QString h1, h2, status;
+        FittedCalibration fitted;
+        QString origin;
+        double C1() const { return calc.result.c1; }
+        double C2() const { return calc.result.c2; }
+        PlotSample Sample() const { return {valid, C1(), C2()}; }
     };
     const LastResult& Last() const { return last_; }
     // The sample's name on the report, as last typed.
@@ -83,8 +95,8 @@ class MainWindow : public TForm {
 
     // What is typed and not saved, kept on disk as it is typed; offered back at the next
     // start, dropped by a save or a clean exit.
-    QString RecoveryFile() const;
-    void DropRecovery();
+    QString RecoveryFile() const { return table_.RecoveryFile(); }
+    void DropRecovery() { table_.DropRecovery(); }
 
     // The widgets, menu items and dialogs a test clicks or reads.
     struct Parts {
@@ -97,17 +109,19 @@ class MainWindow : public TForm {
                      *excludeButton = nullptr, *chromButton = nullptr;
         TGroupBox *calibrationBox = nullptr, *heightsBox = nullptr;
         TLabel *h1Label = nullptr, *h2Label = nullptr, *c1Result = nullptr, *c2Result = nullptr;
-        // The results' expanded uncertainties, beyond the specified window.
+        // Each result's expanded uncertainty.
         TLabel *u1Result = nullptr, *u2Result = nullptr;
         TButton* calculateButton = nullptr;
         // Where the height fields stand: hidden, they lend the fields their places.
         TEdit *h1Place = nullptr, *h2Place = nullptr;
         TStatusBar* statusBar = nullptr;
         // The menu: «Файл» with its items and a line before «Выход», «Метод расчета» with the
-        // two methods and a line before «Совет», and «О программе».
+        // two methods and a line before «Совет», and «О программе». «Сохранить как…» and
+        // «Новая таблица» follow the specified items of «Файл».
         TMainMenu menu;
         TMenuItem fileMenu{Ansi("Файл")}, loadItem{Ansi("Загрузить")}, saveItem{Ansi("Сохранить")},
-            fileSeparator{"-"}, exitItem{Ansi("Выход")};
+            fileSeparator{"-"}, exitItem{Ansi("Выход")}, documentSeparator{"-"},
+            saveAsItem{Ansi("Сохранить как…")}, newItem{Ansi("Новая таблица")};
         TMenuItem methodMenu{Ansi("Метод расчета")}, straightItem{Ansi(MethodName(true))},
             brokenItem{Ansi(MethodName(false))}, methodSeparator{"-"}, adviceItem{Ansi("Совет")};
         TMenuItem aboutItem{Ansi("О программе")};
@@ -116,68 +130,73 @@ class MainWindow : public TForm {
     const Parts& Ui() const { return ui_; }
 
   private:
-    Parts ui_;
-    TOpenDialog openDialog_, chromDialog_;
-    QPointer<PlotWindow> plot_;
-    QPointer<ChromWindow> chrom_;
-    LastResult last_;
-    QString reportSample_;
-    // Where the heights sent from a chromatogram came from; it stands for them while the
-    // fields still hold them.
-    struct HeightsOrigin {
-        QString h1, h2, text;
-        double u1 = 0, u2 = 0;  // fitted heights' standard uncertainties; 0 when not fitted
-        // The fields' texts are still the heights sent.
-        bool Holds(const QString& a, const QString& b) const { return a == h1 && b == h2; }
-    } chromOrigin_;
-
-    // The data file's own name, as the title and the dialogs give it, and its full path as the
-    // chromatogram window and the report name it.
-    AnsiString DataFileShortName() const;
-    QString DataFilePath() const;
-    void SetTitle();  // "Вирдан - " and the data file's name, or "Вирдан"
-    // Checks one method item, clears the other, marks the results stale.
-    void SetMethod(bool straight);
-    void DrawPlot();  // the plot and its check from the table as it is
-    // «В расчет»: the heights into the fields, with where they came from, and calculated.
-    void TakeChromHeights(const QString& h1, const QString& h2);
-    void PlaceChromatogramWindow();
-    // The labels say "= ???" and the last result is forgotten: the heights or the method
-    // changed.
-    void MarkResultsStale();
-    void TableChanged();  // a cell, a row command, a clear or a load changed the table
-    void RefreshPlot();   // redraws the plot, once, when the event loop comes round
-    void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
-    void KeepRecovery();
-    // At the start: unsaved changes newer than the data file are offered back.
-    void OfferRecovery();
-    TGrid1* grid_ = nullptr;
-    TSedit *h1Edit_ = nullptr, *h2Edit_ = nullptr;
-    int saveAnswer_ = 0;  // the answer to «Сохранить результаты ?» on closing
-    std::string startFile_;  // the data file named on the command line, if any
-    std::filesystem::path dataFile_;
-    std::function<QString()> reportFileDialog_;
-    bool straight_ = true;  // the method: the straight line, else the broken one; the menu shows it
-    bool plotPending_ = false;
-    bool recovering_ = false;  // the table is being put back: no recovery is written meanwhile
-    QString recoveryFolder_;
+    // The window, built in steps: the tool bar, the height fields and results, the menu, the
+    // file dialogs and every command's key; then the grid and the fields themselves.
     void BuildLayout();
-    // Its steps: the tool bar, the height fields and results, the menu, the file dialogs and
-    // every command's key.
     void CreateToolBar();
     void CreateFields();
     void CreateMenu();
     void CreateDialogs();
     void CreateKeys();
     void CreateGrid();
-    std::string LoadStartTable();  // the current data file into the grid; a note for the user
     void CreateHeightFields();
+    // The current data file into the grid at the start; a note for the user.
+    std::string LoadStartTable();
+
+    void SetTitle();
+    // Checks one method item, clears the other, marks the results stale.
+    void SetMethod(bool straight);
+    void DrawPlot();  // the plot and its check from the table as it is
+    void PlaceChromatogramWindow();
+    // The labels say "= ???" and the last result is forgotten: the heights, the method or
+    // the table changed.
+    void MarkResultsStale();
     void ForgetResult();
+    void TableChanged();  // a cell, a row command, a clear or a load changed the table
+    void RefreshPlot();   // redraws the plot, once, when the event loop comes round
+    void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
+    void Say(const std::string& utf8);  // the status bar's message
+
+    // The heights from a chromatogram into the fields, as values, and calculated.
+    void TakeChromHeights(const ChromModel::Sent& heights);
+    void PutChromHeightsInRow(int row, const ChromModel::Sent& heights);
+    // The heights a calculation is given: a field that still shows a chromatogram's value
+    // gives that value, the others what is typed.
+    SampleHeights HeightsGiven() const;
+    void FieldEdited(int k);  // a field's text changed: a value it no longer shows is dropped
+
+    // The table as typed: the grid's cells with the cell being edited.
+    CalibTable TableAsTyped() const;
+    void KeepRecovery();
+    // At the start: unsaved changes newer than their data files are offered back.
+    void OfferRecoveries();
+    // The file's rows into the grid; false when it is not a data file (the user is told) or
+    // the load was given up before the table changed.
+    bool ReadIntoGrid(const std::filesystem::path& path);
+    void Restore(const OpenTable::Found& found);
+    // Before a changed table goes: asks, and saves when told to; false to stop.
+    bool MaybeSaveTable();
     bool SaveData();    // writes the table; tells the user when the file could not be written
     bool SaveDataAs();  // asks for a name first; false when none was given or the save failed
-    // The data file as this window last read or wrote it: a save that would replace what
-    // another program wrote since asks first.
-    FileStamp DiskStamp;
+
+    Parts ui_;
+    TOpenDialog openDialog_, chromDialog_;
+    QPointer<PlotWindow> plot_;
+    QPointer<ChromWindow> chrom_;
+    LastResult last_;
+    QString reportSample_;
+    OpenTable table_;
+    // The chromatogram's heights the fields show, with where they came from; a field edited
+    // by hand drops its own.
+    std::array<std::optional<HeightValue>, 2> sent_;
+    QString sentOrigin_;
+    TGrid1* grid_ = nullptr;
+    TSedit *h1Edit_ = nullptr, *h2Edit_ = nullptr;
+    int saveAnswer_ = 0;  // the answer to «Сохранить результаты ?» on closing
+    std::string startFile_;  // the data file named on the command line, if any
+    std::function<QString()> reportFileDialog_;
+    bool straight_ = true;  // the method: the straight line, else the broken one; the menu shows it
+    bool plotPending_ = false;
 };
 
 // Tool-bar pictures, drawn here: two bars and an arrow, a cross, a blue and a black cross.

@@ -154,6 +154,25 @@ QString ChromModel::Origin() const {
     return "Хроматограмма " + Q(read_.chrom.fileName) + ":\n" + windows.join(";\n");
 }
 
+std::optional<ChromModel::Sent> ChromModel::ToSend() const {
+    if (!read_.ok || !measured_.Both()) return std::nullopt;
+    Sent s;
+    for (int k = 0; k < 2; ++k) s.h[k] = ValueOf(measured_.h[k]);
+    s.origin = Origin();
+    return s;
+}
+
+std::optional<ChromModel::Question> ChromModel::ReplaceQuestion(int row, const QString& old1,
+                                                                const QString& old2) const {
+    // Heights already in the row are a calibration's; there is no undo, so ask first.
+    const std::optional<Sent> s = ToSend();
+    if (!s || (old1.isEmpty() && old2.isEmpty())) return std::nullopt;
+    return Question{
+        QString("В строке %1 уже есть высоты %2 и %3.").arg(row).arg(old1, old2),
+        QString("Заменить их высотами %1 и %2 из хроматограммы?")
+            .arg(Q(HeightText(s->h[0].height, ',')), Q(HeightText(s->h[1].height, ',')))};
+}
+
 // The windows are kept for the calibration's data file, apart from the program's settings.
 QString ChromModel::SettingsKey() const {
     return "windows/" + QString::fromLatin1(key_.toUtf8().toHex());

@@ -58,6 +58,22 @@ class ChromModel {
     // source, a line each; empty when the two are not both measured.
     QString Origin() const;
 
+    // The heights as they leave for the calculation or a calibration row, each as a value,
+    // with where they came from; when both are measured.
+    struct Sent {
+        HeightValue h[2];
+        QString origin;
+    };
+    std::optional<Sent> ToSend() const;
+
+    // What «В строку калибровки» asks before it replaces the heights a calibration row already
+    // holds (old1, old2, as the row shows them); nothing when the row holds none.
+    struct Question {
+        QString text, informative;
+    };
+    std::optional<Question> ReplaceQuestion(int row, const QString& old1,
+                                            const QString& old2) const;
+
   private:
     void Measure();
     void Remember() const;

@@ -13,6 +13,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -247,9 +248,8 @@ QWidget* ChromWindow::CreateSidePanel() {
     QObject::connect(ui_.pair, &QPushButton::clicked, this, [this] { ShowPair(); });
     QObject::connect(ui_.whole, &QPushButton::clicked, this, [this] { ShowWholeRun(); });
     QObject::connect(ui_.toCalculation, &QPushButton::clicked, this,
-                     [this] { SendHeights(OnToCalculation); });
-    QObject::connect(ui_.toRow, &QPushButton::clicked, this,
-                     [this] { SendHeights(OnToCalibrationRow); });
+                     [this] { SendToCalculation(); });
+    QObject::connect(ui_.toRow, &QPushButton::clicked, this, [this] { SendToCalibrationRow(); });
     QObject::connect(ui_.previous, &QPushButton::clicked, this,
                      [this] { ShowFile(model_.Current() - 1); });
     QObject::connect(ui_.next, &QPushButton::clicked, this,
@@ -628,9 +628,25 @@ void ChromWindow::DrawFit(const PairFit& fit) {
         for (QLegendMarker* m : ui_.chart->legend()->markers(s)) m->setVisible(false);
 }
 
-void ChromWindow::SendHeights(const std::function<void(const QString&, const QString&)>& to) const {
-    const ChromModel::Measured& m = model_.Heights();
-    if (m.Both() && to) to(Q(HeightText(m.h[0].height, ',')), Q(HeightText(m.h[1].height, ',')));
+void ChromWindow::SendToCalculation() {
+    const std::optional<ChromModel::Sent> sent = model_.ToSend();
+    if (sent && OnToCalculation) OnToCalculation(*sent);
+}
+
+void ChromWindow::SendToCalibrationRow() {
+    const std::optional<ChromModel::Sent> sent = model_.ToSend();
+    if (!sent || !CurrentCalibrationRow || !OnToCalibrationRow) return;
+    const CalibrationRow row = CurrentCalibrationRow();
+    if (const auto q = model_.ReplaceQuestion(row.row, row.h1, row.h2)) {
+        // A box that grows with the heights: the program's own two-line box clips long ones.
+        QMessageBox box(QMessageBox::Question, "Сообщение", q->text, QMessageBox::NoButton, this);
+        box.setInformativeText(q->informative);
+        QPushButton* replace = box.addButton("Заменить", QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton("Отменить", QMessageBox::RejectRole));
+        box.exec();
+        if (box.clickedButton() != replace) return;
+    }
+    OnToCalibrationRow(row.row, *sent);
 }
 
 double ChromWindow::TimeAt(QPoint at) const {

@@ -41,8 +41,20 @@ class ChromWindow : public QWidget {
     void SelectAt(double minutes);
     void SelectRange(double from, double to);
 
-    // Both heights as a user would type them (decimal comma); asked for by the two buttons.
-    std::function<void(const QString&h1, const QString&h2)> OnToCalculation, OnToCalibrationRow;
+    // Both heights as values, with where they came from; asked for by the two buttons.
+    std::function<void(const ChromModel::Sent& heights)> OnToCalculation;
+    // A calibration row: its number and the heights it holds, as the table shows them.
+    struct CalibrationRow {
+        int row = 0;
+        QString h1, h2;
+    };
+    // The row «В строку калибровки» writes to, and the writing, once a row that holds
+    // heights has been agreed to be replaced.
+    std::function<CalibrationRow()> CurrentCalibrationRow;
+    std::function<void(int row, const ChromModel::Sent& heights)> OnToCalibrationRow;
+    // «В расчет» and «В строку калибровки», as the buttons do them.
+    void SendToCalculation();
+    void SendToCalibrationRow();
     // Where the heights shown come from, for a record: the file, then each window and its source,
     // a line each.
     QString Origin() const { return model_.Origin(); }
@@ -96,7 +108,6 @@ class ChromWindow : public QWidget {
     // The points of the time shown, and one either side: [first, last).
     std::pair<std::size_t, std::size_t> ShownPoints() const;
     void ShowHeights();  // the labels, the legend, the marks, the buttons and the message
-    void SendHeights(const std::function<void(const QString&, const QString&)>& to) const;
 
     std::optional<double> SignalAt(double minutes) const;  // at the first point from then on
     // A band over the whole height of the chart, across the window.

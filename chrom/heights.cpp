@@ -315,9 +315,7 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
     const PairHeights pair = MeasurePair(read.chrom, windows, sources);
     for (int k = 0; k < 2; ++k) {
         f.has[k] = pair.h[k].ok;
-        f.h[k] = pair.h[k].height;
-        f.source[k] = pair.h[k].source;
-        f.u[k] = pair.h[k].u;
+        f.value[k] = ValueOf(pair.h[k]);
         if (pair.h[k].source == HeightSource::Fit) f.quality = pair.h[k].quality;
         f.peak[k] = pair.fit.peak[k];
     }
@@ -356,6 +354,14 @@ std::string PeakFiguresText(int k, const FittedPeak& p, char decimal) {
 
 std::string ResolutionText(double rs, char decimal) {
     return WithDecimal(FormatFixed(rs, 0, 2), decimal);
+}
+
+double HeightValue::Written() const {
+    return HeightAsWritten(height);
+}
+
+HeightValue ValueOf(const PeakHeight& h) {
+    return {h.height, h.source == HeightSource::Fit ? h.u : 0.0, h.source, h.window};
 }
 
 std::string WindowNote(int k, const std::string& message) {

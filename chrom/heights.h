@@ -91,13 +91,25 @@ struct PairHeights {
 PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
                         const HeightSource sources[2]);
 
+// A height on its way from a chromatogram to a calculation: the number measured, its standard
+// uncertainty (a fit's; 0 for the others), where it came from and the window it was measured
+// in. Fields and batch rows show it as HeightText writes it; the calculation is given the
+// number that text stands for (Written), so what is read is what was calculated.
+struct HeightValue {
+    double height = 0;
+    double u = 0;
+    HeightSource source = HeightSource::Table;
+    PeakWindow window;
+    double Written() const;
+    bool Fitted() const { return source == HeightSource::Fit; }
+};
+HeightValue ValueOf(const PeakHeight& h);
+
 // Both heights of a file as read: its reading's message when it could not be read.
 struct FileHeights {
     bool has[2] = {false, false};  // each height measured
     bool Ok() const { return has[0] && has[1]; }
-    double h[2] = {0, 0};
-    HeightSource source[2] = {HeightSource::Table, HeightSource::Table};
-    double u[2] = {0, 0};  // fitted heights' standard uncertainties
+    HeightValue value[2];
     // A fitted pair's figures: each peak's retention time, width and area, and Rs.
     bool fitted = false;
     FittedPeak peak[2];

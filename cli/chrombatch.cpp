@@ -85,32 +85,32 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
                                 path.substr(path.find_last_of('/') + 1)};
         // A height that was measured is given, even when the other one was not.
         for (int k = 0; k < 2; ++k)
-            if (f.has[k]) cells[2 + k] = HeightText(f.h[k], ',');
+            if (f.has[k]) cells[2 + k] = HeightText(f.value[k].height, ',');
         std::string message = f.message;
         bool ok = f.Ok();
         if (ok) {
-            // Calculated from the heights as written, as --calc would be given them.
-            CalcOutcome r;
+            // Calculated from the heights as written, as --calc would be given them; fitted
+            // heights bring their own uncertainty into U.
+            SampleHeights heights;
+            for (int k = 0; k < 2; ++k)
+                heights.h[k] = f.value[k].Written(), heights.u[k] = f.value[k].u;
+            Calculation c;
             std::string said;
             try {
-                r = Solve(calib, HeightText(f.h[0], '.').c_str(), HeightText(f.h[1], '.').c_str(),
-                          straight);
-                said = r.ok ? r.note : r.refusal;
+                c = CalculateSample(calib, unc.model, heights, straight, unc.replicates);
+                said = c.result.ok ? c.result.note : c.result.refusal;
             } catch (const EMathError& e) {
-                r.ok = false;
+                c.result.ok = false;
                 said = e.Message.str();  // the platform's own text, UTF-8
             }
+            const CalcOutcome& r = c.result;
             if (!said.empty()) message = said + (message.empty() ? "" : " ") + message;
             ok = r.ok;
             if (r.ok) cells[4] = FormatResult(r.c1, ','), cells[5] = FormatResult(r.c2, ',');
             if (r.ok && unc.model) {
                 // "?" where the table gives none, as the samples batch writes it.
-                // Fitted heights bring their own uncertainty into U.
-                const ResultUncertainty u =
-                    WithHeightUncertainty(unc.model->Of(straight, r.c1, r.c2, unc.replicates),
-                                          calib, straight, f.h[0], f.h[1], f.u[0], f.u[1]);
-                cells[7] = u.known ? UncertaintyText(u.U1, r.c1, ',') : "?";
-                cells[8] = u.known ? UncertaintyText(u.U2, r.c2, ',') : "?";
+                cells[7] = c.u.known ? UncertaintyText(c.u.U1, r.c1, ',') : "?";
+                cells[8] = c.u.known ? UncertaintyText(c.u.U2, r.c2, ',') : "?";
             }
         }
         cells[6] = message;

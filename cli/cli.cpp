@@ -73,29 +73,34 @@ bool LoadTable(const CommandLine& cl, std::FILE* err, Table& t) {
 int Calc(const CommandLine& cl, const Table& table, const ReportWriter& report, std::FILE* out,
          std::FILE* err) {
     const std::string h1 = Local(cl.h1), h2 = Local(cl.h2);
-    CalcOutcome r;
+    // The report gives U whether or not the lines do.
+    const bool withU = cl.uncertainty || !cl.report.isEmpty();
+    std::unique_ptr<UncertaintyModel> model;
+    if (withU && table.fitted.Ok()) model = std::make_unique<UncertaintyModel>(table.fitted);
+    SampleHeights heights;
+    heights.h[0] = TypedHeight(h1.c_str()), heights.h[1] = TypedHeight(h2.c_str());
+    Calculation c;
     try {
-        r = Solve(table.fitted, h1.c_str(), h2.c_str(), cl.straight);
+        c = CalculateSample(table.fitted, model.get(), heights, cl.straight, cl.replicates);
     } catch (const EMathError& e) {
         Say(err, e.Message.str());
         return 1;
     }
+    const CalcOutcome& r = c.result;
     if (!r.ok) {
         Say(err, r.refusal);
         return 1;
     }
     std::string plus1, plus2;
     if (cl.uncertainty) {
-        const ResultUncertainty u =
-            UncertaintyModel(table.fitted).Of(cl.straight, r.c1, r.c2, cl.replicates);
-        plus1 = " " + PlusMinusText(u.known, u.U1, r.c1);
-        plus2 = " " + PlusMinusText(u.known, u.U2, r.c2);
-        if (!u.known) Say(err, "Неопределенность не оценить: " + u.reason);
+        plus1 = " " + PlusMinusText(c.u.known, c.u.U1, r.c1);
+        plus2 = " " + PlusMinusText(c.u.known, c.u.U2, r.c2);
+        if (!c.u.known) Say(err, "Неопределенность не оценить: " + c.u.reason);
     }
     Say(out, "C1 = " + ResultText(r.c1) + plus1);
     Say(out, "C2 = " + ResultText(r.c2) + plus2);
     if (!r.note.empty()) Say(err, r.note);
-    if (!cl.report.isEmpty() && !(report && report(cl, table.rows, table.fitted, r, table.path))) {
+    if (!cl.report.isEmpty() && !(report && report(cl, table.rows, table.fitted, c, table.path))) {
         Say(err, "Не удалось записать отчет: " + Local(cl.report));
         return 2;
     }
@@ -227,12 +232,12 @@ int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     if (!f.message.empty()) Say(err, f.message);
     for (int k = 0; k < 2; ++k) {
         if (!f.has[k]) continue;
-        const std::string word = " " + std::string(NamesOf(f.source[k]).word);
+        const HeightValue& v = f.value[k];
+        const std::string word = " " + std::string(NamesOf(v.source).word);
         // A fitted height to the precision of its uncertainty: "H1 = 98.73 fit ± 0.41".
-        Say(out,
-            "H" + std::to_string(k + 1) + " = " +
-                (f.source[k] == HeightSource::Fit ? ValueWithUncertainty(f.h[k], f.u[k], '.', word)
-                                                  : HeightText(f.h[k], '.') + word));
+        Say(out, "H" + std::to_string(k + 1) + " = " +
+                     (v.Fitted() ? ValueWithUncertainty(v.height, v.u, '.', word)
+                                 : HeightText(v.height, '.') + word));
     }
     // How well the fit describes the signal, after the heights it gave.
     if (f.quality > 0) Say(out, "остаток " + ResidualText(f.quality) + " шума");

@@ -49,13 +49,13 @@ bool WantsCommandLine(int argc, char** argv);
 // Parses without exiting; a Qt application object must exist.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-struct CalcOutcome;
+struct Calculation;
 // Writes the report of a --calc from the calculation's table, its fitted calibration, the
-// result and the data file; false
-// when the file could not be written. The program passes one in, as it has the report's
-// painting; the command line itself draws nothing.
+// calculation (results and U) and the data file; false when the file could not be written.
+// The program passes one in, as it has the report's painting; the command line itself draws
+// nothing.
 using ReportWriter = std::function<bool(const CommandLine& cl, const CalibTable& table,
-                                        const FittedCalibration& fitted, const CalcOutcome& result,
+                                        const FittedCalibration& fitted, const Calculation& calc,
                                         const std::string& tablePath)>;
 
 // Runs a command-line mode and returns the exit code: 0 done, 1 refused or rows with errors,

@@ -66,13 +66,23 @@ QString RecoveryFolder() {
     return state + "/virdan";
 }
 
+namespace {
+QString KeyedPath(const QString& folder, const QByteArray& key) {
+    const QByteArray hash =
+        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16);
+    return folder + "/" + QString::fromLatin1(hash) + ".recovery";
+}
+}  // namespace
+
 QString RecoveryPath(const QString& folder, const std::string& dataFile) {
-    const QByteArray path = QFileInfo(QFile::decodeName(QByteArray::fromStdString(dataFile)))
-                                .absoluteFilePath()
-                                .toUtf8();
-    const QByteArray key =
-        QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(16);
-    return folder + "/" + QString::fromLatin1(key) + ".recovery";
+    return KeyedPath(folder, QFileInfo(QFile::decodeName(QByteArray::fromStdString(dataFile)))
+                                 .absoluteFilePath()
+                                 .toUtf8());
+}
+
+QString UntitledRecoveryPath(const QString& folder) {
+    // No file name begins with a line end: the key is no data file's.
+    return KeyedPath(folder, "\nновая таблица\n" + QDir::currentPath().toUtf8());
 }
 
 bool WriteRecovery(const QString& path, const Recovery& r) {

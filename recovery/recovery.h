@@ -21,6 +21,8 @@ struct Recovery {
 QString RecoveryFolder();
 // The recovery file of a data file (named by its absolute path) in that folder.
 QString RecoveryPath(const QString& folder, const std::string& dataFile);
+// The recovery file of a new table not yet saved, one for each working folder.
+QString UntitledRecoveryPath(const QString& folder);
 
 // Writes the file whole (the old one stays until the new one is complete); false when it
 // could not be written.

@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "ansistring.h"
-#include "calculate.h"
 #include "charts.h"
 #include "numbers.h"
 #include "safesave.h"
@@ -49,9 +48,9 @@ QString Method(bool straight) {
 }  // namespace
 
 bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
-                const QString& dataFile, const QString& h1, const QString& h2, bool straight,
-                double c1, double c2, const QString& status, const QString& sample, int replicates,
-                std::array<double, 2> heightU) {
+                const QString& dataFile, const Calculation& calc, const QString& h1,
+                const QString& h2, bool straight, const QString& status, const QString& sample) {
+    const double c1 = calc.result.c1, c2 = calc.result.c2;
     // The plot's reading of the table: the rows the calculation used, both fits, and the
     // charts with the sample.
     PlotData plot = BuildPlotData(table, fitted, straight, {true, c1, c2});
@@ -84,18 +83,10 @@ bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration&
     r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
     r.c1 = QString::fromStdString(FormatResult(c1, ','));
     r.c2 = QString::fromStdString(FormatResult(c2, ','));
-    const ResultUncertainty u =
-        WithHeightUncertainty(UncertaintyModel(fitted).Of(straight, c1, c2, replicates), fitted,
-                              straight, TypedHeight(h1.toStdString().c_str()),
-                              TypedHeight(h2.toStdString().c_str()), heightU[0], heightU[1]);
+    const ResultUncertainty& u = calc.u;
     r.u1 = u.known ? QString::fromStdString(UncertaintyText(u.U1, c1, ',')) : "?";
     r.u2 = u.known ? QString::fromStdString(UncertaintyText(u.U2, c2, ',')) : "?";
-    r.uncertainty = u.known ? QString("± — расширенная неопределенность (95 %): ") +
-                                  Method(straight).toLower() + ", " +
-                                  QString::fromStdString(PointsText(u.n)) +
-                                  ", t = " + Fixed(u.t, 2) + ", m = " + QString::number(u.m) +
-                                  (u.heights ? QString("; ") + kHeightsInU : QString())
-                            : "Неопределенность не оценить: " + QString::fromStdString(u.reason);
+    r.uncertainty = QString::fromStdString(UncertaintyRecord(u, straight));
     r.status = status.trimmed();
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
     r.plot = std::move(plot);

@@ -13,6 +13,7 @@
 #include "calibcheck.h"
 #include "calibtable.h"
 #include "plotdata.h"
+#include "uncertainty.h"
 
 class QPainter;
 class QRectF;
@@ -42,12 +43,13 @@ struct ReportData {
     CalibrationCheck check;  // every mixture back-calculated and predicted without itself
 };
 
-// Fills a report from the calculation's table and the calibration fitted from it, its inputs
-// and results; false when the calibration is refused.
+// Fills a report from the calculation's table and the calibration fitted from it, and the
+// calculation itself (its heights, results and U, read as they were worked out); h1 and h2
+// are the heights as the user reads them. False when the calibration is refused.
 bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
-                const QString& dataFile, const QString& h1, const QString& h2, bool straight,
-                double c1, double c2, const QString& status, const QString& sample = {},
-                int replicates = 1, std::array<double, 2> heightU = {0, 0});
+                const QString& dataFile, const Calculation& calc, const QString& h1,
+                const QString& h2, bool straight, const QString& status,
+                const QString& sample = {});
 
 // Draws the page into the painter's device; page is the device's own rectangle. With newPage
 // (a PDF or a printer), the calibration check follows on a second page.

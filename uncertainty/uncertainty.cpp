@@ -7,6 +7,7 @@
 #include "calculate.h"
 #include "fperror.h"
 #include "numbers.h"
+#include "shown.h"
 
 std::string PointsText(int n) {
     const int last = n % 10, lastTwo = n % 100;
@@ -157,8 +158,33 @@ ResultUncertainty WithHeightUncertainty(const ResultUncertainty& calib,
     return u;
 }
 
+namespace {
+std::string HeightsPart(const ResultUncertainty& u) {
+    return u.heights ? std::string("; ") + kHeightsInU : std::string();
+}
+}  // namespace
+
 std::string UncertaintyBasis(const ResultUncertainty& u) {
     if (!u.known) return u.reason;
-    return "95 %, t = " + FormatFixed(u.t, 0, 2) + ", " + PointsText(u.n) +
-           (u.heights ? std::string("; ") + kHeightsInU : "");
+    return "95 %, t = " + FormatFixed(u.t, 0, 2) + ", " + PointsText(u.n) + HeightsPart(u);
+}
+
+std::string UncertaintyRecord(const ResultUncertainty& u, bool straight) {
+    if (!u.known) return "Неопределенность не оценить: " + u.reason;
+    std::string method = MethodName(straight);
+    method.replace(0, method.find(' '), straight ? "прямая" : "ломаная");
+    return "± — расширенная неопределенность (95 %): " + method + ", " + PointsText(u.n) +
+           ", t = " + WithDecimal(FormatFixed(u.t, 0, 2), ',') + ", m = " + std::to_string(u.m) +
+           HeightsPart(u);
+}
+
+Calculation CalculateSample(const FittedCalibration& fitted, const UncertaintyModel* model,
+                            const SampleHeights& heights, bool straight, int replicates) {
+    Calculation c;
+    c.heights = heights;
+    c.result = SolveHeights(fitted, heights.h[0], heights.h[1], straight);
+    if (!c.result.ok || !model) return c;
+    c.u = WithHeightUncertainty(model->Of(straight, c.result.c1, c.result.c2, replicates), fitted,
+                                straight, heights.h[0], heights.h[1], heights.u[0], heights.u[1]);
+    return c;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculate.h"
 #include "calibtable.h"
 #include "fitted.h"
 
@@ -27,9 +28,13 @@ struct ResultUncertainty {
 ResultUncertainty WithHeightUncertainty(const ResultUncertainty& calib,
                                         const FittedCalibration& fitted, bool straight, double h1,
                                         double h2, double u1, double u2);
-// What the tooltip and the report say of it: "95 %, t = 2,31, n = 10 точек" and, with the
-// heights' uncertainty in it, "; с неопределенностью высот подгонки".
+// What U rests on, in one wording for every place that says it: the window's tooltip,
+// "95 %, t = 2.31, n = 10 точек", and the record's line, "± — расширенная неопределенность
+// (95 %): прямая линия, n = 10 точек, t = 2,31, m = 1"; each with "; с неопределенностью
+// высот подгонки" when the heights' uncertainty is in it. Why there is none when it is not
+// known.
 std::string UncertaintyBasis(const ResultUncertainty& u);
+std::string UncertaintyRecord(const ResultUncertainty& u, bool straight);
 // How the basis of U names the heights' uncertainty in it.
 constexpr const char* kHeightsInU = "с неопределенностью высот подгонки";
 // What the status line adds when U holds the heights' uncertainty.
@@ -69,3 +74,25 @@ class UncertaintyModel {
 
 // "n = 4 точки", with the noun agreeing with the number.
 std::string PointsText(int n);
+
+// The heights a calculation is given, as values: each height and its standard uncertainty (a
+// fit's; 0 for a height typed by hand, whose scatter the calibration's own already holds).
+struct SampleHeights {
+    double h[2] = {0, 0};
+    double u[2] = {0, 0};
+};
+
+// One calculation with its uncertainty, worked out once from the heights as values: the
+// window shows it, the report prints it, the command line and the batches write it.
+struct Calculation {
+    SampleHeights heights;
+    CalcOutcome result;
+    ResultUncertainty u;  // known only when a model was given and the table gives one
+};
+
+// The sample against the fitted calibration, and its U from the model (made once for the
+// calibration; none: no U) for heights averaged over `replicates` injections. A calibration
+// refused for a floating-point fault is refused with its message; a fault while solving ends
+// it with the platform's exception.
+Calculation CalculateSample(const FittedCalibration& fitted, const UncertaintyModel* model,
+                            const SampleHeights& heights, bool straight, int replicates = 1);

@@ -90,3 +90,11 @@ std::string HeightText(double h, char decimal) {
     }
     return WithDecimal(std::string(buf, end), decimal);
 }
+
+double HeightAsWritten(double h) {
+    if (!std::isfinite(h)) return h;
+    const std::string text = HeightText(h, '.');
+    double v = h;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}

@@ -30,6 +30,9 @@ std::string WithDecimal(std::string text, char decimal);
 // magnitude: a value a file stores as a float (a peak table's) whole, as the shortest text that
 // reads back to it; a computed one (from the signal) to six significant digits.
 std::string HeightText(double h, char decimal);
+// The number that text stands for: what a calculation given a height is given, so that the
+// height a user reads is the height calculated with, digit for digit.
+double HeightAsWritten(double h);
 
 // A time in minutes, wherever it is written: three decimals, the decimal mark given ("1,950").
 std::string MinutesText(double minutes, char decimal = ',');

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -27,18 +30,24 @@ struct App {
     ScopedWorkDir dir;
     MainWindow* form = nullptr;
     std::vector<std::string> errors;  // what the application's error box showed
+    // Where this window keeps unsaved changes: the test's own folder, so that no other test's
+    // are ever offered here.
+    QString recoveryFolder;
 
     // Files to lay down before the window starts: name and bytes.
     // startFile: the data file named on the command line.
     void Start(const std::vector<std::pair<std::string, std::string>>& files = {},
                const std::string& startFile = {}) {
         for (auto& [name, bytes] : files) {
+            QDir().mkpath(QFileInfo(dir.Path(QString::fromStdString(name))).absolutePath());
             FILE* f = fopen(dir.File(QString::fromStdString(name)).c_str(), "wb");
             fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
         Application->ExceptionHook = [this](const AnsiString& t) { errors.push_back(t.str()); };
-        form = new MainWindow(nullptr, startFile);
+        recoveryFolder = QDir::currentPath() + "/.recovery";
+        GuardAgainstUnexpectedQuestions();
+        form = new MainWindow(nullptr, startFile, recoveryFolder);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
     }
@@ -99,10 +108,31 @@ struct App {
     void Answer(int choice, std::string* line1 = nullptr, std::string* line2 = nullptr,
                 std::string* caption = nullptr) {
         answers.push_back({choice, line1, line2, caption});
+        Watch();
+    }
+    // The same for the next message box (a file's question): the button of that caption is
+    // pressed; its text and informative text come back as "text|informative".
+    void AnswerBox(const QString& button, std::string* asked = nullptr) {
+        answers.push_back({-1, asked, nullptr, nullptr, button});
+        Watch();
+    }
+    void Watch() {
         if (watcher.isActive()) return;
         QObject::connect(&watcher, &QTimer::timeout, [this] {
-            auto* box = dynamic_cast<QuestionBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || answers.empty()) return;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || answers.empty()) return;
+            if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+                if (answers.front().button.isEmpty()) return;
+                const Reply r = answers.front();
+                answers.pop_front();
+                if (r.line1)
+                    *r.line1 = (message->text() + "|" + message->informativeText()).toStdString();
+                for (QAbstractButton* b : message->buttons())
+                    if (b->text() == r.button) return b->click();
+                return message->reject();
+            }
+            auto* box = dynamic_cast<QuestionBox*>(modal);
+            if (!box || answers.front().choice < 0) return;
             Reply r = answers.front();
             answers.pop_front();
             if (r.line1) *r.line1 = U(box->Ui().line1->Caption());
@@ -118,9 +148,36 @@ struct App {
         });
         watcher.start(5);
     }
+    // A question no test step answers fails the test at once and is closed, instead of
+    // waiting out the test's timeout: a box that stands unanswered for two seconds is one.
+    QTimer guard;
+    QWidget* standing = nullptr;
+    int stoodMs = 0;
+    void GuardAgainstUnexpectedQuestions() {
+        QObject::connect(&guard, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* message = qobject_cast<QMessageBox*>(modal);
+            auto* box = dynamic_cast<QuestionBox*>(modal);
+            if ((!message && !box) || !modal->isVisible()) {
+                standing = nullptr;
+                return;
+            }
+            if (modal != standing) standing = modal, stoodMs = 0;
+            if ((stoodMs += 50) < 2000) return;
+            ADD_FAILURE()
+                << "a question no step answered: "
+                << (message ? (message->text() + " | " + message->informativeText()).toStdString()
+                            : U(box->Ui().line1->Caption()));
+            standing = nullptr;
+            if (message) return message->reject();
+            box->close();
+        });
+        guard.start(50);
+    }
     struct Reply {
-        int choice;
+        int choice;  // -1: a message box's, by its button
         std::string *line1, *line2, *caption;
+        QString button = {};
     };
     std::deque<Reply> answers;
     QTimer watcher;
@@ -131,7 +188,7 @@ struct App {
     // counts the dialogs that closed with a name.
     int accepted = 0;
     void ChooseFile(const QString& name, bool confirm = true) {
-        const QString full = name.isEmpty() ? name : dir.Path(name);
+        const QString full = name.isEmpty() || QDir::isAbsolutePath(name) ? name : dir.Path(name);
         TFileDialog::BeforeExec = [=, this](QFileDialog& dlg) {
             QObject::connect(&dlg, &QDialog::accepted, [this] { ++accepted; });
             auto* again = new QTimer(&dlg);

@@ -135,7 +135,7 @@ TEST(Files, LoadSaveUnderANewNameAndRestart) {
 
     App again;  // a restart in the same directory brings the table back
     QDir::setCurrent(app.dir.Path());
-    again.form = new MainWindow(nullptr);
+    again.form = new MainWindow(nullptr, {}, app.recoveryFolder);
     EXPECT_EQ(again.Row(1), "2|22|1|7");
     EXPECT_EQ(again.Title(), "Вирдан - копия.dbp");
 }

@@ -107,10 +107,14 @@ TEST(Exclude, ResultsAreThoseOfTheTableWithTheRowDeleted) {
                 EXPECT_EQ(gotPlot.component[0].excluded[0].row, static_cast<int>(r) + 1);
 
                 ReportData gr, wr;
-                ASSERT_TRUE(
-                    MakeReport(gr, marked, gotFit, "t.dbp", h1, h2, straight, got.c1, got.c2, ""));
-                ASSERT_TRUE(MakeReport(wr, deleted, wantFit, "t.dbp", h1, h2, straight, want.c1,
-                                       want.c2, ""));
+                const SampleHeights given{{TypedHeight(h1), TypedHeight(h2)}, {0, 0}};
+                const UncertaintyModel gotModel(gotFit), wantModel(wantFit);
+                ASSERT_TRUE(MakeReport(gr, marked, gotFit, "t.dbp",
+                                       CalculateSample(gotFit, &gotModel, given, straight), h1, h2,
+                                       straight, ""));
+                ASSERT_TRUE(MakeReport(wr, deleted, wantFit, "t.dbp",
+                                       CalculateSample(wantFit, &wantModel, given, straight), h1,
+                                       h2, straight, ""));
                 EXPECT_EQ(gr.rows, wr.rows);
                 EXPECT_EQ(gr.slope1, wr.slope1);
                 EXPECT_EQ(gr.slope2, wr.slope2);

@@ -22,6 +22,8 @@ TEST(Keyboard, MenuItemsShowTheirShortcutsAndTheyAct) {
     EXPECT_EQ(app.form->Ui().loadItem.Action()->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(app.form->Ui().saveItem.Action()->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(app.form->Ui().exitItem.Action()->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(app.form->Ui().saveAsItem.Action()->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    EXPECT_EQ(app.form->Ui().newItem.Action()->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(U(app.form->Ui().loadItem.Caption()), "Загрузить");  // the texts stay
 
     app.TypeTable(ExactRows());
@@ -29,6 +31,7 @@ TEST(Keyboard, MenuItemsShowTheirShortcutsAndTheyAct) {
     Key(app.form->Grid(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(app.Title(), "Вирдан - k.dbp");
     app.TypeCell(0, 1, "5");
+    app.AnswerBox("Нет");  // the change is dropped before the load
     app.ChooseFile("k.dbp");
     Key(app.form->Grid(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(app.CellText(0, 1), "2");  // the saved table is back

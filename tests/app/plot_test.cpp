@@ -54,7 +54,7 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
     EXPECT_DOUBLE_EQ(Points(second.rangeLow).back().x(), 2);
     ASSERT_TRUE(first.sample->isVisible());
     const QPointF s = Points(first.sample).front();
-    EXPECT_NEAR(s.x(), app.form->Last().c2 / app.form->Last().c1, 1e-12);
+    EXPECT_NEAR(s.x(), app.form->Last().C2() / app.form->Last().C1(), 1e-12);
     EXPECT_EQ(first.sample->name().toStdString(), "Образец");
     EXPECT_GT(first.straight->pen().widthF(), first.broken->pen().widthF());
 

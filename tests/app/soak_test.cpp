@@ -4,6 +4,7 @@
 // one changes nothing, row commands shift the rows with their marks, a load brings back the
 // saved table, and a row left out of the calculation stays so until it is taken back or
 // stops being complete.
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -127,6 +128,7 @@ TEST(Soak, RandomUserActions) {
     // an action that ends without its box (a floating-point error came first) leaves no
     // answer behind for the next one.
     int pending = -1, unexpected = 0;
+    QString pendingButton;  // the message box's button the current action chose
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         // Any other question (a save that thinks another program wrote the file, say) is
@@ -134,6 +136,10 @@ TEST(Soak, RandomUserActions) {
         // than wait for its timeout.
         if (auto* other = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             other && other->isVisible()) {
+            const QString chosen = pendingButton;
+            pendingButton.clear();
+            for (QAbstractButton* b : other->buttons())
+                if (!chosen.isEmpty() && b->text() == chosen) return b->click();
             ++unexpected;
             other->reject();
             return;
@@ -327,9 +333,24 @@ TEST(Soak, RandomUserActions) {
             case 11: {
                 QString name = QString("t%1.dbp").arg(pick(3));
                 const bool confirm = pick(5) != 0;
+                // A changed table is asked about first: written to its file, dropped, or the
+                // load given up before its dialog.
+                const bool asked = app.form->Table().Modified();
+                const int choice = pick(3);
+                if (asked) pendingButton = QStringList{"Да", "Нет", "Отмена"}[choice];
+                const std::string current = app.form->DataFile();
                 app.ChooseFile(name, confirm);
                 const int before = app.accepted;
                 app.form->Ui().loadItem.Action()->trigger();
+                if (asked && choice == 0) {
+                    ExpectSaveReadsBack(current, app.dir.File("again.dbp"));
+                    savedFiles[QFileInfo(QString::fromStdString(current)).fileName()] = model;
+                    ++saves;
+                }
+                if (asked && choice == 2) {
+                    ASSERT_EQ(app.accepted, before) << "step " << step;  // no dialog at all
+                    break;
+                }
                 const bool loaded = app.accepted != before;
                 // The file the window loaded, as for a save.
                 const QString read =
@@ -391,6 +412,7 @@ TEST(Soak, RandomUserActions) {
         }
         QApplication::processEvents();
         pending = -1;
+        pendingButton.clear();
         cancelStrayDialogs();
         ASSERT_EQ(unexpected, 0) << "step " << step << " action " << action;
         ASSERT_TRUE(app.form->isVisible()) << "step " << step << " action " << action;
