@@ -67,10 +67,6 @@ double RunsZ(const std::vector<double>& residual) {
     return variance > 0 ? (runs - mean) / std::sqrt(variance) : 0;
 }
 
-std::string ResidualText(double quality) {
-    return WithDecimal(FormatFixed(quality, 0, 1), ',');
-}
-
 namespace {
 // The windows' peaks by their number; the others are their neighbours.
 std::string PeakName(const FitVerdict& v) {

@@ -66,5 +66,3 @@ double RunsZ(const std::vector<double>& residual);
 
 // What the user reads: why, without the windows' names before it.
 std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]);
-// The residual against the noise as the user reads it: one decimal, a decimal comma.
-std::string ResidualText(double quality);

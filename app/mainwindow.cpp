@@ -18,6 +18,7 @@
 #include "gridfile.h"
 #include "qtext.h"
 #include "questionbox.h"
+#include "qutf8.h"
 #include "recovery.h"
 #include "reportdialog.h"
 #include "shown.h"
@@ -28,15 +29,6 @@ const char* const kAllowedHeight = "0123456789e-+.,";
 const AnsiString& Stale() {
     static const AnsiString s = "= ???";
     return s;
-}
-
-// A message as the status bar shows it: two blanks before it, in the window's encoding.
-AnsiString StatusText(const std::string& utf8) {
-    return utf8.empty() ? AnsiString() : Ansi("  " + utf8);
-}
-
-QString Q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
 }
 
 // A height as the fields and the table's cells show it: the decimal comma, as typed.
@@ -90,7 +82,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Say(const std::string& utf8) {
-    ui_.statusBar->SetPanelText(0, StatusText(utf8));
+    ui_.statusBar->SetPanelText(0, Ansi(StatusText(utf8)));
 }
 
 namespace {

@@ -21,13 +21,24 @@ double RoundStep(double span, int ticks) {
     return StepOf(span, ticks, {1.0, 2.0, 5.0});
 }
 
-std::pair<double, int> NiceStep(double span, int count) {
-    const double step = StepOf(span, count, {1.0, 2.0, 2.5, 5.0});
+namespace {
+// The decimals a step's labels need: a step of 2.5 times a power of ten one more.
+int DecimalsOf(double step) {
     const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
     const bool quarter = std::fabs(step / power - 2.5) < 1e-9;
-    const int decimals =
-        std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)) + (quarter ? 1 : 0));
-    return {step, decimals};
+    return std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)) + (quarter ? 1 : 0));
+}
+}  // namespace
+
+std::pair<double, int> NiceStep(double span, int count) {
+    const double step = StepOf(span, count, {1.0, 2.0, 2.5, 5.0});
+    return {step, DecimalsOf(step)};
+}
+
+void SetRoundAxis(QValueAxis* axis, double from, double to, int ticks, bool quarters) {
+    if (!(to > from)) return;
+    const double step = quarters ? NiceStep(to - from, ticks).first : RoundStep(to - from, ticks);
+    SetAxis(axis, from, to, step, std::ceil(from / step - 1e-9) * step, DecimalsOf(step));
 }
 
 void SetAxis(QValueAxis* axis, double from, double to, double step, double anchor, int decimals) {

@@ -13,6 +13,10 @@ double RoundStep(double span, int ticks = 5);
 // decimals its labels need.
 std::pair<double, int> NiceStep(double span, int count);
 
+// Shows [from, to] with ticks at round values: a step of 1, 2 or 5 times a power of ten (2.5
+// too, with quarters) for about `ticks` ticks, labelled with the decimals the step needs.
+void SetRoundAxis(QValueAxis* axis, double from, double to, int ticks, bool quarters);
+
 // Shows [from, to] with ticks every step from anchor, labelled with `decimals` decimals. The
 // ticks are counted while the axis holds the new range and the old interval, or the old
 // range and the new interval; so it is switched to a fixed count of ticks around the change.

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "axis.h"
+#include "qutf8.h"
 #include "shown.h"
 
 namespace {
@@ -19,19 +20,13 @@ const char* const kXTitle[2] = {"C2/C1", "C1/C2"};
 const char* const kYTitle[2] = {"H1/C1", "H2/C2"};
 const char* const kTitle[2] = {"Первый компонент", "Второй компонент"};
 
-QString Q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
 // Padded bounds, so that markers at the edge are drawn whole, with ticks at round values. A
 // quantity that cannot be negative (every value at or above zero) is never padded below it.
 void Fit(QValueAxis* axis, double lo, double hi) {
     if (!(hi > lo)) lo -= 1, hi += 1;
     const double pad = (hi - lo) * 0.08;
     const double from = lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, to = hi + pad;
-    const double step = RoundStep(to - from);
-    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
-    SetAxis(axis, from, to, step, 0, decimals);
+    SetRoundAxis(axis, from, to, 5, false);
 }
 
 void Restyle(QLineSeries* s, bool inUse, QColor colour) {

@@ -6,13 +6,8 @@
 #include <cmath>
 
 #include "numbers.h"
+#include "qutf8.h"
 #include "shown.h"
-
-namespace {
-QString Q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-}  // namespace
 
 ChromModel::ChromModel(const QString& key) : key_(key) {
     Recall();

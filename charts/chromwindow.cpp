@@ -27,20 +27,11 @@
 #include <cmath>
 
 #include "axis.h"
+#include "qutf8.h"
 #include "shown.h"
 
 namespace {
-QString Q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 const QColor kBand[2] = {QColor(0x20, 0x70, 0xD0, 0x40), QColor(0xD0, 0x60, 0x20, 0x40)};
-
-// Ticks at round numbers inside the range, labelled with as many decimals as the step needs.
-void ShowWithRoundTicks(QValueAxis* axis, double from, double to, int count) {
-    if (!(to > from)) return;
-    const auto [step, decimals] = NiceStep(to - from, count);
-    SetAxis(axis, from, to, step, std::ceil(from / step - 1e-9) * step, decimals);
-}
 
 // "×10⁸": a power of ten as an axis title gives it.
 QString PowerOfTen(int e) {
@@ -358,7 +349,7 @@ void ChromWindow::ShowRange(double from, double to) {
     if (!(to > from)) to = from + 1;
     zoomed_ = true;
     from_ = from, to_ = to;
-    ShowWithRoundTicks(ui_.axisX, from, to, 8);
+    SetRoundAxis(ui_.axisX, from, to, 8, true);
     FitSignalAxis();
     DrawTrace();
     ShowHeights();
@@ -399,7 +390,7 @@ void ChromWindow::FitSignalAxis() {
     if (shown != 0) title += ", " + PowerOfTen(shown);
     if (!unit.isEmpty()) title += (shown != 0 ? " " : ", ") + unit;
     ui_.axisY->setTitleText(title);
-    ShowWithRoundTicks(ui_.axisY, low * yScale_, high * yScale_, 6);
+    SetRoundAxis(ui_.axisY, low * yScale_, high * yScale_, 6, true);
 }
 
 void ChromWindow::ShowPeakList() {
@@ -583,8 +574,8 @@ QStringList ChromWindow::StatusLines(const ChromModel::Measured& m) {
     // What a chromatographer reads of a fitted pair comes first, under its heights.
     QStringList lines = m.notes;
     if (m.Both() && m.h[0].source == HeightSource::Fit && m.fit.ok)
-        lines.prepend(Q(PeakFiguresText(0, m.fit.peak[0], ',') + "; " +
-                        PeakFiguresText(1, m.fit.peak[1], ',') +
+        lines.prepend(Q(FiguresText(0, m.fit.peak[0], ',') + "; " +
+                        FiguresText(1, m.fit.peak[1], ',') +
                         "; Rs = " + ResolutionText(m.fit.resolution, ',')));
     return lines;
 }

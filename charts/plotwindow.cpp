@@ -30,11 +30,7 @@
 #include <cmath>
 #include <functional>
 
-namespace {
-QString Q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-}  // namespace
+#include "qutf8.h"
 
 PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle("График калибровки");

@@ -346,14 +346,8 @@ std::optional<HeightSource> SourceFromWord(std::string_view word) {
     return std::nullopt;
 }
 
-std::string PeakFiguresText(int k, const FittedPeak& p, char decimal) {
-    const std::string n = std::to_string(k + 1);
-    return "t" + n + " = " + MinutesText(p.apexTime, decimal) + " мин, W½" + n + " = " +
-           MinutesText(p.halfWidth, decimal) + " мин, S" + n + " = " + HeightText(p.area, decimal);
-}
-
-std::string ResolutionText(double rs, char decimal) {
-    return WithDecimal(FormatFixed(rs, 0, 2), decimal);
+std::string FiguresText(int k, const FittedPeak& p, char decimal) {
+    return PeakFiguresText(k, p.apexTime, p.halfWidth, p.area, decimal);
 }
 
 double HeightValue::Written() const {

@@ -120,10 +120,7 @@ struct FileHeights {
 FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
                         const HeightSource sources[2]);
 
-// A fitted peak as a chromatographer reads it: "t1 = 5,000 мин, W½1 = 0,057 мин, S1 = 12,3456"
-// (retention time, width at half height, area), the decimal mark given.
-std::string PeakFiguresText(int k, const FittedPeak& p, char decimal);
-// The pair's resolution, two decimals: "0,75".
-std::string ResolutionText(double rs, char decimal);
+// A fitted peak as a chromatographer reads it (PeakFiguresText).
+std::string FiguresText(int k, const FittedPeak& p, char decimal);
 // What is said of one window's height, named for it: "H1: " and the message.
 std::string WindowNote(int k, const std::string& message);

@@ -13,8 +13,7 @@ void TSomeEdit::Init(const char* allowed) {
 }
 
 void TSomeEdit::KeyPress(char& key) {
-    if (std::strcmp(Allowed, " ") != 0 && !CharAllowed(Allowed, key) && key != 8 && key != 13)
-        key = 0;
+    if (!KeyPasses(Allowed, key)) key = 0;
     TEdit::KeyPress(key);
 }
 

@@ -33,12 +33,12 @@ void TSoEdit::KeyPress(char& key) {
         key = 0;
         return;
     }
-    if (!Accepts(key) && key != 8) key = 0;
+    if (!KeyPasses(Allowed, key)) key = 0;
     TEdit::KeyPress(key);
 }
 
 bool TSoEdit::Accepts(char key) const {
-    return std::strcmp(Allowed, " ") == 0 || CharAllowed(Allowed, key);
+    return FilterLets(Allowed, key);
 }
 
 // Keys the field has no use for (Up, Down, PageUp, PageDown, Ctrl+Home ...) end here, as in

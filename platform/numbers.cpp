@@ -67,7 +67,10 @@ std::string FormatResult(double v, char decimal) {
         const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
         decimals = std::clamp(2 - magnitude, 2, 340);
     }
-    std::string out = FormatFixed(v, 0, decimals);
-    if (decimal != '.') std::replace(out.begin(), out.end(), '.', decimal);
-    return out;
+    return WithDecimal(FormatFixed(v, 0, decimals), decimal);
+}
+
+std::string WithDecimal(std::string text, char decimal) {
+    std::replace(text.begin(), text.end(), '.', decimal);
+    return text;
 }

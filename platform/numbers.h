@@ -16,3 +16,5 @@ std::string FormatFixed(double v, int width, int prec);
 // many more as keep three significant digits (1.96, 12.75, 0.00150), with the decimal mark
 // given.
 std::string FormatResult(double v, char decimal = '.');
+// A number written with a point, with the decimal mark given instead.
+std::string WithDecimal(std::string text, char decimal);

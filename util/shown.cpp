@@ -36,11 +36,6 @@ std::string ValueWithUncertainty(double value, double u, char decimal, const std
            WithDecimal(FormatFixed(u, 0, decimals), decimal);
 }
 
-std::string WithDecimal(std::string text, char decimal) {
-    std::replace(text.begin(), text.end(), '.', decimal);
-    return text;
-}
-
 std::string MinutesText(double minutes, char decimal) {
     return WithDecimal(FormatFixed(minutes, 0, 3), decimal);
 }
@@ -97,4 +92,22 @@ double HeightAsWritten(double h) {
     double v = h;
     std::from_chars(text.data(), text.data() + text.size(), v);
     return v;
+}
+
+std::string PeakFiguresText(int k, double apexTime, double halfWidth, double area, char decimal) {
+    const std::string n = std::to_string(k + 1);
+    return "t" + n + " = " + MinutesText(apexTime, decimal) + " мин, W½" + n + " = " +
+           MinutesText(halfWidth, decimal) + " мин, S" + n + " = " + HeightText(area, decimal);
+}
+
+std::string ResolutionText(double rs, char decimal) {
+    return WithDecimal(FormatFixed(rs, 0, 2), decimal);
+}
+
+std::string ResidualText(double quality) {
+    return WithDecimal(FormatFixed(quality, 0, 1), ',');
+}
+
+std::string StatusText(const std::string& message) {
+    return message.empty() ? std::string() : "  " + message;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "numbers.h"  // WithDecimal
+
 // A concentration as «Расчет» shows it and --calc prints it: two decimals, at least four
 // characters ("1.96", "12.30"); below 0.1 three significant digits ("0.00133"), so that no
 // concentration reads as zero that is not.
@@ -23,9 +25,6 @@ std::string ValueWithUncertainty(double value, double u, char decimal,
 // The decimals that give u two significant digits; -1 when u is not known.
 int UncertaintyDecimals(double u);
 
-// A number written with a point, with the decimal mark given instead.
-std::string WithDecimal(std::string text, char decimal);
-
 // A height as a user would type it, with the decimal mark given and no exponent for an ordinary
 // magnitude: a value a file stores as a float (a peak table's) whole, as the shortest text that
 // reads back to it; a computed one (from the signal) to six significant digits.
@@ -33,6 +32,16 @@ std::string HeightText(double h, char decimal);
 // The number that text stands for: what a calculation given a height is given, so that the
 // height a user reads is the height calculated with, digit for digit.
 double HeightAsWritten(double h);
+
+// What a chromatographer reads of a fitted peak: "t1 = 5,000 мин, W½1 = 0,057 мин, S1 = 12,3456"
+// (k counted from 0: retention time, width at half height, area), the decimal mark given.
+std::string PeakFiguresText(int k, double apexTime, double halfWidth, double area, char decimal);
+// A pair's resolution, two decimals: "0,75".
+std::string ResolutionText(double rs, char decimal);
+// A fit's residual against the run's noise: one decimal, a decimal comma ("1,1").
+std::string ResidualText(double quality);
+// A message as the status bar shows it: two blanks before it; nothing for none.
+std::string StatusText(const std::string& message);
 
 // A time in minutes, wherever it is written: three decimals, the decimal mark given ("1,950").
 std::string MinutesText(double minutes, char decimal = ',');

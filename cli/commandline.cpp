@@ -1,294 +1,17 @@
-#include "cli.h"
-
-#include <unistd.h>
-
+// The command line's parser and its modes' table; each mode runs in a file of its own.
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "ansistring.h"
-#include "batch.h"
-#include "calculate.h"
-#include "calibcheck.h"
-#include "chrombatch.h"
-#include "datafile.h"
-#include "fperror.h"
-#include "netcdfmodule.h"
-#include "numbers.h"
-#include "safesave.h"
-#include "shown.h"
-#include "strutil.h"
-#include "uncertainty.h"
+#include "cli.h"
+#include "climodes.h"
 #include "version.h"
-
-namespace {
-std::string Local(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
-
-void Say(std::FILE* f, const std::string& line) {
-    std::fprintf(f, "%s\n", line.c_str());
-}
-
-// The table the window would load: the settings file's data file, or "default.dbp"; and the
-// calibration fitted from it, which every command is given.
-struct Table {
-    CalibTable rows;
-    std::string path;
-    FittedCalibration fitted;
-};
-
-bool LoadTable(const CommandLine& cl, std::FILE* err, Table& t) {
-    if (cl.table.isEmpty()) {
-        const SettingsRead settings = ReadSettingsFile();
-        if (!settings.note.empty()) Say(err, settings.note);
-        t.path = settings.path;
-    } else {
-        t.path = Local(cl.table);
-    }
-    const DataFileRead read = ReadDataTable(t.path.c_str(), t.rows);
-    if (read.kind == DataFileRead::Missing) {
-        Say(err, "Не удалось прочитать файл данных: " + t.path);
-        return false;
-    }
-    if (read.kind == DataFileRead::Foreign) {
-        Say(err, ForeignFileNote(t.path.c_str()));
-        return false;
-    }
-    if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) Say(err, skipped);
-    t.fitted = FitCalibration(t.rows);
-    return true;
-}
-
-int Calc(const CommandLine& cl, const Table& table, const ReportWriter& report, std::FILE* out,
-         std::FILE* err) {
-    const std::string h1 = Local(cl.h1), h2 = Local(cl.h2);
-    // The report gives U whether or not the lines do.
-    const bool withU = cl.uncertainty || !cl.report.isEmpty();
-    std::unique_ptr<UncertaintyModel> model;
-    if (withU && table.fitted.Ok()) model = std::make_unique<UncertaintyModel>(table.fitted);
-    SampleHeights heights;
-    heights.h[0] = TypedHeight(h1.c_str()), heights.h[1] = TypedHeight(h2.c_str());
-    Calculation c;
-    try {
-        c = CalculateSample(table.fitted, model.get(), heights, cl.straight, cl.replicates);
-    } catch (const EMathError& e) {
-        Say(err, e.Message.str());
-        return 1;
-    }
-    const CalcOutcome& r = c.result;
-    if (!r.ok) {
-        Say(err, r.refusal);
-        return 1;
-    }
-    std::string plus1, plus2;
-    if (cl.uncertainty) {
-        plus1 = " " + PlusMinusText(c.u.known, c.u.U1, r.c1);
-        plus2 = " " + PlusMinusText(c.u.known, c.u.U2, r.c2);
-        if (!c.u.known) Say(err, "Неопределенность не оценить: " + c.u.reason);
-    }
-    Say(out, "C1 = " + ResultText(r.c1) + plus1);
-    Say(out, "C2 = " + ResultText(r.c2) + plus2);
-    if (!r.note.empty()) Say(err, r.note);
-    if (!cl.report.isEmpty() && !(report && report(cl, table.rows, table.fitted, c, table.path))) {
-        Say(err, "Не удалось записать отчет: " + Local(cl.report));
-        return 2;
-    }
-    return 0;
-}
-
-// The samples: a file is mapped into memory rather than copied; standard input is read.
-struct Samples {
-    QFile file;
-    QByteArray read;
-    std::string_view text;
-};
-
-bool ReadSamples(const QString& name, Samples& s) {
-    if (name == "-") {
-        if (!s.file.open(stdin, QIODevice::ReadOnly)) return false;
-    } else {
-        s.file.setFileName(name);
-        if (!s.file.open(QIODevice::ReadOnly)) return false;
-        if (s.file.size() == 0) return true;
-        if (uchar* p = s.file.map(0, s.file.size())) {
-            s.text = std::string_view(reinterpret_cast<const char*>(p),
-                                      static_cast<std::size_t>(s.file.size()));
-            return true;
-        }
-    }
-    s.read = s.file.readAll();
-    s.text = std::string_view(s.read.constData(), static_cast<std::size_t>(s.read.size()));
-    return s.file.error() == QFile::NoError;
-}
-
-// A workbook or any other binary file is no table of samples: its bytes would come back as
-// rows of garbage.
-bool Binary(std::string_view text) {
-    constexpr std::string_view kZip = "PK\x03\x04", kOle = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    return text.starts_with(kZip) || text.starts_with(kOle) ||
-           text.find('\0') != std::string_view::npos;
-}
-
-using Writer = std::function<void(std::string_view)>;
-using Progress = std::function<void(long)>;
-
-// Runs a batch into its output: the --output file is written as the data files are, whole or
-// not at all, its rows going to the save's temporary file as they are made, so memory stays
-// flat however long the batch; or standard output. Exit code 2 when the output could not be
-// written, 1 when rows had errors.
-int Emit(const CommandLine& cl, std::FILE* out, std::FILE* err,
-         const std::function<BatchResult(const Writer&, const Progress&)>& run) {
-    const bool toFile = !cl.output.isEmpty() && cl.output != "-";
-    const std::string outPath = toFile ? Local(cl.output) : std::string();
-    SafeSave file(toFile ? outPath.c_str() : nullptr);
-    bool written = !toFile || file.Ok();
-    auto write = [&](std::string_view piece) {
-        if (!written) return;
-        written = toFile ? file.Write(piece.data(), piece.size())
-                         : std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
-    };
-    QElapsedTimer clock;
-    clock.start();
-    const bool terminal = isatty(fileno(err));
-    auto progress = [&](long lines) {
-        if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld", lines);
-    };
-    const BatchResult r = written ? run(write, progress) : BatchResult{};
-    if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld\n", r.rows);
-    written = written && (toFile ? file.Commit() : std::fflush(out) == 0);
-    if (!written) {
-        const int why = toFile ? file.Error() : errno;
-        Say(err, "Не удалось записать результаты: " + (toFile ? outPath : "stdout") +
-                     (why ? " (" + std::string(std::strerror(why)) + ")" : ""));
-        return 2;
-    }
-    return r.errors > 0 ? 1 : 0;
-}
-
-// A batch needs a calibration: false, with the reason said, when it cannot be used.
-bool Usable(const Table& table, std::FILE* err) {
-    if (!table.fitted.Ok()) Say(err, table.fitted.message);
-    return table.fitted.Ok();
-}
-
-PeakWindows Windows(const CommandLine& cl) {
-    PeakWindows w;
-    DefaultWindows(cl.retention, w.w);
-    // Windows from the times alone reach the valleys around their peaks on each file.
-    for (int k = 0; k < 2; ++k) {
-        w.w[k].toValleys = !(cl.halfWidth > 0);
-        if (cl.halfWidth > 0) w.w[k].halfWidth = cl.halfWidth;
-    }
-    w.source = cl.source;
-    return w;
-}
-
-std::vector<std::string> Paths(const QStringList& files) {
-    std::vector<std::string> paths;
-    for (const QString& f : files) paths.push_back(Local(f));
-    return paths;
-}
-
-// The reader's module, said once for the whole batch rather than in every row.
-bool ReaderLoaded(std::FILE* err) {
-    const NetcdfModule& module = ProcessNetcdfModule();
-    if (!module.api) Say(err, module.message);
-    return module.api != nullptr;
-}
-
-int ChromBatch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
-    if (!ReaderLoaded(err)) return 2;
-    if (!Usable(table, err)) return 1;
-    std::unique_ptr<UncertaintyModel> model;
-    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(table.fitted);
-    return Emit(cl, out, err, [&](const Writer& write, const Progress&) {
-        return RunChromBatch(table.fitted, Paths(cl.chromatograms), Windows(cl), cl.straight, write,
-                             {model.get(), cl.replicates});
-    });
-}
-
-// The two heights of one chromatogram and where each came from, for scripts.
-int Heights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
-    const std::string path = Local(cl.chromatograms.value(0));
-    const ChromRead read = ReadChromatogram(path);
-    if (!read.ok) {
-        Say(err, read.message);
-        return 2;
-    }
-    const PeakWindows windows = Windows(cl);
-    const HeightSource sources[2] = {windows.source, windows.source};
-    const FileHeights f = MeasureFile(read, windows.w, sources);
-    if (!f.message.empty()) Say(err, f.message);
-    for (int k = 0; k < 2; ++k) {
-        if (!f.has[k]) continue;
-        const HeightValue& v = f.value[k];
-        const std::string word = " " + std::string(NamesOf(v.source).word);
-        // A fitted height to the precision of its uncertainty: "H1 = 98.73 fit ± 0.41".
-        Say(out, "H" + std::to_string(k + 1) + " = " +
-                     (v.Fitted() ? ValueWithUncertainty(v.height, v.u, '.', word)
-                                 : HeightText(v.height, '.') + word));
-    }
-    // How well the fit describes the signal, after the heights it gave.
-    if (f.quality > 0) Say(out, "остаток " + ResidualText(f.quality) + " шума");
-    // What a chromatographer reads of the fitted pair, after its heights.
-    if (f.fitted) {
-        for (int k = 0; k < 2; ++k) Say(out, PeakFiguresText(k, f.peak[k], '.'));
-        Say(out, "Rs = " + ResolutionText(f.resolution, '.'));
-    }
-    return f.Ok() ? 0 : 1;
-}
-
-// The calibration checked against its own standards: a heading, then a line per complete row
-// of the table; exit 0 when every row holds within the tolerance, 1 when any does not.
-int CheckTable(const CommandLine& cl, const Table& table, std::FILE* out) {
-    const CalibrationCheck check =
-        CheckCalibration(table.rows, table.fitted, cl.straight, cl.tolerance);
-    Say(out,
-        "Строка;C1;C2;C1 обратно;C2 обратно;Откл. C1, %;Откл. C2, %;C1 без строки;"
-        "C2 без строки;Откл. C1 без строки, %;Откл. C2 без строки, %;Сообщение");
-    for (const CheckedRow& r : check.rows) {
-        // The row's plain number: what is marked on the page is said in the message here.
-        std::vector<std::string> cells = CheckRowTexts(r, ',');
-        cells[0] = std::to_string(r.row);
-        cells.push_back(CsvField(r.message, ';'));
-        std::string line = cells[0];
-        for (std::size_t i = 1; i < cells.size(); ++i) line += ";" + cells[i];
-        Say(out, line);
-    }
-    return check.AllWithin() ? 0 : 1;
-}
-
-int Batch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
-    Samples input;
-    if (!ReadSamples(cl.samples, input)) {
-        Say(err, "Не удалось прочитать файл образцов: " + Local(cl.samples));
-        return 2;
-    }
-    if (Binary(input.text)) {
-        Say(err, "Файл образцов не текстовый: " + Local(cl.samples) +
-                     ". Откройте его в табличной программе и сохраните таблицу как CSV.");
-        return 2;
-    }
-    if (!Usable(table, err)) return 1;
-    std::unique_ptr<UncertaintyModel> model;
-    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(table.fitted);
-    return Emit(cl, out, err, [&](const Writer& write, const Progress& progress) {
-        return RunBatch(table.fitted, input.text, cl.straight, write, progress,
-                        {model.get(), cl.replicates});
-    });
-}
-}  // namespace
 
 bool WantsCommandLine(int argc, char** argv) {
     int positional = 0;
@@ -351,9 +74,11 @@ struct OptionSpec {
     const char* name;
     const char* help;   // "%1" stands for a default given where the parser is made
     const char* value;  // the value's name; nullptr for a switch
-    // How a mode's usage line writes it when optional; nullptr for one written only in
-    // another's form (--replicates under --uncertainty, --sample under --report) or in a lead.
+    // How a mode's usage line writes it when optional; nullptr for one written only in a lead.
     const char* usage = nullptr;
+    // The option it only goes with (--replicates with --uncertainty, --sample with --report):
+    // a mode that takes that one takes it, and the usage writes it inside that one's form.
+    Opt within = Opt::Count;
 };
 // Every option once, in the order of enum Opt (checked below): the parser, --help and the
 // modes' checks all read it.
@@ -378,16 +103,17 @@ constexpr OptionSpec kSpecs[] = {
     {Opt::Output, nullptr, "output", "Файл для результатов пакетного расчета.", "файл",
      "[--output результаты.csv]"},
     {Opt::Report, nullptr, "report", "Записать отчет о расчете в PDF.", "файл",
-     "[--report отчет.pdf [--sample образец]]"},
-    {Opt::Sample, nullptr, "sample", "Название образца для отчета.", "образец"},
+     "[--report отчет.pdf]"},
+    {Opt::Sample, nullptr, "sample", "Название образца для отчета.", "образец",
+     "[--sample образец]", Opt::Report},
     {Opt::Uncertainty, nullptr, "uncertainty",
      "Добавить к результатам расширенную неопределенность (95\u00a0%): \" ±\u00a0U\" к "
      "строкам --calc, столбцы U(C1) и U(C2) к строкам --batch.",
-     nullptr, "[--uncertainty [--replicates M]]"},
+     nullptr, "[--uncertainty]"},
     {Opt::Replicates, nullptr, "replicates",
      "Число вводов пробы, по которым усреднены высоты (для неопределенности; по умолчанию "
      "1).",
-     "M"},
+     "M", "[--replicates M]", Opt::Uncertainty},
     {Opt::Peaks, nullptr, "peaks",
      "Времена удерживания пиков 1 и 2 в минутах для хроматограмм AIA (.cdf): 2.5,3.1 или "
      "\"2,5;3,1\".",
@@ -466,6 +192,8 @@ constexpr bool EveryOptionalOptionHasAForm() {
     for (const ModeSpec& m : kModes)
         for (Opt o : m.optional)
             if (!Spec(o).usage) return false;
+    for (const OptionSpec& s : kSpecs)
+        if (s.within != Opt::Count && !s.usage) return false;
     return true;
 }
 static_assert(EveryOptionalOptionHasAForm(), "an optional option needs its usage form");
@@ -477,11 +205,19 @@ const ModeSpec& ModeOf(CommandLine::Mode m) {
 }
 
 // Whether the mode takes the option: in its lead, among its optional ones, or inside one of
-// those (--replicates with --uncertainty, --sample with --report).
+// those.
 bool Takes(const ModeSpec& m, Opt o) {
-    if (o == Opt::Replicates) o = Opt::Uncertainty;
-    if (o == Opt::Sample) o = Opt::Report;
+    if (Spec(o).within != Opt::Count) o = Spec(o).within;
     return m.made.Has(o) || m.optional.Has(o);
+}
+
+// An optional option's form, with the options that go only with it inside it:
+// "[--uncertainty [--replicates M]]".
+QString UsageOf(Opt o) {
+    QString form = Spec(o).usage;
+    for (const OptionSpec& s : kSpecs)
+        if (s.within == o) form.insert(form.size() - 1, QString(" ") + UsageOf(s.opt));
+    return form;
 }
 
 // "Использование: virdan [файл.dbp]", then "  или: virdan --calc …", a line each, as GNU
@@ -490,10 +226,46 @@ QString UsageLines() {
     QString text;
     for (const ModeSpec& m : kModes) {
         QString line = QString("virdan ") + m.lead;
-        for (Opt o : m.optional) line += QString(" ") + Spec(o).usage;
+        for (Opt o : m.optional) line += QString(" ") + UsageOf(o);
         text += (text.isEmpty() ? QString("Использование: ") : QString("\n  или: ")) + line;
     }
     return text;
+}
+
+using Mode = CommandLine::Mode;
+
+// The options the modes take besides the one that names each (--batch, --check …), with those
+// that go only with another, in the table's order: what a message lists.
+std::vector<Opt> TakenBy(std::initializer_list<Mode> modes) {
+    std::vector<Opt> out;
+    for (const OptionSpec& s : kSpecs)
+        for (Mode m : modes) {
+            const ModeSpec& spec = ModeOf(m);
+            const bool names = spec.made.count > 0 && spec.made.items[0] == s.opt;
+            if (!names && Takes(spec, s.opt)) {
+                out.push_back(s.opt);
+                break;
+            }
+        }
+    return out;
+}
+std::vector<Opt> Without(std::vector<Opt> a, const std::vector<Opt>& b) {
+    std::erase_if(a, [&](Opt o) { return std::find(b.begin(), b.end(), o) != b.end(); });
+    return a;
+}
+// "--table, --method и --tolerance"
+QString Listed(const std::vector<Opt>& opts) {
+    QString text;
+    for (std::size_t i = 0; i < opts.size(); ++i)
+        text += QString(i == 0                 ? ""
+                        : i + 1 == opts.size() ? " и "
+                                               : ", ") +
+                "--" + Spec(opts[i]).name;
+    return text;
+}
+// "--X относится к --Y" or "--X и --Z относятся к --Y": as many as there are.
+QString BelongTo(const std::vector<Opt>& opts, const QString& to) {
+    return Listed(opts) + (opts.size() > 1 ? " относятся к " : " относится к ") + to;
 }
 
 // The option's help with its default filled in.
@@ -560,11 +332,13 @@ Error ReadCommon(const Parse& p, CommandLine& cl) {
         cl.replicates = p.Value(Opt::Replicates).toInt(&number);
         if (!number || cl.replicates < 1)
             return "--replicates ждет целое число вводов, не меньше 1: " + p.Value(Opt::Replicates);
-        if (!cl.uncertainty) return "--replicates относится к --uncertainty";
+        if (!cl.uncertainty) return BelongTo({Opt::Replicates}, "--uncertainty");
     }
     if (p.Set(Opt::Calc) + p.Set(Opt::Batch) + p.Set(Opt::Heights) + p.Set(Opt::Check) > 1)
         return "--calc, --batch, --heights и --check нельзя задать вместе";
-    if (p.Set(Opt::Tolerance) && !p.Set(Opt::Check)) return "--tolerance относится к --check";
+    if (p.Set(Opt::Tolerance) && !p.Set(Opt::Check))
+        return BelongTo(Without(TakenBy({Mode::Check}), TakenBy({Mode::Calc, Mode::Batch})),
+                        "--check");
     return {};
 }
 
@@ -573,7 +347,7 @@ Error ReadCheck(const Parse& p, const QStringList& args, CommandLine& cl) {
         (!ReadMinutes(Local(p.Value(Opt::Tolerance)), cl.tolerance) || !(cl.tolerance > 0)))
         return "--tolerance ждет допуск в процентах: " + p.Value(Opt::Tolerance);
     if (!args.isEmpty() || p.Stray({CommandLine::Check}))
-        return "--check берет только --table, --method и --tolerance";
+        return "--check берет только " + Listed(TakenBy({Mode::Check}));
     cl.mode = CommandLine::Check;
     return {};
 }
@@ -592,13 +366,15 @@ Error ReadChromatograms(const Parse& p, const QStringList& args, CommandLine& cl
         cl.source = *s;
     }
     if (p.Stray({CommandLine::ChromBatch, CommandLine::Heights}))
-        return "--report и --sample не относятся к хроматограммам";
+        return Listed(Without(TakenBy({Mode::Calc}), TakenBy({Mode::ChromBatch, Mode::Heights}))) +
+               " не относятся к хроматограммам";
     cl.chromatograms = QStringList{p.Value(p.Set(Opt::Heights) ? Opt::Heights : Opt::Batch)} + args;
     cl.mode = CommandLine::ChromBatch;
     if (!p.Set(Opt::Heights)) return {};
     if (!args.isEmpty()) return "--heights берет один файл";
     if (p.Stray({CommandLine::Heights}))
-        return "--table, --method, --output и --uncertainty не относятся к --heights";
+        return Listed(Without(TakenBy({Mode::ChromBatch}), TakenBy({Mode::Heights}))) +
+               " не относятся к --heights";
     cl.mode = CommandLine::Heights;
     return {};
 }
@@ -606,27 +382,37 @@ Error ReadChromatograms(const Parse& p, const QStringList& args, CommandLine& cl
 // --calc, --batch of samples, or the window.
 Error ReadTheRest(const Parse& p, const QStringList& args, CommandLine& cl) {
     if (p.Stray({CommandLine::Window, CommandLine::Calc, CommandLine::Batch}))
-        return "--peaks, --window и --source относятся к хроматограммам (.cdf)";
+        return BelongTo(Without(TakenBy({Mode::ChromBatch, Mode::Heights}),
+                                TakenBy({Mode::Window, Mode::Calc, Mode::Batch})),
+                        "хроматограммам (.cdf)");
     if (p.Set(Opt::Calc)) {
         if (args.size() != 2) return "--calc ждет две высоты пиков: H1 H2";
-        if (p.Stray({CommandLine::Calc})) return "--output относится к --batch";
-        if (p.Set(Opt::Sample) && !p.Set(Opt::Report)) return "--sample относится к --report";
+        if (p.Stray({CommandLine::Calc}))
+            return BelongTo(Without(TakenBy({Mode::Batch}), TakenBy({Mode::Calc})), "--batch");
+        if (p.Set(Opt::Sample) && !p.Set(Opt::Report))
+            return BelongTo({Opt::Sample}, "--" + QString(Spec(Spec(Opt::Sample).within).name));
         cl.mode = CommandLine::Calc;
         cl.h1 = args[0];
         cl.h2 = args[1];
         return {};
     }
     if (p.Stray({CommandLine::Batch, CommandLine::Window}))
-        return "--report и --sample относятся к --calc";
+        return BelongTo(Without(TakenBy({Mode::Calc}), TakenBy({Mode::Batch, Mode::Window})),
+                        "--calc");
     if (p.Set(Opt::Batch)) {
         if (!args.isEmpty()) return "Лишние аргументы: " + args.join(' ');
         cl.mode = CommandLine::Batch;
         cl.samples = p.Value(Opt::Batch);
         return {};
     }
-    if (p.AnySet({Opt::Table, Opt::Method, Opt::Output}))
-        return "--table, --method и --output относятся к --calc и --batch";
-    if (p.Set(Opt::Uncertainty)) return "--uncertainty относится к --calc и --batch";
+    // What the calculations take and the window does not (--report was said above); the
+    // uncertainty, with what goes with it, said apart.
+    const std::vector<Opt> theirs = Without(TakenBy({Mode::Batch}), TakenBy({Mode::Window}));
+    const std::vector<Opt> uncertainty = {Opt::Uncertainty, Opt::Replicates};
+    const std::vector<Opt> rest = Without(theirs, uncertainty);
+    if (std::any_of(rest.begin(), rest.end(), [&](Opt o) { return p.Set(o); }))
+        return BelongTo(rest, "--calc и --batch");
+    if (p.Set(Opt::Uncertainty)) return BelongTo({Opt::Uncertainty}, "--calc и --batch");
     if (args.size() > 1) return "Окну можно передать только один файл данных";
     cl.mode = CommandLine::Window;
     if (!args.isEmpty()) cl.file = args[0];
@@ -684,17 +470,18 @@ int RunCommandLine(const CommandLine& cl, std::FILE* out, std::FILE* err,
             Say(err, cl.text.toStdString());
             return 2;
         case CommandLine::Heights:
-            return Heights(cl, out, err);
+            return RunHeights(cl, out, err);
         case CommandLine::Calc:
         case CommandLine::Batch:
         case CommandLine::ChromBatch:
         case CommandLine::Check: {
             Table table;
             if (!LoadTable(cl, err, table)) return 2;
-            if (cl.mode == CommandLine::Check) return CheckTable(cl, table, out);
-            if (cl.mode == CommandLine::ChromBatch) return ChromBatch(cl, table, out, err);
-            return cl.mode == CommandLine::Calc ? Calc(cl, table, report, out, err)
-                                                : Batch(cl, table, out, err);
+            if (cl.mode == CommandLine::Check) return RunCheck(cl, table, out);
+            if (cl.mode == CommandLine::ChromBatch)
+                return RunChromatogramBatch(cl, table, out, err);
+            return cl.mode == CommandLine::Calc ? RunCalc(cl, table, report, out, err)
+                                                : RunSamplesBatch(cl, table, out, err);
         }
         case CommandLine::Window:
             break;
