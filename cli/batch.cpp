@@ -49,14 +49,18 @@ void Split(std::string_view line, char sep, std::vector<Field>& out) {
     }
 }
 
+bool BlankChar(char c) {
+    return c == ' ' || c == '\t';
+}
+
 bool Blank(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    return std::all_of(line.begin(), line.end(), BlankChar);
 }
 
 std::string_view TrimBlanks(std::string_view v) {
-    const std::size_t b = v.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    return v.substr(b, v.find_last_not_of(" \t") - b + 1);
+    while (!v.empty() && BlankChar(v.front())) v.remove_prefix(1);
+    while (!v.empty() && BlankChar(v.back())) v.remove_suffix(1);
+    return v;
 }
 
 struct Line {
@@ -88,8 +92,10 @@ std::size_t Digits(std::string_view v, std::size_t at) {
 // The length of a digit group separator at at, in UTF-8 or Windows-1251: a blank, an
 // apostrophe, a no-break space or a narrow no-break space; 0 when there is none.
 std::size_t GroupSeparator(std::string_view v, std::size_t at) {
+    using namespace std::literals;
+    if (at >= v.size()) return 0;
     const std::string_view rest = v.substr(at);
-    for (std::string_view sep : {"\xE2\x80\xAF", "\xC2\xA0", "\xA0", " ", "'"})
+    for (std::string_view sep : {"\xE2\x80\xAF"sv, "\xC2\xA0"sv, "\xA0"sv, " "sv, "'"sv})
         if (rest.starts_with(sep)) return sep.size();
     return 0;
 }
@@ -133,9 +139,36 @@ char DetectSeparator(std::string_view input, std::size_t& width) {
 }
 }  // namespace
 
+namespace {
+// The characters of a number as it is read, without its group separators: on the stack for
+// every cell a spreadsheet writes, on the heap only for an absurdly long one.
+class Cleaned {
+  public:
+    void push_back(char c) { append(std::string_view(&c, 1)); }
+    void append(std::string_view s) {
+        if (heap_.empty() && size_ + s.size() <= sizeof buf_) {
+            std::copy(s.begin(), s.end(), buf_ + size_);
+            size_ += s.size();
+            return;
+        }
+        if (heap_.empty()) heap_.assign(buf_, size_);
+        heap_.append(s);
+    }
+    const char* data() const { return heap_.empty() ? buf_ : heap_.data(); }
+    std::size_t size() const { return heap_.empty() ? size_ : heap_.size(); }
+    char operator[](std::size_t i) const { return data()[i]; }
+    std::string str() const { return std::string(data(), size()); }
+
+  private:
+    char buf_[64];
+    std::size_t size_ = 0;
+    std::string heap_;
+};
+}  // namespace
+
 std::optional<double> ReadBatchHeight(std::string_view cell) {
     const std::string_view v = TrimBlanks(cell);
-    std::string clean;
+    Cleaned clean;
     std::size_t at = 0;
     if (at < v.size() && (v[at] == '+' || v[at] == '-')) clean.push_back(v[at++]);
     std::size_t run = Digits(v, at);
@@ -176,7 +209,7 @@ std::optional<double> ReadBatchHeight(std::string_view cell) {
     double value = 0;
     const auto [end, error] = std::from_chars(first, clean.data() + clean.size(), value);
     if (error == std::errc() && end == clean.data() + clean.size()) return value;
-    return ReadNumber(clean.c_str());
+    return ReadNumber(clean.str().c_str());
 }
 
 BatchStyle DetectBatchStyle(std::string_view input) {

@@ -63,7 +63,9 @@ std::string FormatFixed(double v, int width, int prec) {
 
 std::string FormatResult(double v, char decimal) {
     int decimals = 2;
-    if (v != 0 && std::isfinite(v)) {
+    // From 1 up the logarithm would say two decimals too (log10 is 0 at 1 and grows): the
+    // common case is spared it.
+    if (v != 0 && std::isfinite(v) && !(std::fabs(v) >= 1)) {
         const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
         decimals = std::clamp(2 - magnitude, 2, 340);
     }

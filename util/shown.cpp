@@ -41,7 +41,8 @@ std::string MinutesText(double minutes, char decimal) {
 }
 
 std::string CsvField(const std::string& text, char separator) {
-    if (text.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return text;
+    const char special[] = {'"', '\r', '\n', separator};
+    if (text.find_first_of(special, 0, sizeof special) == std::string::npos) return text;
     std::string q = "\"";
     for (char ch : text) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
     return q + "\"";
