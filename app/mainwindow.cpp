@@ -86,8 +86,8 @@ void MainWindow::Say(const std::string& utf8) {
 }
 
 namespace {
-// The tool bar, left to right: the specified buttons with their hints as they stand, then
-// the program's own. A screen reader also hears each one's key.
+// The tool bar, left to right: the row commands, then the plot, the report, leaving a row out
+// and the chromatograms. A screen reader also hears each one's key.
 struct ToolButton {
     TSpeedButton* MainWindow::Parts::*button;
     QPixmap (*picture)();
@@ -154,7 +154,7 @@ void MainWindow::CreateFields() {
     ui_.h2Label = new TLabel(ui_.heightsBox, 16, 85, "H2");
     ui_.c1Result = new TLabel(ui_.heightsBox, 136, 45, Stale());
     ui_.c2Result = new TLabel(ui_.heightsBox, 136, 85, Stale());
-    // Beyond the specified window: each result's expanded uncertainty beside it.
+    // Each result's expanded uncertainty beside it.
     ui_.u1Result = new TLabel(ui_.heightsBox, 188, 45, "");
     ui_.u2Result = new TLabel(ui_.heightsBox, 188, 85, "");
     ui_.u1Result->setAccessibleName("U(C1)");
@@ -287,7 +287,7 @@ std::string MainWindow::LoadStartTable() {
 }
 
 void MainWindow::CreateHeightFields() {
-    // The height fields take the place and size of the hidden design-time fields.
+    // The height fields stand where the two hidden placeholders are, at their size.
     auto heightField = [this](TEdit* place, const char* name) {
         auto* field = new TSedit(this);
         field->setParent(ui_.heightsBox);

@@ -102,8 +102,8 @@ class MainWindow : public TForm {
     struct Parts {
         TToolBar* toolBar = nullptr;
         TPanel* toolBarGap = nullptr;  // the blank before the first button
-        // The specified buttons, then the program's own: the plot, the report, leaving a
-        // row out (Ctrl+E) and the chromatograms (Ctrl+H).
+        // The row commands, then the plot, the report, leaving a row out (Ctrl+E) and the
+        // chromatograms (Ctrl+H).
         TSpeedButton *insertRowButton = nullptr, *deleteRowButton = nullptr,
                      *clearTableButton = nullptr, *plotButton = nullptr, *reportButton = nullptr,
                      *excludeButton = nullptr, *chromButton = nullptr;
@@ -116,8 +116,8 @@ class MainWindow : public TForm {
         TEdit *h1Place = nullptr, *h2Place = nullptr;
         TStatusBar* statusBar = nullptr;
         // The menu: «Файл» with its items and a line before «Выход», «Метод расчета» with the
-        // two methods and a line before «Совет», and «О программе». «Сохранить как…» and
-        // «Новая таблица» follow the specified items of «Файл».
+        // two methods and a line before «Совет», and «О программе». «Файл» ends, after a
+        // line, with «Сохранить как…» and «Новая таблица».
         TMainMenu menu;
         TMenuItem fileMenu{Ansi("Файл")}, loadItem{Ansi("Загрузить")}, saveItem{Ansi("Сохранить")},
             fileSeparator{"-"}, exitItem{Ansi("Выход")}, documentSeparator{"-"},

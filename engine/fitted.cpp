@@ -27,16 +27,16 @@ CalibLines FittedCalibration::Lines() const {
 
 FittedCalibration FitCalibration(const CalibTable& table) {
     FittedCalibration f;
-    // The engine's own class reads and sorts the points, so the order of equal ratios is the
-    // one the calculation has always had.
+    // The engine's own class reads and sorts the points: one reading and one order of equal
+    // ratios for every reader.
     ukmas t;
     try {
         t.LoadCalib(table);
         if (t.Count < 2) {
             f.status = CalibStatus::TooFew;
         } else {
-            // Both lines are fitted, as the calculation always fitted them, before either
-            // refuses.
+            // Both lines are fitted before either refuses: a floating-point fault in the second
+            // is reported even when the first has no line.
             const bool first = t.FitLine(0);
             const bool second = t.FitLine(1);
             f.status = first && second ? CalibStatus::Ok : CalibStatus::Singular;

@@ -90,7 +90,7 @@ void CalibXY(const CalibPoint& p, int component, double& x, double& y);
 
 // The line through a segment's two points for one component, anchored at the first of them
 // when firstAnchors (as SegmentFor says), else at the second. A segment of two equal ratios
-// divides by zero, as the calculation always has.
+// divides by zero, which the floating-point check turns into the command's error.
 void SegmentCoefficients(const CalibPoint& lower, const CalibPoint& upper, bool firstAnchors,
                          int component, double& slope, double& intercept);
 
