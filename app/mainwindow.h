@@ -156,6 +156,7 @@ class MainWindow : public TForm {
     void RefreshPlot();   // redraws the plot, once, when the event loop comes round
     void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
     void Say(const std::string& utf8);  // the status bar's message
+    static const AnsiString& Stale();   // a result label's text while it stands for nothing
 
     // The heights from a chromatogram into the fields, as values, and calculated.
     void TakeChromHeights(const ChromModel::Sent& heights);

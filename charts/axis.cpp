@@ -38,7 +38,7 @@ std::pair<double, int> NiceStep(double span, int count) {
 void SetRoundAxis(QValueAxis* axis, double from, double to, int ticks, bool quarters) {
     if (!(to > from)) return;
     const double step = quarters ? NiceStep(to - from, ticks).first : RoundStep(to - from, ticks);
-    SetAxis(axis, from, to, step, std::ceil(from / step - 1e-9) * step, DecimalsOf(step));
+    SetAxis(axis, from, to, step, 0, DecimalsOf(step));
 }
 
 void SetAxis(QValueAxis* axis, double from, double to, double step, double anchor, int decimals) {

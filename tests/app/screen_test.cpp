@@ -106,7 +106,7 @@ TEST(Screen, TheBoxesArePaintedOnTheScreen) {
     QTemporaryDir work;
     QDir::setCurrent(work.path());
     MainWindow* form = nullptr;
-    Application->CreateForm(form);
+    Application->CreateForm(form, std::string(), work.path() + "/.recovery");
     form->show();
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
