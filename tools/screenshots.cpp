@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     QDir::setCurrent(work.path());
     MainWindow* form = nullptr;
-    Application->CreateForm(form);
+    Application->CreateForm(form, std::string(), work.path() + "/.recovery");
     form->show();
     QApplication::processEvents();
     Save(form, "main-first-start.png");
