@@ -83,6 +83,12 @@ const AnsiString& MainWindow::Stale() {
 
 void MainWindow::Say(const std::string& utf8) {
     ui_.statusBar->SetPanelText(0, Ansi(StatusText(utf8)));
+    // A message longer than the bar gets the lines it needs: the window grows below the bar
+    // for it, and shrinks back to its own size with a short one.
+    const int height = ui_.statusBar->WholeHeight(4);
+    if (height == ui_.statusBar->height()) return;
+    ui_.statusBar->SetHeight(height);
+    SetClientSize(kClientWidth, kStatusTop + height);
 }
 
 std::string MainWindow::LoadStartTable() {
@@ -138,7 +144,7 @@ CalibTable MainWindow::TableAsTyped() const {
     if (grid_->Editor->isVisible() && grid_->Row() >= 1 && grid_->Row() <= kDataRows &&
         grid_->Col() >= 0 && grid_->Col() < 4)
         t.rows[static_cast<std::size_t>(grid_->Row() - 1)][static_cast<std::size_t>(grid_->Col())] =
-            grid_->Editor->Text().str();
+            grid_->EditorTextAsStored();
     return t;
 }
 
@@ -209,8 +215,15 @@ void MainWindow::Calculate() {
     Calculation c = CalculateSample(fitted, model ? &*model : nullptr, HeightsGiven(), straight_);
     const CalcOutcome& r = c.result;
     std::string said = r.ok ? r.note : r.refusal;
+    auto add = [&said](const std::string& more) {
+        if (!more.empty()) said += (said.empty() ? "" : " ") + more;
+    };
     // Fitted heights bring their own uncertainty into U.
-    if (r.ok && c.u.heights) said += (said.empty() ? "" : " ") + std::string(kWithHeightsNote);
+    if (r.ok && c.u.heights) add(kWithHeightsNote);
+    // What of a typed height was not read is said, not dropped without a word.
+    const TSedit* fields[2] = {h1Edit_, h2Edit_};
+    for (int k = 0; k < 2; ++k)
+        if (!sent_[k]) add(TypedHeightNote(k, fields[k]->Text().c_str()));
     Say(said);
     if (!r.ok) return ShowUncertainty({});
     ShowUncertainty(c.u, r.c1, r.c2);
@@ -473,20 +486,21 @@ void MainWindow::FormClose(TCloseAction& action) {
 // ---- the calibration plot ----
 
 void MainWindow::ShowPlot() {
-    const bool opened = !plot_;
-    if (opened) {
+    if (!plot_) {
         plot_ = new PlotWindow(this);
         plot_->OnToggleRow = [this](int row) { Guarded([this, row] { ToggleExcluded(row); }); };
     }
     DrawPlot();
+    const bool shown = plot_->isVisible();
     plot_->show();
-    // Placed once shown, when the window manager's frame around it is known.
-    if (opened) plot_->PlaceBy(this);
+    // Placed once shown, when the window manager's frame around it is known; shown again, it
+    // keeps its place unless that now covers this window.
+    if (!shown) plot_->PlaceBy(this);
     plot_->raise();
 }
 
 void MainWindow::PlaceChromatogramWindow() {
-    PlaceWindowBeside(chrom_, this, chrom_->minimumSizeHint().width());
+    PlaceShownWindowBeside(chrom_, this, chrom_->minimumSizeHint().width());
 }
 
 void MainWindow::DrawPlot() {

@@ -157,6 +157,7 @@ class MainWindow : public TForm {
     void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
     void Say(const std::string& utf8);  // the status bar's message
     static const AnsiString& Stale();   // a result label's text while it stands for nothing
+    static constexpr int kClientWidth = 334, kStatusTop = 276, kStatusHeight = 19;
 
     // The heights from a chromatogram into the fields, as values, and calculated.
     void TakeChromHeights(const ChromModel::Sent& heights);

@@ -42,7 +42,7 @@ const ToolButton kButtons[] = {
 }  // namespace
 
 void MainWindow::BuildLayout() {
-    SetClientSize(334, 295);
+    SetClientSize(kClientWidth, kStatusTop + kStatusHeight);
     SetBorder(bsSingle, biSystemMenu | biMinimize);
     SetColor(clBtnFace);
     SetCaption(Ansi("Вирдан"));
@@ -56,7 +56,7 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::CreateToolBar() {
-    ui_.toolBar = new TToolBar(Client(), 334, 29);
+    ui_.toolBar = new TToolBar(Client(), kClientWidth, 29);
     ui_.toolBarGap = new TPanel(ui_.toolBar, 0, 2, 12, 22);
     ui_.toolBarGap->BevelOuter = bvNone;
     int left = 12;
@@ -80,9 +80,10 @@ void MainWindow::CreateFields() {
     ui_.h2Label = new TLabel(ui_.heightsBox, 16, 85, "H2");
     ui_.c1Result = new TLabel(ui_.heightsBox, 136, 45, Stale());
     ui_.c2Result = new TLabel(ui_.heightsBox, 136, 85, Stale());
-    // Each result's expanded uncertainty beside it.
-    ui_.u1Result = new TLabel(ui_.heightsBox, 188, 45, "");
-    ui_.u2Result = new TLabel(ui_.heightsBox, 188, 85, "");
+    // Each result's expanded uncertainty on a line of its own under it, so that neither runs
+    // into the other.
+    ui_.u1Result = new TLabel(ui_.heightsBox, 136, 61, "");
+    ui_.u2Result = new TLabel(ui_.heightsBox, 136, 101, "");
     ui_.u1Result->setAccessibleName("U(C1)");
     ui_.u2Result->setAccessibleName("U(C2)");
     ui_.calculateButton = new TButton(ui_.heightsBox, 240, 56, 65, 25, Ansi("Расчет"));
@@ -93,7 +94,7 @@ void MainWindow::CreateFields() {
     ui_.h2Place = new TEdit(ui_.heightsBox);
     ui_.h2Place->setGeometry(40, 80, 89, 21);
     ui_.h2Place->hide();
-    ui_.statusBar = new TStatusBar(c, 0, 276, 334, 19);
+    ui_.statusBar = new TStatusBar(c, 0, kStatusTop, kClientWidth, kStatusHeight);
 }
 
 void MainWindow::CreateMenu() {

@@ -25,13 +25,6 @@ bool ChromModel::Load(int index) {
     current_ = index;
     selection_.reset();
     tableRatio_ = read_.ok ? TableToSignalRatio(read_.chrom) : NAN;
-    if (read_.ok) {
-        const auto& peaks = read_.chrom.peaks;
-        // A file without heights in its table has only its signal to give.
-        if (std::none_of(peaks.begin(), peaks.end(), [](const ChromPeak& p) { return p.height; }))
-            for (HeightSource& s : source_)
-                if (s == HeightSource::Table) s = HeightSource::Signal;
-    }
     Measure();
     return read_.ok;
 }
@@ -107,8 +100,19 @@ void ChromModel::SelectRange(double from, double to) {
 void ChromModel::Measure() {
     Measured m;
     if (current_ >= 0 && !read_.ok) m.notes << Q(read_.message);
-    if (read_.ok && read_.chrom.peaks.empty())
+    // A run without heights in its table has only its signal to give: for this run alone, the
+    // sources the user chose stay as they are for the next.
+    HeightSource used[2] = {source_[0], source_[1]};
+    const auto& peaks = read_.chrom.peaks;
+    const bool noHeights = read_.ok && std::none_of(peaks.begin(), peaks.end(),
+                                                    [](const ChromPeak& p) { return p.height; });
+    if (noHeights)
+        for (HeightSource& s : used)
+            if (s == HeightSource::Table) s = HeightSource::Signal;
+    if (read_.ok && peaks.empty())
         m.notes << "В файле нет таблицы пиков: высоты берутся по сигналу.";
+    else if (noHeights && (source_[0] == HeightSource::Table || source_[1] == HeightSource::Table))
+        m.notes << "В таблице пиков файла нет высот: для него высоты берутся по сигналу.";
     if (read_.ok && TableInOtherUnit(tableRatio_)) {
         const bool larger = tableRatio_ > 1;
         const double times = larger ? tableRatio_ : 1 / tableRatio_;
@@ -123,14 +127,14 @@ void ChromModel::Measure() {
     const bool both = hasWindow_[0] && hasWindow_[1] && read_.ok;
     PairHeights pair;
     if (both) {
-        pair = MeasurePair(read_.chrom, window_, source_);
+        pair = MeasurePair(read_.chrom, window_, used);
         if (!pair.pairNote.empty()) m.notes << Q(pair.pairNote);
         m.fit = pair.fit;
     }
     for (int k = 0; k < 2; ++k) {
         m.window[k] = both ? pair.window[k] : window_[k];
         if (!hasWindow_[k] || !read_.ok) continue;
-        m.h[k] = both ? pair.h[k] : MeasureHeight(read_.chrom, m.window[k], source_[k]);
+        m.h[k] = both ? pair.h[k] : MeasureHeight(read_.chrom, m.window[k], used[k]);
         if (!m.h[k].message.empty()) m.notes << Q(WindowNote(k, m.h[k].message));
     }
     measured_ = m;

@@ -1,6 +1,8 @@
 #include "placement.h"
 
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -30,6 +32,22 @@ QRect PlaceBeside(QRect& main, const QSize& size, const QRect& available, int mi
     r.moveLeft(std::max(available.left(), std::min(r.left(), available.right() + 1 - r.width())));
     r.moveTop(std::max(available.top(), std::min(r.top(), available.bottom() + 1 - r.height())));
     return r;
+}
+
+bool RememberedPlaceStands(const QRect& frame, const QRect& mainFrame, const QRect& available) {
+    return available.contains(frame) && !frame.intersects(mainFrame);
+}
+
+void PlaceShownWindowBeside(QWidget* window, QWidget* main, int minWidth) {
+    PlaceWindowBeside(window, main, minWidth);
+    // The frame is the window manager's, known a moment after the window is mapped.
+    QTimer::singleShot(150, window, [window, main = QPointer<QWidget>(main), minWidth] {
+        if (!main || !window->isVisible()) return;
+        const QScreen* screen = main->screen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        if (!RememberedPlaceStands(window->frameGeometry(), main->frameGeometry(), available))
+            PlaceWindowBeside(window, main, minWidth);
+    });
 }
 
 void PlaceWindowBeside(QWidget* window, QWidget* main, int minWidth) {

@@ -40,7 +40,7 @@ PlotWindow::PlotWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     CreateCheckTable(layout);
     // Size and place are remembered apart from the program's settings file.
     hadGeometry_ = restoreGeometry(QSettings("virdan", "plot").value("geometry").toByteArray());
-    if (!hadGeometry_) resize(760, 860);
+    if (!hadGeometry_) resize(760, 860);  // bounded by the screen when it is placed
     // Escape closes it, as it closes the chromatogram window.
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
                      &QWidget::close);
@@ -117,9 +117,13 @@ void PlotWindow::PlaceBy(QWidget* main) {
     const QScreen* screen = main->screen();
     if (!screen) return;
     const QRect available = screen->availableGeometry();
-    // A place remembered from an earlier run stands while it is on this screen.
-    if (hadGeometry_ && available.contains(frameGeometry())) return;
-    PlaceWindowBeside(this, main);
+    // A place it had (remembered from an earlier run, or where it was before it was closed)
+    // stands while it is on this screen and leaves the main window's results in sight.
+    if ((hadGeometry_ || placed_) &&
+        RememberedPlaceStands(frameGeometry(), main->frameGeometry(), available))
+        return;
+    PlaceShownWindowBeside(this, main);
+    placed_ = true;
 }
 
 PlotWindow::~PlotWindow() {

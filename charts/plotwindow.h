@@ -41,7 +41,8 @@ class PlotWindow : public QWidget {
     };
     const std::array<Chart, 2>& Charts() const { return charts_; }
     const PlotData& Shown() const { return shown_; }  // what Show was last given
-    // Beside the main window's frame, inside its screen's available area.
+    // Beside the main window's frame, inside its screen's available area, unless the place
+    // it has already is such a place.
     void PlaceBy(QWidget* main);
 
     // A calibration point near a place in the window, in pixels, from either chart: its row
@@ -63,6 +64,7 @@ class PlotWindow : public QWidget {
     std::array<Chart, 2> charts_;
     PlotData shown_;
     bool hadGeometry_ = false;                 // a size and place from an earlier run
+    bool placed_ = false;                      // placed beside the main window once
     std::array<QScatterSeries*, 2> ringed_{};  // the point of the row selected in the table
     void RingSelected();
 };

@@ -23,6 +23,9 @@ int RunCalc(const CommandLine& cl, const Table& table, const ReportWriter& repor
         return 1;
     }
     const CalcOutcome& r = c.result;
+    for (int k = 0; k < 2; ++k)
+        if (const std::string note = TypedHeightNote(k, (k ? h2 : h1).c_str()); !note.empty())
+            Say(err, note);
     if (!r.ok) {
         Say(err, r.refusal);
         return 1;

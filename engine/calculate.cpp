@@ -61,6 +61,24 @@ double TypedHeight(const char* text) {
     return ReadNumber(t);
 }
 
+std::string TypedHeightNote(int k, const char* text) {
+    char t[21];
+    CopyN(t, text, 20);
+    ReplChar(t, ',', '.');
+    const char* end = t;
+    ReadNumber(t, &end);
+    const auto trimmed = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    const std::size_t used = static_cast<std::size_t>(end - t);
+    const std::string whole = text, read = trimmed(whole.substr(0, used)),
+                      left = trimmed(whole.substr(used));
+    if (used == 0 || read.empty() || left.empty()) return {};
+    return "H" + std::to_string(k + 1) + ": прочитано " + read + ", «" + left + "» не учтено.";
+}
+
 CalcOutcome Solve(const FittedCalibration& calib, const char* h1Text, const char* h2Text,
                   bool straight) {
     if (!calib.Ok()) return Refused(StatusOf(calib.status), calib.message);

@@ -40,6 +40,10 @@ const char* OutsideText();
 
 // A height as typed: at most 20 characters count, a decimal comma read as a point.
 double TypedHeight(const char* text);
+// What of a typed height that reading leaves out, named for the field (k from 0): «H1:
+// прочитано 3.5, «.1» не учтено.» for "3.5.1"; empty when the whole text is the number, or
+// when no number begins it (the calculation refuses that height).
+std::string TypedHeightNote(int k, const char* text);
 
 // One sample against a fitted calibration, the heights as typed. A floating-point error
 // while solving ends it with the platform's exception, as in the window; a calibration

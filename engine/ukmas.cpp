@@ -253,7 +253,6 @@ std::vector<std::pair<double, double>> OtherBrokenSolutions(const CalibLines& li
     const auto same = [](double a, double b) {
         return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), std::fabs(b));
     };
-    const bool nonNegative = c1 >= 0 && c2 >= 0;
     for (const BrokenSolution& x : ConsistentSolutions(lines, h1, h2, n)) {
         if (x.c1 < 0 || x.c2 < 0 || (same(x.c1, c1) && same(x.c2, c2))) continue;
         if (std::any_of(others.begin(), others.end(),
@@ -261,8 +260,8 @@ std::vector<std::pair<double, double>> OtherBrokenSolutions(const CalibLines& li
             continue;
         others.emplace_back(x.c1, x.c2);
     }
-    // Only a second answer of the same standing is a doubt: a negative one given alone is not.
-    if (!nonNegative && others.size() < 2) others.clear();
+    // Whatever the answer reached, every physical answer besides it is named: a negative
+    // answer given alone would hide the one that is.
     return others;
 }
 

@@ -259,13 +259,23 @@ void TGrid::AutoPut() {
 
 void TGrid::KeyPress(char& key) {
     const char letter = Col() < static_cast<int>(std::strlen(EdCodes)) ? EdCodes[Col()] : 0;
-    if (CellMode != 1 || key != 13 || letter == 'n') return;
+    if (CellMode != 1 || letter == 'n') return;
+    const char* allowed = letter == 'd' ? "0123456789,.e-+" : " ";
+    // A character the cell takes starts its editing, as in a spreadsheet: the cell's text is
+    // replaced by what is typed, and Escape still gives the old one back.
+    const bool typed =
+        static_cast<unsigned char>(key) >= 32 && key != 127 && FilterLets(allowed, key);
+    if (key != 13 && !typed) return;
     Editor->GridWnd = Handle();
-    Editor->Init(letter == 'd' ? "0123456789,.e-+" : " ");
+    Editor->Init(allowed);
     TRect r = CellRect(Col(), Row());
     Editor->setGeometry(r.Left, r.Top, r.Width(), r.Height());
     Editor->show();
     Editor->setFocus(Qt::OtherFocusReason);
+    if (typed) {
+        Editor->SetText(AnsiString(std::string(1, key)));
+        return;
+    }
     char* text = NewText(512);
     GetCell(Col(), Row(), text);
     Editor->SetText(text);
@@ -308,11 +318,18 @@ void TGrid::ActPolosa1(TMessage&) {
     HasFocus = 0;
 }
 
-void TGrid::MessEdit(TMessage&) {
+std::string TGrid::EditorTextAsStored() const {
     char* text = NewText(512);
     CopyN(text, Editor->Text().c_str(), 512);
     ReplChar(text, '.', ',');
-    PutCell(Col(), Row(), text);
+    std::string stored = text;
+    std::free(text);
+    return stored;
+}
+
+void TGrid::MessEdit(TMessage&) {
+    const std::string text = EditorTextAsStored();
+    PutCell(Col(), Row(), text.c_str());
     CellsChanged(Row(), Col());
     if (EditAcross == 1) {
         if (Col() + 1 == ColCount()) {
@@ -328,7 +345,6 @@ void TGrid::MessEdit(TMessage&) {
     }
     AutoPut();
     setFocus(Qt::OtherFocusReason);
-    std::free(text);
 }
 
 // ---- rows ----

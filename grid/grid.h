@@ -108,6 +108,9 @@ class TGrid : public TDrawGrid, public GridTexts {
     bool Excluded(int row) const;
     // False, and nothing marked, when the row is not complete.
     bool SetExcluded(int row, bool out);
+    // The editor's text as a commit stores it: cut to the cell store's length, a decimal point
+    // made a comma.
+    std::string EditorTextAsStored() const;
     // What a screen reader reads: the cell's text without the blanks of a cleared one.
     QString AccessibleText(int col, int row) override;
     bool AccessibleLeftOut(int row) const override { return Excluded(row); }

@@ -1,11 +1,14 @@
 #include "stdctrls.h"
 
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <algorithm>
 
 #include "qtext.h"
 
@@ -57,6 +60,15 @@ AnsiString TEdit::Text() const {
 }
 void TEdit::SetText(const AnsiString& t) {
     setText(ToQ(t));
+}
+
+void TEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        e->accept();
+        return;
+    }
+    TWinControl<QLineEdit>::keyPressEvent(e);
 }
 
 void TEdit::mousePressEvent(QMouseEvent* e) {
@@ -172,15 +184,33 @@ void TSpeedButton::SetHint(const AnsiString& hint) {
 }
 
 TStatusBar::TStatusBar(QWidget* parent, int left, int top, int width, int height)
-    : QFrame(parent), panel_(new QLabel(this)) {
+    : QFrame(parent), panel_(new QLabel(this)), lineHeight_(height) {
     setGeometry(left, top, width, height);
     panel_->setGeometry(2, 2, width - 4, height - 3);
     panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel_->setIndent(2);
+    panel_->setWordWrap(true);
 }
 
 void TStatusBar::SetPanelText(int index, const AnsiString& text) {
-    if (index == 0) panel_->setText(ToQ(text));
+    if (index != 0) return;
+    panel_->setText(ToQ(text));
+    panel_->setToolTip(panel_->text().trimmed());
+}
+
+int TStatusBar::WholeHeight(int maxLines) const {
+    const QFontMetrics fm(panel_->font());
+    const int inner = panel_->contentsRect().width() - 2 * panel_->indent();
+    const int needed =
+        fm.boundingRect(QRect(0, 0, std::max(1, inner), 10000), Qt::TextWordWrap, panel_->text())
+            .height();
+    const int lines = std::clamp((needed + fm.lineSpacing() - 1) / fm.lineSpacing(), 1, maxLines);
+    return lines <= 1 ? lineHeight_ : lineHeight_ + (lines - 1) * fm.lineSpacing();
+}
+
+void TStatusBar::SetHeight(int height) {
+    resize(width(), height);
+    panel_->resize(width() - 4, height - 3);
 }
 
 AnsiString TStatusBar::PanelText(int index) const {

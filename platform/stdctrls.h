@@ -38,6 +38,9 @@ class TEdit : public TWinControl<QLineEdit> {
   protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Select all (Ctrl+A) is a command, not a typed character: it acts before a field's
+    // filter of the characters typed.
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     bool pressed_ = false;
@@ -99,9 +102,14 @@ class TStatusBar : public QFrame {
     TStatusBar(QWidget* parent, int left, int top, int width, int height);
     void SetPanelText(int index, const AnsiString& text);
     AnsiString PanelText(int index) const;
+    // The bar's height that shows its text whole, wrapped at words, in at most maxLines lines
+    // (and never less than the height it was made with); the text's tooltip says it all.
+    int WholeHeight(int maxLines) const;
+    void SetHeight(int height);
 
   private:
     QLabel* panel_;
+    int lineHeight_;
 };
 
 class TImage : public QLabel {

@@ -68,9 +68,9 @@ TEST(Calculate, EveryRefusalKeepsTheResults) {
         EXPECT_EQ(app.L3(), "= 2.00");
         EXPECT_EQ(app.L4(), "= 3.00");
     }
-    app.Heights("26e", "17");  // a trailing e without digits is ignored
+    app.Heights("26e", "17");  // a trailing e without digits is not read, and that is said
     app.Calculate();
-    EXPECT_EQ(app.Status(), "");
+    EXPECT_EQ(app.Status(), "  H1: прочитано 26, «e» не учтено.");
     EXPECT_EQ(app.L3(), "= 2.00");
 }
 

@@ -101,7 +101,8 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     QTest::mouseClick(w->Ui().next, Qt::LeftButton);
     Settle();
     EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — b.cdf");
-    EXPECT_EQ(w->Ui().sourceBox[0]->currentText().toStdString(), "по сигналу");
+    // The boxes keep the user's choice; this run alone gives its heights from the signal.
+    EXPECT_EQ(w->Ui().sourceBox[0]->currentText().toStdString(), "из таблицы пиков");
     EXPECT_TRUE(w->Ui().status->text().startsWith("В файле нет таблицы пиков"))
         << w->Ui().status->text().toStdString();
     // The signal's baseline is drawn at the window's edges: windows dragged wide enough to
@@ -143,8 +144,10 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     ASSERT_TRUE(app.form->Chrom());
     EXPECT_TRUE(app.form->Chrom()->Model().HasWindow(0) && app.form->Chrom()->Model().HasWindow(1));
     EXPECT_NEAR(app.form->Chrom()->Model().Window(0).centre, 2.0, 0.005);
-    // And the source last used with them: the signal, as b.cdf had no table.
-    EXPECT_EQ(app.form->Chrom()->Model().Source(0), HeightSource::Signal);
+    // And the source the user chose with them: b.cdf, without a table, changed it for itself
+    // alone.
+    EXPECT_EQ(app.form->Chrom()->Model().Source(0), HeightSource::Table);
+    EXPECT_EQ(app.form->Chrom()->Model().Heights().h[0].source, HeightSource::Table);
 }
 
 // A file that is no chromatogram: its message, and nothing in the fields or the table.

@@ -370,10 +370,12 @@ TEST(Soak, RandomUserActions) {
                 answerNext(0);
                 app.form->close();
                 break;
-            case 13:
+            case 13:  // keys into the table: a number's character starts an edit, cancelled here
                 app.form->Grid()->setFocus();
                 Press(app.form->Grid(), Qt::Key_V, Qt::ControlModifier);
                 TypeText(app.form->Grid(), randomText(3));
+                if (app.form->Grid()->Editor->isVisible())
+                    Press(app.form->Grid()->Editor, Qt::Key_Escape);
                 break;
             case 14: {  // leave the current row out, or take it back: the key or the button
                 std::vector<int> complete;

@@ -61,12 +61,17 @@ TEST(ChromModel, FilesWindowsSourcesAndAFileThatCannotBeRead) {
     EXPECT_EQ(m.Source(0), HeightSource::Table);
     EXPECT_TRUE(m.Origin().isEmpty());
 
-    // Without a peak table the heights come from the signal, the windows unchanged.
+    // Without a peak table the heights come from the signal, for that run alone: the windows
+    // and the sources the user chose stay for the next, which has its table again.
     ASSERT_TRUE(m.Load(2));
-    EXPECT_EQ(m.Source(0), HeightSource::Signal);
-    EXPECT_EQ(m.Source(1), HeightSource::Signal);
+    EXPECT_EQ(m.Source(0), HeightSource::Table);
+    EXPECT_EQ(m.Source(1), HeightSource::Table);
+    EXPECT_EQ(m.Heights().h[0].source, HeightSource::Signal);
     EXPECT_EQ(m.Heights().notes.value(0), "В файле нет таблицы пиков: высоты берутся по сигналу.");
     EXPECT_NEAR(m.Window(0).centre, 2.0, 1e-12);
+    ASSERT_TRUE(m.Load(0));
+    EXPECT_EQ(m.Heights().h[0].source, HeightSource::Table);
+    EXPECT_EQ(m.Heights().h[0].height, 1040);
 
     // The windows, and the sources once chosen, come back for the same calibration only.
     m.SetSource(1, HeightSource::Signal);
