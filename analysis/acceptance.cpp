@@ -119,7 +119,7 @@ std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
                    "не меньше ее самой.";
         case FitFault::PoorDescription:
             // With as many components as a region takes, the region is named.
-            return "подгонка не описывает сигнал: остаток " + ResidualText(v.value) + " шума" +
+            return "подгонка не описывает сигнал: остаток " + ResidualText(v.value, ',') + " шума" +
                    (v.runs ? ", его знаки идут сериями" : "") +
                    (v.count > 0 ? "; " + Region(v) + "уже " + n + " пиков, больше подгонка не берет"
                                 : "") +

@@ -214,7 +214,8 @@ void MainWindow::Calculate() {
     if (fitted.Ok()) model.emplace(fitted);
     Calculation c = CalculateSample(fitted, model ? &*model : nullptr, HeightsGiven(), straight_);
     const CalcOutcome& r = c.result;
-    std::string said = r.ok ? r.note : r.refusal;
+    // The window's numbers have the decimal point, as its results do.
+    std::string said = r.ok ? r.Note('.') : r.refusal;
     auto add = [&said](const std::string& more) {
         if (!more.empty()) said += (said.empty() ? "" : " ") + more;
     };
@@ -230,7 +231,7 @@ void MainWindow::Calculate() {
     ui_.c1Result->SetCaption(AnsiString("= ") + ResultText(r.c1));
     ui_.c2Result->SetCaption(AnsiString("= ") + ResultText(r.c2));
     last_.valid = true;
-    last_.status = Q(r.note);
+    last_.status = Q(r.Note(','));  // for the record, in the record's decimal comma
     last_.calc = std::move(c);
     last_.h1 = ToQ(h1Edit_->Text()).trimmed();
     last_.h2 = ToQ(h2Edit_->Text()).trimmed();

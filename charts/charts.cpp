@@ -95,11 +95,11 @@ CalibrationChart MakeChart(int k) {
 namespace {
 // The worst point and the sample marked, the model in use drawn solid, and the legend's
 // entries for what is shown.
-void ShowMarks(CalibrationChart& c, const PlotData& d, const ComponentPlot& p, bool decimalComma) {
+void ShowMarks(CalibrationChart& c, const PlotData& d, const ComponentPlot& p) {
     if (p.worst >= 0) {
         const PlotPoint& w = p.points[static_cast<std::size_t>(p.worst)];
         c.worst->replace({{w.x, w.y}});
-        const std::string deviation = DeviationText(p.worstDeviation, decimalComma ? ',' : '.');
+        const std::string deviation = DeviationText(p.worstDeviation, ',');
         c.worst->setName("Наибольшее отклонение: " + QString::fromStdString(deviation) + " %");
     }
     c.sample->setVisible(p.hasSample);
@@ -119,11 +119,11 @@ void ShowMarks(CalibrationChart& c, const PlotData& d, const ComponentPlot& p, b
 }
 }  // namespace
 
-void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma) {
-    if (decimalComma) {
-        c.chart->setLocale(QLocale(QLocale::Russian));
-        c.chart->setLocalizeNumbers(true);
-    }
+void ShowChart(CalibrationChart& c, const PlotData& d, int k) {
+    // The decimal comma, on the plot window as on the page: every number of the plot, its
+    // check table's too, has one mark.
+    c.chart->setLocale(QLocale(QLocale::Russian));
+    c.chart->setLocalizeNumbers(true);
     const ComponentPlot& p = d.component[static_cast<std::size_t>(k)];
     const bool drawable = d.message.empty();
     c.chart->setTitle(drawable ? kTitle[k] : Q(d.message));
@@ -169,5 +169,5 @@ void ShowChart(CalibrationChart& c, const PlotData& d, int k, bool decimalComma)
     Fit(c.y, ylo, yhi);
     c.rangeLow->replace({{p.rangeMin, c.y->min()}, {p.rangeMax, c.y->min()}});
     c.rangeHigh->replace({{p.rangeMin, c.y->max()}, {p.rangeMax, c.y->max()}});
-    ShowMarks(c, d, p, decimalComma);
+    ShowMarks(c, d, p);
 }

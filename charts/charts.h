@@ -23,6 +23,6 @@ struct CalibrationChart {
 // One component's chart (0 the first, 1 the second) with its series and axes, empty. The
 // caller owns the chart.
 CalibrationChart MakeChart(int component);
-// Draws what the data says for that component, or the data's message as the title; numbers
-// with the decimal comma for the record.
-void ShowChart(CalibrationChart& c, const PlotData& d, int component, bool decimalComma = false);
+// Draws what the data says for that component, or the data's message as the title; every
+// number with the decimal comma.
+void ShowChart(CalibrationChart& c, const PlotData& d, int component);

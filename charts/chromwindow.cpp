@@ -545,7 +545,7 @@ void ChromWindow::ShowHeights() {
             value = Q(ValueWithUncertainty(h.height, h.u, ','));
             how += "; по сигналу " +
                    (std::isfinite(h.signalHeight) ? Q(HeightText(h.signalHeight, ',')) : "—") +
-                   "; остаток " + Q(ResidualText(h.quality)) + " шума";
+                   "; остаток " + Q(ResidualText(h.quality, ',')) + " шума";
         }
         ui_.heightLabel[k]->setText(
             QString("%1 = %2 (%3), %4–%5 мин")

@@ -21,7 +21,7 @@ bool Through(const FittedCalibration& calib, bool straight, const double v[4], d
             return false;
         }
         c[0] = r.c1, c[1] = r.c2;
-        if (!r.others.empty()) doubt = SeveralAnswersText(r.c1, r.c2, r.others);
+        if (!r.others.empty()) doubt = SeveralAnswersText(r.c1, r.c2, r.others, ',');
         return true;
     } catch (const EMathError& e) {
         why = e.Message.str();
@@ -88,8 +88,8 @@ CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibrati
 }
 
 std::vector<std::string> CheckHeadings() {
-    return {"№",       "C1",     "C2",     "C1 обр.", "C2 обр.", "Откл. 1",
-            "Откл. 2", "C1 без", "C2 без", "Откл. 1", "Откл. 2"};
+    return {"№",          "C1",     "C2",     "C1 обр.",        "C2 обр.",       "Откл. 1, %",
+            "Откл. 2, %", "C1 без", "C2 без", "Откл. 1 без, %", "Откл. 2 без, %"};
 }
 
 std::vector<std::string> CheckRowTexts(const CheckedRow& r, char decimal) {

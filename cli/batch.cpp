@@ -307,7 +307,8 @@ void AppendCalculated(std::string& out, const std::vector<Field>& fields, const 
     try {
         r = SolveHeights(rules.calib, HeightOf(fields, style.h1), HeightOf(fields, style.h2),
                          rules.straight);
-        const std::string& said = r.ok ? r.note : r.refusal;
+        // The row's message in the row's decimal style.
+        const std::string said = r.ok ? r.Note(style.decimal) : r.refusal;
         if (!said.empty()) message = Encoded(said, rules.utf8);
     } catch (const EMathError& e) {
         r.ok = false;

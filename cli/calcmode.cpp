@@ -38,7 +38,7 @@ int RunCalc(const CommandLine& cl, const Table& table, const ReportWriter& repor
     }
     Say(out, "C1 = " + ResultText(r.c1) + plus1);
     Say(out, "C2 = " + ResultText(r.c2) + plus2);
-    if (!r.note.empty()) Say(err, r.note);
+    if (const std::string note = r.Note('.'); !note.empty()) Say(err, note);
     if (!cl.report.isEmpty() && !(report && report(cl, table.rows, table.fitted, c, table.path))) {
         Say(err, "Не удалось записать отчет: " + Local(cl.report));
         return 2;

@@ -98,7 +98,7 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
             std::string said;
             try {
                 c = CalculateSample(calib, unc.model, heights, straight, unc.replicates);
-                said = c.result.ok ? c.result.note : c.result.refusal;
+                said = c.result.ok ? c.result.Note(',') : c.result.refusal;
             } catch (const EMathError& e) {
                 c.result.ok = false;
                 said = e.Message.str();  // the platform's own text, UTF-8

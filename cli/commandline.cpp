@@ -107,7 +107,7 @@ constexpr OptionSpec kSpecs[] = {
     {Opt::Sample, nullptr, "sample", "Название образца для отчета.", "образец",
      "[--sample образец]", Opt::Report},
     {Opt::Uncertainty, nullptr, "uncertainty",
-     "Добавить к результатам расширенную неопределенность (95\u00a0%): \" ±\u00a0U\" к "
+     "Добавить к результатам расширенную неопределенность (95%): \" ±\u00a0U\" к "
      "строкам --calc, столбцы U(C1) и U(C2) к строкам --batch.",
      nullptr, "[--uncertainty]"},
     {Opt::Replicates, nullptr, "replicates",
@@ -120,7 +120,7 @@ constexpr OptionSpec kSpecs[] = {
      "T1,T2"},
     {Opt::Window, nullptr, "window",
      "Полуширина окна пика в минутах. По умолчанию окно идет от впадины перед пиком до "
-     "впадины после него и не уже 2 % времени удерживания (не меньше 0,05).",
+     "впадины после него и не уже 2% времени удерживания (не меньше 0,05).",
      "W", "[--window W]"},
     {Opt::Source, nullptr, "source",
      "Откуда брать высоты: table (таблица пиков файла), signal (сигнал детектора) или fit "

@@ -25,7 +25,7 @@ int RunHeights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                                  : HeightText(v.height, '.') + word));
     }
     // How well the fit describes the signal, after the heights it gave.
-    if (f.quality > 0) Say(out, "остаток " + ResidualText(f.quality) + " шума");
+    if (f.quality > 0) Say(out, "остаток " + ResidualText(f.quality, '.') + " шума");
     // What a chromatographer reads of the fitted pair, after its heights.
     if (f.fitted) {
         for (int k = 0; k < 2; ++k) Say(out, FiguresText(k, f.peak[k], '.'));

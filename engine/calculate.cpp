@@ -40,13 +40,13 @@ const char* OutsideText() {
 }
 
 std::string SeveralAnswersText(double c1, double c2,
-                               const std::vector<std::pair<double, double>>& others) {
+                               const std::vector<std::pair<double, double>>& others, char decimal) {
     const std::size_t count = others.size() + 1;
     static const char* const kWords[] = {"два решения", "три решения", "четыре решения"};
     std::string text = "Ломаная линия дает ";
     text += count <= 4 ? kWords[count - 2] : std::to_string(count) + " решений";
-    const auto pair = [](double a, double b) {
-        return WithDecimal(ResultText(a), ',') + " / " + WithDecimal(ResultText(b), ',');
+    const auto pair = [decimal](double a, double b) {
+        return WithDecimal(ResultText(a), decimal) + " / " + WithDecimal(ResultText(b), decimal);
     };
     text += ": " + pair(c1, c2);
     for (std::size_t i = 0; i < others.size(); ++i)
@@ -95,13 +95,15 @@ CalcOutcome SolveHeights(const FittedCalibration& calib, double h1, double h2, b
     out.ok = true;
     out.status = CalcStatus::Ok;
     out.outside = SolutionOutside(lines, out.c1, out.c2);
-    if (out.outside) out.note = OutsideText();
     if (!straight) out.others = OtherBrokenSolutions(lines, h1, h2, out.c1, out.c2);
-    if (!out.others.empty()) {
-        const std::string said = SeveralAnswersText(out.c1, out.c2, out.others);
-        out.note += (out.note.empty() ? "" : " ") + said;
-    }
     return out;
+}
+
+std::string CalcOutcome::Note(char decimal) const {
+    std::string note = outside ? OutsideText() : "";
+    if (!others.empty())
+        note += (note.empty() ? "" : " ") + SeveralAnswersText(c1, c2, others, decimal);
+    return note;
 }
 
 CalcOutcome Calculate(const FittedCalibration& calib, const char* h1Text, const char* h2Text,

@@ -27,13 +27,13 @@ struct CalcOutcome {
     // (c1, c2), which stays the one given.
     std::vector<std::pair<double, double>> others;
     // UTF-8, without padding: the out-of-range note when outside, then the answers when the
-    // broken line has several; else empty.
-    std::string note;
+    // broken line has several, with the decimal mark of the surface that says it; else empty.
+    std::string Note(char decimal) const;
 };
 
 // «Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60»: the answer given first.
 std::string SeveralAnswersText(double c1, double c2,
-                               const std::vector<std::pair<double, double>>& others);
+                               const std::vector<std::pair<double, double>>& others, char decimal);
 
 // The note a solution outside the calibrated range carries.
 const char* OutsideText();

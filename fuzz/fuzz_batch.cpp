@@ -85,7 +85,7 @@ void CheckRow(std::string_view inLine, std::string_view added, const BatchStyle&
         const CalcOutcome r =
             SolveHeights(Fitted(), Height(fields, style.h1), Height(fields, style.h2), straight);
         if (r.ok) c1 = Expected(r.c1, style), c2 = Expected(r.c2, style);
-        const std::string& m = r.ok ? r.note : r.refusal;
+        const std::string& m = r.ok ? r.Note(',') : r.refusal;
         message = utf8 || m.empty() ? m : Ansi(m).str();
     } catch (const EMathError& e) {
         message = e.Message.str();

@@ -333,7 +333,7 @@ class Page {
             CalibrationChart chart = MakeChart(k);
             graphics.addItem(chart.chart);  // the scene owns it from here
             ChartFonts(chart, 8.5 * point / scale);
-            ShowChart(chart, r.plot, k, true);
+            ShowChart(chart, r.plot, k);
             chart.chart->resize(scene);
             const QRectF target(area_.left(), y_ + k * (h + 4 * mm_), area_.width(), h);
             graphics.render(&p_, target, chart.chart->geometry(), Qt::KeepAspectRatio);
@@ -341,11 +341,24 @@ class Page {
     }
 
   private:
+    // A line of text inside the margins: wrapped at blanks onto the lines it needs, the
+    // following ones indented as its first.
     void Line(const QFont& f, const QString& text, double indent = 0) {
         p_.setFont(f);
         const QFontMetricsF fm(f, p_.device());
-        p_.drawText(QPointF(area_.left() + indent, y_ + fm.ascent()), text);
-        y_ += fm.height() * 1.25;
+        const double width = area_.width() - indent;
+        QString line;
+        const auto put = [&] {
+            p_.drawText(QPointF(area_.left() + indent, y_ + fm.ascent()), line);
+            y_ += fm.height() * 1.25;
+            line.clear();
+        };
+        for (const QString& word : text.split(' ')) {
+            const QString longer = line.isEmpty() ? word : line + ' ' + word;
+            if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) put();
+            line = line.isEmpty() ? word : line + ' ' + word;
+        }
+        put();
     }
     void Gap(double millimetres) { y_ += millimetres * mm_; }
 

@@ -9,12 +9,22 @@
 #include "numbers.h"
 #include "shown.h"
 
-std::string PointsText(int n) {
+namespace {
+// The noun that agrees with a number: one, a few (2–4) or many.
+const char* Agreeing(int n, const char* one, const char* few, const char* many) {
     const int last = n % 10, lastTwo = n % 100;
-    const char* noun = (last == 1 && lastTwo != 11)                                 ? "точка"
-                       : (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ? "точки"
-                                                                                    : "точек";
-    return "n = " + std::to_string(n) + " " + noun;
+    return (last == 1 && lastTwo != 11)                                 ? one
+           : (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ? few
+                                                                        : many;
+}
+}  // namespace
+
+std::string PointsText(int n) {
+    return "n = " + std::to_string(n) + " " + Agreeing(n, "точка", "точки", "точек");
+}
+
+std::string InjectionsText(int m) {
+    return "m = " + std::to_string(m) + " " + Agreeing(m, "ввод", "ввода", "вводов") + " пробы";
 }
 
 namespace {
@@ -174,7 +184,7 @@ std::string UncertaintyRecord(const ResultUncertainty& u, bool straight) {
     std::string method = MethodName(straight);
     method.replace(0, method.find(' '), straight ? "прямая" : "ломаная");
     return "± — расширенная неопределенность (95 %): " + method + ", " + PointsText(u.n) +
-           ", t = " + WithDecimal(FormatFixed(u.t, 0, 2), ',') + ", m = " + std::to_string(u.m) +
+           ", t = " + WithDecimal(FormatFixed(u.t, 0, 2), ',') + ", " + InjectionsText(u.m) +
            HeightsPart(u);
 }
 

@@ -74,6 +74,8 @@ class UncertaintyModel {
 
 // "n = 4 точки", with the noun agreeing with the number.
 std::string PointsText(int n);
+// "m = 1 ввод пробы": the injections the heights are means of.
+std::string InjectionsText(int m);
 
 // The heights a calculation is given, as values: each height and its standard uncertainty (a
 // fit's; 0 for a height typed by hand, whose scatter the calibration's own already holds).

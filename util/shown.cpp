@@ -8,8 +8,9 @@
 #include "version.h"
 
 std::string ResultText(double c) {
-    // Two decimals would read a small concentration as zero: three significant digits there.
-    if (c != 0 && std::fabs(c) < 0.1 && std::isfinite(c)) return FormatResult(c);
+    // Two decimals would read a small concentration as zero: three significant digits there,
+    // for what they round to below 0.1 (0.09996 reads 0.10, as its two decimals say).
+    if (c != 0 && std::fabs(c) < 0.09995 && std::isfinite(c)) return FormatResult(c);
     return FormatFixed(c, 4, 2);
 }
 
@@ -68,7 +69,9 @@ std::string HeightText(double h, char decimal) {
     char buf[512];
     char* const last = buf + sizeof buf;
     char* end = buf;
-    const bool ordinary = h == 0 || (std::fabs(h) >= 1e-5 && std::fabs(h) < 1e15);
+    // Small heights are written out as well, to their significant digits: no exponent below
+    // a thousand million millions.
+    const bool ordinary = h == 0 || (std::fabs(h) >= 1e-300 && std::fabs(h) < 1e15);
     const float f = static_cast<float>(h);
     if (std::isfinite(h) && static_cast<double>(f) == h) {
         // A value a file stores as a float (peak tables do) is given whole: the shortest text
@@ -82,6 +85,11 @@ std::string HeightText(double h, char decimal) {
         if (ordinary && std::find(buf, end, 'e') != end) {
             const int digits = 5 - static_cast<int>(std::floor(std::log10(std::fabs(h))));
             end = std::to_chars(buf, last, h, std::chars_format::fixed, std::max(0, digits)).ptr;
+            // As "%.6g" writes them: no zeros after the last significant digit.
+            if (std::find(buf, end, '.') != end) {
+                while (end[-1] == '0') --end;
+                if (end[-1] == '.') --end;
+            }
         }
     }
     return WithDecimal(std::string(buf, end), decimal);
@@ -105,8 +113,8 @@ std::string ResolutionText(double rs, char decimal) {
     return WithDecimal(FormatFixed(rs, 0, 2), decimal);
 }
 
-std::string ResidualText(double quality) {
-    return WithDecimal(FormatFixed(quality, 0, 1), ',');
+std::string ResidualText(double quality, char decimal) {
+    return WithDecimal(FormatFixed(quality, 0, 1), decimal);
 }
 
 std::string StatusText(const std::string& message) {

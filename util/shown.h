@@ -38,8 +38,8 @@ double HeightAsWritten(double h);
 std::string PeakFiguresText(int k, double apexTime, double halfWidth, double area, char decimal);
 // A pair's resolution, two decimals: "0,75".
 std::string ResolutionText(double rs, char decimal);
-// A fit's residual against the run's noise: one decimal, a decimal comma ("1,1").
-std::string ResidualText(double quality);
+// A fit's residual against the run's noise: one decimal, the decimal mark given ("1,1").
+std::string ResidualText(double quality, char decimal);
 // A message as the status bar shows it: two blanks before it; nothing for none.
 std::string StatusText(const std::string& message);
 

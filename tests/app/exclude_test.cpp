@@ -79,7 +79,7 @@ TEST(Exclude, ResultsAreThoseOfTheTableWithTheRowDeleted) {
                 const CalcOutcome want = Calculate(wantFit, h1, h2, straight);
                 ASSERT_EQ(got.ok, want.ok);
                 EXPECT_EQ(got.refusal, want.refusal);
-                EXPECT_EQ(got.note, want.note);
+                EXPECT_EQ(got.Note(','), want.Note(','));
                 EXPECT_EQ(got.c1, want.c1);
                 EXPECT_EQ(got.c2, want.c2);
                 EXPECT_EQ(gotFit.maxDev[0], wantFit.maxDev[0]);  // what «Совет» says

@@ -47,7 +47,7 @@ TEST(Plot, TheWorkedExamplesStraightAndBroken) {
     const QPointF a = Points(first.straight).front(), b = Points(first.straight).back();
     EXPECT_NEAR((b.y() - a.y()) / (b.x() - a.x()), 2.3729, 1e-4);  // the fit's own slope
     EXPECT_EQ(Points(first.worst), (QList<QPointF>{{2, 14}}));
-    EXPECT_EQ(first.worst->name().toStdString(), "Наибольшее отклонение: 2.8 %");
+    EXPECT_EQ(first.worst->name().toStdString(), "Наибольшее отклонение: 2,8 %");
     EXPECT_EQ(Points(first.rangeLow).front().x(), 0.5);
     EXPECT_EQ(Points(first.rangeLow).back().x(), 3);
     EXPECT_DOUBLE_EQ(Points(second.rangeLow).front().x(), 1.0 / 3);
@@ -151,7 +151,7 @@ TEST(Plot, WorstPointAndSampleWhereTheNumbersSay) {
     const auto& first = app.form->Plot()->Charts()[0];
     const auto& second = app.form->Plot()->Charts()[1];
     EXPECT_EQ(Points(first.worst), (QList<QPointF>{{2, 14}}));
-    EXPECT_EQ(first.worst->name().toStdString(), "Наибольшее отклонение: 2.8 %");
+    EXPECT_EQ(first.worst->name().toStdString(), "Наибольшее отклонение: 2,8 %");
     for (const auto* chart : {&first, &second}) {
         ASSERT_TRUE(chart->sample->isVisible());
         const QPointF s = Points(chart->sample).front();

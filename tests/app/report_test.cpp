@@ -173,7 +173,7 @@ TEST(Report, RowNumbersAndTheChromatogramTheHeightsCameFrom) {
     EXPECT_NE(t.find("Проверка калибровки (допуск ± 15 %)"), std::string::npos) << t;
     EXPECT_NE(t.find("\f"), std::string::npos);  // a second page
     const std::string second = t.substr(t.find('\f'));
-    for (const char* row : {"\n1 ", "\n2 ", "\n3 ", "\n4×", "\n5 ", "\n6 "})  // "4 ×" drawn
+    for (const char* row : {"\n1 ", "\n2 ", "\n3 ", "\n4 ×", "\n5 ", "\n6 "})  // "4 ×" drawn
         EXPECT_NE(second.find(row), std::string::npos) << row << " in\n" << second;
     // Row numbers in the table's column: 1 2 3 5 6, no second 4.
     std::size_t fours = 0;

@@ -310,7 +310,8 @@ TEST(Chromatogram, HeightsAsTextKeepTheirDigits) {
         {3584763.5, "3584763,5"},
         {static_cast<double>(0.0359f), "0,0359"},
         {1040, "1040"},
-        {static_cast<double>(1e-7f), "1e-07"},
+        {static_cast<double>(1e-7f), "0,0000001"},  // written out, never "1e-07"
+        {1.92844e-06, "0,00000192844"},
         {25.913456789, "25,9135"},
         {3584763.123, "3584763"},
         {0.1 + 0.2, "0,3"},

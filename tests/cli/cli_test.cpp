@@ -195,6 +195,14 @@ std::string PdfText(const QString& path) {
 }
 }  // namespace
 
+namespace {
+// The page's text with its lines run together: a long line the page wraps reads as one.
+std::string Flowed(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+}  // namespace
+
 TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
     Dir d;
     Put(d.p(), "skewed.dbp", DataFile(kSkewed));
@@ -227,9 +235,9 @@ TEST(Calc, AReportHoldsEveryItemOfTheCalculation) {
           std::string("наклон 1,0000, свободный член 5,0000"), std::string("от 0,5000 до 3,0000"),
           std::string("H1 = 26; H2 = 17"), std::string("C1 = 1,96 ± 0,35; C2 = 3,01 ± 0,071"),
           std::string("± — расширенная неопределенность (95 %): прямая линия, n = 4 точки, t = "
-                      "4,30, m = 1"),
+                      "4,30, m = 1 ввод пробы"),
           std::string("C2/C1"), std::string("H2/C2")})
-        EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
+        EXPECT_NE(Flowed(text).find(item), std::string::npos) << item << "\n" << text;
     for (const char* row : {"2 +22 +1 +7", "1 +12 +1 +6", "1 +14 +2 +11", "1 +17 +3 +16"})
         EXPECT_TRUE(QString::fromStdString(text).contains(QRegularExpression(row))) << row;
 
@@ -493,12 +501,14 @@ TEST(Calc, TwoAnswersAndThousandths) {
                   "13.93 566.239 11.17 517.47", "6.38 243.881 6.26 293.354",
                   "6.22 257.263 7.36 354.014", "11.5 456.134 11.0 518.143",
                   "7.96 326.851 9.8 469.828"}));
+    // Each output with one decimal mark: --calc's point, the check's comma, a batch's own.
     const std::string two = "Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60";
+    const std::string twoWithPoints = "Ломаная линия дает два решения: 10.74 / 8.81 и 11.19 / 8.60";
     Ran r = RunVirdan(d.p(),
                       {"--calc", "435,088", "409,21", "--table", "nine.dbp", "--method", "broken"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "C1 = 10.74\nC2 = 8.81\n");
-    EXPECT_EQ(r.err, two + "\n");
+    EXPECT_EQ(r.err, twoWithPoints + "\n");
     r = RunVirdan(d.p(), {"--check", "--table", "nine.dbp", "--method", "broken"});
     EXPECT_NE(r.out.find("\n2;11,19;8,60;10,74;8,81;-4,1;2,5;10,74;8,81;-4,1;2,5;" + two + "\n"),
               std::string::npos)
@@ -506,10 +516,10 @@ TEST(Calc, TwoAnswersAndThousandths) {
     r = RunVirdan(d.p(), {"--batch", "-", "--table", "nine.dbp", "--method", "broken"},
                   "A;435,088;409,21\nB;83,709;212,491\n");
     EXPECT_EQ(r.out, "A;435,088;409,21;10,74;8,81;" + two + "\nB;83,709;212,491;1,90;4,49;\n");
-    // With a comma between fields, the message is one field.
+    // With a comma between fields and decimal points, the message has points too.
     r = RunVirdan(d.p(), {"--batch", "-", "--table", "nine.dbp", "--method", "broken"},
                   "A,435.088,409.21\n");
-    EXPECT_EQ(r.out, "A,435.088,409.21,10.74,8.81,\"" + two + "\"\n");
+    EXPECT_EQ(r.out, "A,435.088,409.21,10.74,8.81," + twoWithPoints + "\n");
 
     Put(d.p(), "milli.dbp",
         DataFile(

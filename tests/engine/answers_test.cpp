@@ -28,17 +28,17 @@ TEST(SeveralAnswers, TheBrokenLineNamesEveryConsistentAnswer) {
     ASSERT_EQ(r.others.size(), 1u);
     EXPECT_NEAR(r.others[0].first, 11.19, 1e-6);  // the row's own concentrations
     EXPECT_NEAR(r.others[0].second, 8.60, 1e-6);
-    EXPECT_EQ(r.note, "Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60");
+    EXPECT_EQ(r.Note(','), "Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60");
 
     // The straight lines have one answer; so has a row whose heights select one segment.
     EXPECT_TRUE(SolveHeights(fitted, 435.088, 409.21, true).others.empty());
     const CalcOutcome plain = SolveHeights(fitted, 83.709, 212.491, false);
     EXPECT_TRUE(plain.others.empty());
-    EXPECT_EQ(plain.note, "");
+    EXPECT_EQ(plain.Note(','), "");
 }
 
 TEST(SeveralAnswers, TheTextCountsThem) {
-    EXPECT_EQ(SeveralAnswersText(1, 2, {{3, 4}, {0.005, 6}}),
+    EXPECT_EQ(SeveralAnswersText(1, 2, {{3, 4}, {0.005, 6}}, ','),
               "Ломаная линия дает три решения: 1,00 / 2,00, 3,00 / 4,00 и 0,00500 / 6,00");
 }
 
