@@ -69,12 +69,9 @@ void ChromWindow::CreateChart() {
     auto* chart = new QChart;
     ui_.chart = chart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    // Below the chart, where it leaves the trace the window's whole width.
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setShowToolTips(true);  // a name cut short in full
-    QFont small = chart->legend()->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    chart->legend()->setFont(small);
+    // The chart's own legend cuts names short on one line: the window draws its own under the
+    // chart, wrapped (ShowLegend), from the markers this one keeps.
+    chart->legend()->setVisible(false);
     // Numbers with a decimal comma, as everywhere else in the program.
     chart->setLocale(QLocale(QLocale::Russian));
     chart->setLocalizeNumbers(true);
@@ -89,9 +86,8 @@ void ChromWindow::CreateChart() {
     AddMarks();
     // The legend names what a reader looks for; the selection and the lines' helpers are
     // told by their colour.
-    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{
-             selectionBand_, baseline_[0], baseline_[1], fitBase_, fitNeighbours_})
-        for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
+    unlisted_ = {selectionBand_, baseline_[0], baseline_[1], fitBase_,
+                 fitNeighbours_, fitPeak_[0],  fitPeak_[1]};
     CreateView();
 }
 
@@ -181,7 +177,6 @@ void ChromWindow::CreatePeakList() {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->horizontalHeader()->setStretchLastSection(true);
     list->setAccessibleName("Таблица пиков");
     // Tab leaves the list for the next control; the arrows move the selection, as a click does.
     list->setTabKeyNavigation(false);
@@ -249,13 +244,32 @@ QWidget* ChromWindow::CreateSidePanel() {
 }
 
 void ChromWindow::CreateLayout(QWidget* side) {
+    // The legend under the chart, its names whole on two lines, in the chart's own colours.
+    ui_.legend = new QLabel;
+    ui_.legend->setWordWrap(true);
+    ui_.legend->setTextFormat(Qt::RichText);
+    ui_.legend->setAccessibleName("Условные обозначения");
+    ui_.legend->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont small = ui_.legend->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    ui_.legend->setFont(small);
+    ui_.legend->setFixedHeight(2 * QFontMetrics(small).lineSpacing() + 4);
+    auto* chartPane = new QWidget;
+    auto* chartLayout = new QVBoxLayout(chartPane);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->setSpacing(0);
+    chartLayout->addWidget(ui_.view, 1);
+    chartLayout->addWidget(ui_.legend);
     auto* splitter = new QSplitter;
-    splitter->addWidget(ui_.view);
+    splitter->addWidget(chartPane);
     splitter->addWidget(side);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({600, 330});
+    // The numbers whole, with a scroll bar beside them too: the name takes what is left, cut
+    // short where it must be (its tooltip says it whole).
     ui_.peakList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui_.peakList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     ui_.status = new QLabel;
     ui_.status->setWordWrap(true);
     ui_.status->setAccessibleName("Сообщение");
@@ -265,6 +279,31 @@ void ChromWindow::CreateLayout(QWidget* side) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addWidget(ui_.status);
+}
+
+namespace {
+// The colour a series is drawn in, as its legend mark shows it.
+QColor ColourOf(const QAbstractSeries* s) {
+    QColor c;
+    if (const auto* area = qobject_cast<const QAreaSeries*>(s))
+        c = area->borderColor();
+    else if (const auto* scatter = qobject_cast<const QScatterSeries*>(s))
+        c = scatter->color();
+    else if (const auto* line = qobject_cast<const QXYSeries*>(s))
+        c = line->pen().color();
+    c.setAlpha(255);
+    return c;
+}
+}  // namespace
+
+void ChromWindow::ShowLegend() {
+    QStringList items;
+    for (const QAbstractSeries* s : ui_.chart->series()) {
+        if (!s->isVisible() || unlisted_.contains(s)) continue;
+        items << QString("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+                     .arg(ColourOf(s).name(), s->name().toHtmlEscaped().replace(' ', "&nbsp;"));
+    }
+    ui_.legend->setText(items.join(" &nbsp; "));
 }
 
 void ChromWindow::CreateKeys() {
@@ -378,8 +417,15 @@ void ChromWindow::FitSignalAxis() {
                                                 y.begin() + static_cast<long>(last));
         lo = *l, hi = *h;
         unit = Q(read.chrom.detectorUnit);
+        // An apex the fit or the parabola puts above every sample is drawn whole too.
+        for (const PeakHeight& h : model_.Heights().h)
+            if (h.ok && h.source != HeightSource::Table && h.apexTime >= from_ && h.apexTime <= to_)
+                hi = std::max(hi, h.apexValue);
     }
-    const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::fabs(hi) * 0.05);
+    // Room above the highest point for its mark, whatever the chart's height.
+    const double marks = 12.0 / std::max(100.0, ui_.chart->plotArea().height());
+    const double pad =
+        hi > lo ? (hi - lo) * std::max(0.05, marks) : std::max(1.0, std::fabs(hi) * 0.05);
     double low = lo - pad, high = hi + pad;
     if (lo >= 0 && low < 0) low = 0;  // never a tick below data that start at zero
     const double largest = std::max(std::fabs(low), std::fabs(high));
@@ -409,7 +455,11 @@ void ChromWindow::ShowPeakList() {
         const ChromPeak& p = peaks[static_cast<std::size_t>(i)];
         const QString cells[4] = {QString::number(i + 1), Q(p.name), Q(MinutesText(p.time)),
                                   p.height ? Q(HeightText(*p.height, ',')) : "—"};
-        for (int c = 0; c < 4; ++c) ui_.peakList->setItem(i, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c == 1) item->setToolTip(cells[c]);  // a long name, cut short, whole
+            ui_.peakList->setItem(i, c, item);
+        }
     }
 }
 
@@ -515,6 +565,10 @@ void ChromWindow::FillBand(QLineSeries* low, QLineSeries* high, const PeakWindow
 }
 
 void ChromWindow::ShowHeights() {
+    // The signal's axis holds the apexes measured now as well.
+    const double scale = yScale_;
+    FitSignalAxis();
+    if (yScale_ != scale) DrawTrace();
     const ChromModel::Measured& m = model_.Heights();
     QList<QPointF> apexes;
     for (int k = 0; k < 2; ++k) {
@@ -568,6 +622,7 @@ void ChromWindow::ShowHeights() {
     ui_.toCalculation->setEnabled(m.Both());
     ui_.toRow->setEnabled(m.Both());
     ui_.status->setText(StatusLines(m).join('\n'));
+    ShowLegend();
 }
 
 QStringList ChromWindow::StatusLines(const ChromModel::Measured& m) {
@@ -614,9 +669,6 @@ void ChromWindow::DrawFit(const PairFit& fit) {
     fitBase_->replace(base);
     residual_->replace(residual);
     for (QLineSeries* s : {fitSum_, fitBase_, residual_}) s->setVisible(fit.ok);
-    // A series shown again shows its legend marker again: the helpers' stay hidden.
-    for (QLineSeries* s : {fitBase_, fitPeak_[0], fitPeak_[1], fitNeighbours_})
-        for (QLegendMarker* m : ui_.chart->legend()->markers(s)) m->setVisible(false);
 }
 
 void ChromWindow::SendToCalculation() {

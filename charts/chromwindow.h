@@ -78,7 +78,7 @@ class ChromWindow : public QWidget {
         QPushButton *peakButton[2] = {nullptr, nullptr}, *toCalculation = nullptr, *toRow = nullptr,
                     *previous = nullptr, *next = nullptr, *pair = nullptr, *whole = nullptr;
         QComboBox* sourceBox[2] = {nullptr, nullptr};
-        QLabel *heightLabel[2] = {nullptr, nullptr}, *status = nullptr;
+        QLabel *heightLabel[2] = {nullptr, nullptr}, *status = nullptr, *legend = nullptr;
     };
     const Parts& Ui() const { return ui_; }
 
@@ -108,6 +108,8 @@ class ChromWindow : public QWidget {
     // The points of the time shown, and one either side: [first, last).
     std::pair<std::size_t, std::size_t> ShownPoints() const;
     void ShowHeights();  // the labels, the legend, the marks, the buttons and the message
+    void ShowLegend();   // the names of what the chart shows, wrapped under it
+    QList<const QAbstractSeries*> unlisted_;  // the helpers the legend does not name
 
     std::optional<double> SignalAt(double minutes) const;  // at the first point from then on
     // A band over the whole height of the chart, across the window.

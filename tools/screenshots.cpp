@@ -87,10 +87,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     Save(form, "main-after-calculation.png");
 
-    // The plot beside the window, after the same calculation.
-    form->move(10, 10);
+    // The plot beside the window, after the same calculation, where the program places it.
     form->ShowPlot();
-    form->Plot()->move(form->frameGeometry().right() + 12, 10);
     SaveBeside(form, form->Plot(), "plot-beside-main.png");
     form->Plot()->close();
 
@@ -130,8 +128,6 @@ int main(int argc, char** argv) {
         WriteCdf("смесь-12.cdf", file);
         form->ShowChromatograms({QDir::current().absoluteFilePath("смесь-12.cdf")});
         ChromWindow* w = form->Chrom();
-        w->resize(1020, 540);
-        w->move(form->frameGeometry().right() + 12, 10);
         for (int k = 0; k < 2; ++k) {
             w->SelectPeakRow(k);
             w->AssignSelection(k);
@@ -178,7 +174,6 @@ int main(int argc, char** argv) {
         }
         w->SetSource(0, HeightSource::Fit);
         w->ShowRange(6.68, 6.96);
-        w->move(250, 40);
         for (int i = 0; i < 30; ++i) {
             QApplication::processEvents();
             QThread::msleep(20);
