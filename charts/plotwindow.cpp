@@ -89,7 +89,9 @@ void PlotWindow::CreateCheckTable(QVBoxLayout* layout) {
     const std::vector<std::string> heads = CheckHeadings();
     checkTable_ = new QTableWidget(0, static_cast<int>(heads.size()) + 1);
     QStringList labels;
-    for (const std::string& h : heads) labels << Q(h);
+    // Headings on two lines where they are long, so that the message column stays in sight.
+    for (const std::string& h : heads)
+        labels << Q(h).replace(", %", ",\n%").replace(" без", "\nбез");
     labels << "Сообщение";
     checkTable_->setHorizontalHeaderLabels(labels);
     checkTable_->verticalHeader()->hide();

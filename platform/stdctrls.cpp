@@ -195,7 +195,7 @@ TStatusBar::TStatusBar(QWidget* parent, int left, int top, int width, int height
 void TStatusBar::SetPanelText(int index, const AnsiString& text) {
     if (index != 0) return;
     panel_->setText(ToQ(text));
-    panel_->setToolTip(panel_->text().trimmed());
+    setToolTip(panel_->text().trimmed());
 }
 
 int TStatusBar::WholeHeight(int maxLines) const {
@@ -204,7 +204,9 @@ int TStatusBar::WholeHeight(int maxLines) const {
     const int needed =
         fm.boundingRect(QRect(0, 0, std::max(1, inner), 10000), Qt::TextWordWrap, panel_->text())
             .height();
-    const int lines = std::clamp((needed + fm.lineSpacing() - 1) / fm.lineSpacing(), 1, maxLines);
+    // One line is a line's height; every other adds its spacing.
+    const int more = (std::max(0, needed - fm.height()) + fm.lineSpacing() / 2) / fm.lineSpacing();
+    const int lines = std::clamp(1 + more, 1, maxLines);
     return lines <= 1 ? lineHeight_ : lineHeight_ + (lines - 1) * fm.lineSpacing();
 }
 

@@ -76,3 +76,42 @@ TEST(Looks, AnEmptyCaptionGivesNoTitleText) {
     EXPECT_FALSE(title.isEmpty());                  // an empty one the window system would fill in
     EXPECT_TRUE(title.trimmed().isEmpty());
 }
+
+// Every result and status whole: a large value and its U each on a line of their own, and a
+// status too long for the bar given the lines it needs, with the whole text in its tooltip;
+// a short one gives the window its own size back.
+TEST(Looks, ResultsAndStatusesAreShownWhole) {
+    App app;
+    app.Start();
+    const QSize own = app.form->size();
+    app.TypeTable({{"100000", "22", "1", "7"},
+                   {"1", "12", "100000", "6"},
+                   {"100000", "14", "200000", "11"},
+                   {"100000", "17", "300000", "16"}});
+    app.Heights("26000", "17000");
+    app.Calculate();
+    ASSERT_TRUE(app.L3().starts_with("= ")) << app.L3();
+    const auto& ui = app.form->Ui();
+    for (auto [result, u] : {std::pair{ui.c1Result, ui.u1Result}, {ui.c2Result, ui.u2Result}}) {
+        ASSERT_FALSE(u->text().isEmpty());
+        EXPECT_FALSE(result->geometry().intersects(u->geometry()))
+            << result->text().toStdString() << " / " << u->text().toStdString();
+        EXPECT_LE(result->geometry().right(), ui.calculateButton->geometry().left());
+    }
+    // Out of the calibrated range, and a note of what was not read: longer than one line.
+    app.Heights("40.0.1", "9");
+    app.form->ChooseBrokenLine();
+    const std::string said = app.Status();
+    ASSERT_GT(said.size(), 60u) << said;
+    EXPECT_EQ(ui.statusBar->toolTip().toStdString(), said.substr(2));
+    EXPECT_GT(ui.statusBar->height(), 19);
+    EXPECT_GT(app.form->height(), own.height());
+    EXPECT_EQ(app.form->width(), own.width());
+    EXPECT_TRUE(app.form->Client()->rect().contains(ui.statusBar->geometry()));
+    app.Heights("26000", "17000");
+    app.form->ChooseStraightLine();
+    app.Heights("", "");
+    app.Calculate();  // "Ошибочная высота пика!": one line again
+    EXPECT_EQ(ui.statusBar->height(), 19) << app.Status();
+    EXPECT_EQ(app.form->size(), own);
+}

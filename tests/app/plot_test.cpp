@@ -263,9 +263,33 @@ TEST(Plot, PlacedInsideTheScreen) {
         }
     }
 
+    // A place the window had stands only on the screen and off the main window's frame.
+    const struct {
+        const char* name;
+        QRect frame;
+        bool stands;
+    } remembered[] = {
+        {"beside", QRect(360, 20, 760, 760), true},
+        {"over the main window", QRect(300, 20, 760, 760), false},
+        {"below the screen", QRect(360, 100, 760, 760), false},
+        {"off its left edge", QRect(-20, 20, 300, 300), false},
+    };
+    for (const auto& r : remembered)
+        EXPECT_EQ(RememberedPlaceStands(r.frame, QRect(0, 250, 340, 330), small), r.stands)
+            << r.name;
+
     App app;
     app.Start();
     const QRect available = app.form->screen()->availableGeometry();
+    // A window placed before the window manager frames it keeps room below it for the grip
+    // a resizable frame has: taller than the screen, its bottom is inside still.
+    {
+        QWidget tall(nullptr, Qt::Window);
+        tall.resize(760, available.height() + 500);
+        PlaceWindowBeside(&tall, app.form);  // not shown yet: no frame of its own
+        EXPECT_LE(tall.geometry().bottom() + 8, available.bottom()) << tall.geometry().bottom();
+        EXPECT_GE(tall.geometry().top(), available.top());
+    }
     app.form->move(available.right() - app.form->frameGeometry().width(), available.top() + 50);
     Settle();
     app.form->Ui().plotButton->click();

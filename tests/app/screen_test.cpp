@@ -141,6 +141,40 @@ TEST(Screen, TheBoxesArePaintedOnTheScreen) {
     delete form;
 }
 
+// On a 1280×800 screen the plot opens beside the main window, and shown again after the main
+// window moved it is placed again rather than over it; it never leaves the screen.
+TEST(Screen, ThePlotStaysBesideTheMainWindow) {
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    MainWindow* form = nullptr;
+    Application->CreateForm(form, std::string(), work.path() + "/.recovery");
+    form->show();
+    const auto settle = [] {
+        for (int i = 0; i < 40; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+    };
+    settle();
+    const QRect available = form->screen()->availableGeometry();
+    for (int shown = 0; shown < 2; ++shown) {
+        SCOPED_TRACE(shown ? "shown again" : "first shown");
+        form->ShowPlot();
+        settle();
+        const QRect plot = form->Plot()->frameGeometry(), main = form->frameGeometry();
+        EXPECT_TRUE(available.contains(plot))
+            << plot.x() << "," << plot.y() << " " << plot.width() << "x" << plot.height();
+        EXPECT_FALSE(plot.intersects(main));
+        form->Plot()->close();
+        settle();
+        form->move(available.center() - QPoint(main.width() / 2, main.height() / 2));
+        settle();
+    }
+    form->OnCloseQuery = nullptr;
+    form->OnClose = nullptr;
+    delete form;
+}
+
 // An X server of the test's own, its screen in a file; the tests run on it.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

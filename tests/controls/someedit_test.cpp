@@ -41,6 +41,19 @@ TEST(HeightField, TypedTextIsFilteredProgramTextIsNot) {
     EXPECT_EQ(f->text(), "abc");
 }
 
+// Ctrl+A selects the text, as in any field: what is typed next replaces it.
+TEST(HeightField, CtrlASelectsAll) {
+    QWidget w;
+    auto* f = new TSedit(&w);
+    f->Init("0123456789e-+.,");
+    w.show();
+    f->setFocus();
+    TypeText(f, "106");
+    Press(f, Qt::Key_A, Qt::ControlModifier);
+    TypeText(f, "5");
+    EXPECT_EQ(f->text(), "5");
+}
+
 TEST(HeightField, AClickMarksResultsStaleTypingDoesNot) {
     QWidget w;
     auto* f = new TSedit(&w);

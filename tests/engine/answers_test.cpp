@@ -47,8 +47,17 @@ TEST(Shown, SmallConcentrationsAndTheirUncertaintiesKeepTheirDigits) {
     const struct {
         double c;
         const char* text;
-    } results[] = {{1.96, "1.96"},       {12.3, "12.30"},      {0.15, "0.15"}, {0.1, "0.10"},
-                   {0.00133, "0.00133"}, {-0.0456, "-0.0456"}, {0, "0.00"}};
+    } results[] = {{1.96, "1.96"},
+                   {12.3, "12.30"},
+                   {0.15, "0.15"},
+                   {0.1, "0.10"},
+                   {0.00133, "0.00133"},
+                   {-0.0456, "-0.0456"},
+                   {0, "0.00"},
+                   // At the rule's edge: what rounds to 0.10 reads as it, just below does not.
+                   {0.0999996, "0.10"},
+                   {-0.09996, "-0.10"},
+                   {0.09994, "0.0999"}};
     for (const auto& c : results) EXPECT_EQ(ResultText(c.c), c.text) << c.c;
     const struct {
         double U, of;
@@ -60,4 +69,45 @@ TEST(Shown, SmallConcentrationsAndTheirUncertaintiesKeepTheirDigits) {
     EXPECT_EQ(MinutesText(1.95), "1,950");
     EXPECT_EQ(CsvField("a;b \"c\"", ';'), "\"a;b \"\"c\"\"\"");
     EXPECT_EQ(CsvField("a,b", ';'), "a,b");
+}
+
+// A height is read as far as it is a number; what is left after it is named, never dropped
+// without a word.
+TEST(TypedHeight, WhatIsNotReadIsSaid) {
+    const struct {
+        const char* typed;
+        double read;
+        const char* note;
+    } cases[] = {
+        {"3.5.1", 3.5, "H2: прочитано 3.5, «.1» не учтено."},
+        {"3,5,1", 3.5, "H2: прочитано 3,5, «,1» не учтено."},
+        {"26e", 26, "H2: прочитано 26, «e» не учтено."},
+        {"1e5-2", 1e5, "H2: прочитано 1e5, «-2» не учтено."},
+        {" 12,5 ", 12.5, ""},
+        {"2.5e-3", 0.0025, ""},
+        {"e5", 0, ""},  // no number: the height is refused, not noted
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(TypedHeight(c.typed), c.read) << c.typed;
+        EXPECT_EQ(TypedHeightNote(1, c.typed), c.note) << c.typed;
+    }
+}
+
+// A negative answer reached never stands alone while the broken line holds a physical one.
+TEST(SeveralAnswers, APhysicalAnswerIsNamedBesideANegativeOne) {
+    CalibTable t;
+    t.rows = {{"18,84", "57,898", "18,88", "399,623"}, {"3,39", "8,733", "4,25", "90,584"},
+              {"9,03", "24,916", "10,6", "230,333"},   {"8,25", "7,88", "16,12", "340,059"},
+              {"6,36", "6,263", "12,26", "261,302"},   {"16,35", "52,568", "16,58", "345,542"},
+              {"17,74", "92,183", "3", "49,754"},      {"14,49", "54,996", "10,52", "221,136"},
+              {"13,07", "57,732", "5,95", "120,694"}};
+    const CalcOutcome r = SolveHeights(FitCalibration(t), 54.996, 221.136, false);
+    ASSERT_TRUE(r.ok);
+    EXPECT_LT(r.c2, 0);  // the answer the substitution reaches
+    ASSERT_EQ(r.others.size(), 1u);
+    EXPECT_NEAR(r.others[0].first, 14.49, 1e-6);  // the mixture's own, on the line too
+    EXPECT_NEAR(r.others[0].second, 10.52, 1e-6);
+    EXPECT_EQ(r.Note('.'), std::string(OutsideText()) +
+                               " Ломаная линия дает два решения: 10.32 / -19.88 и 14.49 / 10.52");
 }

@@ -70,6 +70,28 @@ TEST(Editor, DigitColumnsFilterKeysOthersTakeAll) {
     EXPECT_EQ(Cell(*s.grid, 2, 1), Ansi("Жa 1").str());
 }
 
+// A character the column takes starts the cell's edit with it, as in a spreadsheet; one it
+// refuses does nothing, and Escape keeps the old text.
+TEST(Editor, TheFirstKeyTypedStartsTheEdit) {
+    Shown s;
+    s.grid->PutCell(0, 1, "9");
+    s.grid->SetRow(1);
+    s.grid->SetCol(0);
+    TypeText(s.grid, "a");  // not a number's character: nothing opens
+    EXPECT_FALSE(s.grid->Editor->isVisible());
+    TypeText(s.grid, "4");
+    ASSERT_TRUE(s.grid->Editor->isVisible());
+    TypeText(s.grid->Editor, ".5");
+    EXPECT_EQ(s.grid->Editor->text(), "4.5");
+    s.Commit();
+    EXPECT_EQ(Cell(*s.grid, 0, 1), "4,5");
+    s.grid->SetRow(1);
+    s.grid->SetCol(0);
+    TypeText(s.grid, "7");
+    Press(s.grid->Editor, Qt::Key_Escape);
+    EXPECT_EQ(Cell(*s.grid, 0, 1), "4,5");
+}
+
 TEST(Editor, EmptyCommitStoresTheEmptyValue) {
     Shown s;
     s.grid->PutCell(1, 2, "9");
