@@ -32,18 +32,26 @@ FitVerdict JudgePeak(int k, const PeakFigures& p, const PeakWindow& w) {
 FitVerdict JudgeUncertainty(int k, double height, double u) {
     FitVerdict v;
     v.peak = k;
-    if (!(u < height)) v.fault = FitFault::Uncertain, v.value = height, v.limit = u;
+    v.value = height, v.limit = u;
+    if (!(u < height))
+        v.fault = FitFault::Uncertain;
+    else if (u > kPrecisionLimit * height)
+        v.fault = FitFault::Imprecise;
     return v;
 }
 
-FitVerdict JudgeQuality(double quality, double runsZ) {
+FitVerdict JudgeTop(int k, double rmsResidual, double height, double noise, int points) {
     FitVerdict v;
-    // A pattern well under the noise changes no height that matters: it counts only when
-    // the residual is of the noise's size.
-    if (quality <= kResidualLimit && (runsZ >= -kRunsLimit || quality < 0.5)) return v;
-    v.fault = FitFault::PoorDescription;
-    v.value = quality;
-    v.runs = quality <= kResidualLimit;
+    v.peak = k;
+    // What of the residual the noise does not explain: noise alone leaves its own deviation,
+    // give or take what N points allow.
+    const double allowed = noise * (1 + 2 / std::sqrt(std::max(1, points)));
+    const double systematic =
+        std::sqrt(std::max(0.0, rmsResidual * rmsResidual - allowed * allowed));
+    if (systematic > kTopLimit * height) {
+        v.fault = FitFault::TopMisfit;
+        v.value = 100 * systematic / height;
+    }
     return v;
 }
 
@@ -117,10 +125,14 @@ std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
                    ") не определена: ее неопределенность " +
                    (std::isfinite(v.limit) ? "(" + HeightText(v.limit, ',') + ") " : "") +
                    "не меньше ее самой.";
-        case FitFault::PoorDescription:
-            // With as many components as a region takes, the region is named.
-            return "подгонка не описывает сигнал: остаток " + ResidualText(v.value, ',') + " шума" +
-                   (v.runs ? ", его знаки идут сериями" : "") +
+        case FitFault::Imprecise:
+            return "высота " + PeakName(v) + " (" + HeightText(v.value, ',') +
+                   ") определена неточно: ± " + DeviationText(100 * v.limit / v.value, ',') +
+                   " %, больше " + DeviationText(100 * kPrecisionLimit, ',') + " %.";
+        case FitFault::TopMisfit:
+            // With more peaks than a region takes, the region is named.
+            return "подгонка не описывает вершину " + PeakName(v) + ": отклонение " +
+                   DeviationText(std::fabs(v.value), ',') + " % высоты" +
                    (v.count > 0 ? "; " + Region(v) + "уже " + n + " пиков, больше подгонка не берет"
                                 : "") +
                    ".";

@@ -23,9 +23,10 @@ enum class FitFault {
     WiderThanRegion,    // the shape is wider than the region
     TailUndetermined,   // the tail cannot be told from the signal
     Uncertain,          // peak's height value is as uncertain as itself (u limit)
-    // the residual is value noises, or (runs) its signs run in stretches; with count, as many
-    // components as a region takes were fitted over from–to
-    PoorDescription,
+    Imprecise,          // peak's height value has a u (limit) above kPrecisionLimit of it
+    // the fit misses peak's top by value percent of its height; with count, the data show
+    // more peaks over from–to than a region takes
+    TopMisfit,
 };
 
 struct FitVerdict {
@@ -34,15 +35,16 @@ struct FitVerdict {
     double value = 0, limit = 0;  // the figures it names
     double from = 0, to = 0;      // the region, minutes
     int count = 0;                // points, evaluations or peaks
-    bool runs = false;            // PoorDescription: the residual's signs run in stretches
     bool Ok() const { return fault == FitFault::None; }
 };
 
-// Beyond these a fit does not describe its signal. Noise alone leaves a residual of about one
-// noise (the fit's dof taken) and a runs z near zero, within ±3 nearly always; a neighbour
-// left out of the region, or a shape the model cannot take, leaves several noises or long
-// runs of one sign.
-constexpr double kResidualLimit = 2.0, kRunsLimit = 6.0;
+// A fit is judged by what it does to the heights, not by its residual against the noise alone:
+// at a high signal-to-noise no model is a real peak's shape, and a good fit leaves several
+// noises of residual that change no height. A window's height is refused when the fit misses
+// the top of its peak, on average over the points above half its height, by more than
+// kTopLimit of the height (and more than the noise there allows), or when its standard
+// uncertainty is above kPrecisionLimit of it.
+constexpr double kTopLimit = 0.01, kPrecisionLimit = 0.025;
 
 // The shared shape, in units of the region's half-length, against the sampling step du.
 FitVerdict JudgeShape(double sigma, double tau, double logTau, double du);
@@ -53,10 +55,13 @@ struct PeakFigures {
     double height = 0, noise = 0, range = 1, apex = 0, slack = 0;
 };
 FitVerdict JudgePeak(int k, const PeakFigures& p, const PeakWindow& w);
-// A height and its standard uncertainty: one as uncertain as itself is no height.
+// A height and its standard uncertainty: one as uncertain as itself is no height, and one
+// known worse than kPrecisionLimit is no height to calculate with.
 FitVerdict JudgeUncertainty(int k, double height, double u);
-// The residual against the noise, and the runs test's z of its signs.
-FitVerdict JudgeQuality(double quality, double runsZ);
+// The fit over a window's peak: the deviation of the residual (signal minus fit) over the
+// points where the peak stands above half its height, less what the run's noise explains,
+// against the height.
+FitVerdict JudgeTop(int k, double rmsResidual, double height, double noise, int points);
 
 // Whether a start's outcome replaces the best so far: it converged, passes every rule, and
 // leaves a lower residual than the best (not merely a later one).

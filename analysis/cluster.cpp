@@ -91,11 +91,45 @@ std::vector<double> Smoothed(const std::vector<double>& y, std::size_t first, st
     return out;
 }
 
-namespace {
-bool InWindows(double t, const PeakWindow w[2]) {
-    return (t >= w[0].From() && t <= w[0].To()) || (t >= w[1].From() && t <= w[1].To());
+std::vector<double> CurvaturePeaks(const Chromatogram& c, PointRange span, double noise,
+                                   double halfWidth) {
+    std::vector<double> found;
+    if (span.Size() < 7) return found;
+    const double step =
+        (c.times[span.last - 1] - c.times[span.first]) / static_cast<double>(span.Size() - 1);
+    const auto h = static_cast<long>(std::clamp<double>(std::round(halfWidth / 4 / step), 2,
+                                                        static_cast<double>(span.Size()) / 4));
+    // The quadratic's coefficient over j = -h..h: Σ (j² - m)·y / Σ (j² - m)², m the mean of j².
+    double m = 0, norm = 0;
+    for (long j = -h; j <= h; ++j) m += static_cast<double>(j * j);
+    m /= static_cast<double>(2 * h + 1);
+    for (long j = -h; j <= h; ++j) norm += std::pow(static_cast<double>(j * j) - m, 2);
+    const auto first = static_cast<long>(span.first), last = static_cast<long>(span.last);
+    std::vector<double> bend(span.Size(), 0.0);
+    double deepest = 0;
+    for (long i = first + h; i + h < last; ++i) {
+        double sum = 0;
+        for (long j = -h; j <= h; ++j)
+            sum += (static_cast<double>(j * j) - m) * c.signal[static_cast<std::size_t>(i + j)];
+        bend[static_cast<std::size_t>(i - first)] = sum / norm;
+        deepest = std::min(deepest, sum / norm);
+    }
+    // The coefficient's own noise, for white noise of the run's deviation.
+    const double threshold = std::max(kDetectionLimit * noise / std::sqrt(norm), -5e-3 * deepest);
+    for (std::size_t i = 0; i < bend.size();) {
+        if (!(bend[i] < -threshold)) {
+            ++i;
+            continue;
+        }
+        std::size_t at = i;
+        for (; i < bend.size() && bend[i] < -threshold; ++i)
+            if (bend[i] < bend[at]) at = i;
+        found.push_back(c.times[span.first + at]);
+    }
+    return found;
 }
 
+namespace {
 // Whether t is further than half the half-height width from every time already taken.
 bool Apart(double t, const std::vector<double>& taken, double halfWidth) {
     return std::all_of(taken.begin(), taken.end(),
@@ -107,12 +141,11 @@ std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span, const
                                    const ClusterScale& s) {
     std::vector<double> found;
     if (span.Size() < 3) return found;
-    // The windows' own peaks are taken already: a maximum within a half-height width of a
+    // The windows' own peaks are taken already: a peak within a half-height width of a
     // window's time is that window's peak, missed by a window drawn beside it.
     std::vector<double> taken;
     auto take = [&](double t) {
-        if (InWindows(t, w) || !Apart(t, taken, s.halfWidth) ||
-            !Apart(t, {w[0].Time(), w[1].Time()}, 2 * s.halfWidth))
+        if (!Apart(t, taken, s.halfWidth) || !Apart(t, {w[0].Time(), w[1].Time()}, 2 * s.halfWidth))
             return;
         taken.push_back(t);
         found.push_back(t);
@@ -120,19 +153,7 @@ std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span, const
     const double from = c.times[span.first], to = c.times[span.last - 1];
     for (const ChromPeak& p : c.peaks)
         if (p.time > from && p.time < to) take(p.time);
-    const double step = (to - from) / static_cast<double>(span.Size() - 1);
-    const auto half = static_cast<std::size_t>(s.halfWidth / 8 / step);
-    const auto reach = std::max<std::size_t>(1, static_cast<std::size_t>(s.halfWidth / 2 / step));
-    const std::vector<double> y = Smoothed(c.signal, span.first, span.last, half);
-    for (std::size_t i = reach; i + reach < y.size(); ++i) {
-        const auto a = y.begin() + static_cast<long>(i - reach),
-                   b = y.begin() + static_cast<long>(i + reach + 1);
-        if (*std::max_element(a, b) != y[i]) continue;
-        const double low = std::max(*std::min_element(a, y.begin() + static_cast<long>(i)),
-                                    *std::min_element(y.begin() + static_cast<long>(i), b));
-        const double t = c.times[span.first + i];
-        if (y[i] - low > s.Threshold()) take(t);
-    }
+    for (double t : CurvaturePeaks(c, span, s.noise, s.halfWidth)) take(t);
     std::sort(found.begin(), found.end());
     return found;
 }

@@ -24,8 +24,17 @@ struct ClusterScale {
 // Never further than a dozen half-height widths from either window.
 PointRange ClusterSpan(const Chromatogram& c, const PeakWindow w[2], const ClusterScale& s);
 
-// The times of the peaks in the span outside both windows: the peak table's, and the maxima of
-// the smoothed signal that stand above their surroundings by the threshold.
+// Where the data show a peak over the span: the deepest point of each run of negative
+// curvature of the signal (a maximum, or a shoulder on another peak's flank), the curvature
+// taken by a quadratic over a stretch of a quarter of the half-height width, and a run counted
+// only when it is deeper than the noise allows (three standard deviations of that
+// curvature), or than a two-hundredth of the deepest on a signal without noise.
+std::vector<double> CurvaturePeaks(const Chromatogram& c, PointRange span, double noise,
+                                   double halfWidth);
+
+// The times of the peaks in the span besides the windows' own: the peak table's, and those the
+// data show (CurvaturePeaks), each further than a half-height width from the windows' times
+// and half one from each other.
 std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span, const PeakWindow w[2],
                                    const ClusterScale& s);
 

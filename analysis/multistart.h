@@ -1,14 +1,17 @@
 // A small multi-start driver: Levenberg–Marquardt from each starting point in turn, each with
 // a cap on its evaluations, keeping the best outcome that passes the rules given. No start
-// runs without bound, and none is kept for coming last.
+// runs without bound, and none is kept for coming last. Any model Eigen's solver takes will
+// do: the shared-shape sum and the sum of components of their own shapes both run on it.
 #pragma once
 
+#include <Eigen/Dense>
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <unsupported/Eigen/LevenbergMarquardt>
 #include <vector>
 
 #include "acceptance.h"
-#include "emgsum.h"
 
 struct StartOutcome {
     bool converged = false;
@@ -25,6 +28,31 @@ struct MultiStart {
 
 constexpr int kMaxEvaluations = 200;  // per start
 
+// Whether the solver stopped on a minimum rather than for a limit or a fault.
+bool Converged(Eigen::LevenbergMarquardtSpace::Status s);
+
 // Runs the starts in order until one leaves a residual sum of squares at or under enough.
-MultiStart RunStarts(EmgSum& model, const std::vector<Eigen::VectorXd>& starts,
-                     const std::function<FitVerdict(const Eigen::VectorXd&)>& judge, double enough);
+template <class Model>
+MultiStart RunStarts(Model& model, const std::vector<Eigen::VectorXd>& starts,
+                     const std::function<FitVerdict(const Eigen::VectorXd&)>& judge,
+                     double enough) {
+    MultiStart m;
+    for (const Eigen::VectorXd& start : starts) {
+        Eigen::VectorXd x = start;
+        ++m.starts;
+        Eigen::LevenbergMarquardt<Model> lm(model);
+        lm.setMaxfev(kMaxEvaluations);
+        StartOutcome o;
+        o.converged = Converged(lm.minimize(x));
+        if (!o.converged) continue;
+        o.x = x;
+        o.ssr = lm.fvec().squaredNorm();  // the residuals at x, as the fit left them
+        if (!std::isfinite(o.ssr)) continue;
+        o.verdict = judge(x);
+        if (o.ssr < m.closest.ssr) m.closest = o;
+        if (BetterStart(o.converged, o.verdict.Ok(), o.ssr, m.best.ssr)) m.best = o;
+        // A fit down to the noise leaves nothing for another start to find.
+        if (m.best.converged && m.best.ssr <= enough) break;
+    }
+    return m;
+}

@@ -3,36 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <tuple>
+#include <type_traits>
 
+#include "bigausssum.h"
 #include "cluster.h"
+#include "eghsum.h"
 #include "emg.h"
+#include "emgown.h"
 #include "emgsum.h"
+#include "fitregion.h"
+#include "fitresult.h"
 #include "multistart.h"
 #include "shown.h"
 
 namespace {
-// A millionth of the signal's range: the least noise the fit counts with, where a signal
-// without noise, stored as floats, is reproduced as well as it can be.
-constexpr double kLeastNoise = 1e-6;
 constexpr int kMinPoints = 16;
 using Vector = Eigen::VectorXd;
-
-// The region fitted, in the normalised units the model works in: u = (t - t0) / T and
-// v = (y - y0) / Y, so that u runs from -1 to 1 and v from 0 to 1.
-struct Region {
-    std::size_t first = 0, n = 0;
-    double t0 = 0, T = 1, y0 = 0, Y = 1, du = 0;
-    double noise = 0;  // the run's, in v
-    std::vector<double> u, v;
-    double U(double t) const { return (t - t0) / T; }
-    double Time(double uu) const { return t0 + uu * T; }
-    // Where the fit may stop: the noise, or a millionth of the range for a signal without any.
-    double Enough() const { return std::max(1.1 * noise, kLeastNoise); }
-    double Dof(int components) const {
-        return static_cast<double>(n) - EmgSum::Parameters(components);
-    }
-};
 
 // A component's start: where it peaks and how high, in the region's units.
 struct Seed {
@@ -203,176 +189,260 @@ FitVerdict Judge(const Vector& x, const Region& r, const PeakWindow w[2], int co
     return shape;
 }
 
-// Where the residual of a fit (in the signal's unit) shows a peak of its own, above the
-// threshold, in u; nothing when it shows none.
-std::optional<Seed> ResidualPeak(const std::vector<double>& residual, const Region& r,
-                                 const Guess& g, double threshold) {
-    std::vector<double> rest(r.n);
-    for (std::size_t i = 0; i < r.n; ++i) rest[i] = residual[i] / r.Y;
-    const auto half = static_cast<std::size_t>(g.halfWidth / 8 / r.du);
-    const std::vector<double> smooth = Smoothed(rest, 0, r.n, half);
-    const auto top = std::max_element(smooth.begin(), smooth.end());
-    if (*top <= threshold) return std::nullopt;
-    return Seed{r.u[static_cast<std::size_t>(top - smooth.begin())], *top};
+// The shared-shape fit of the seeds given, from every start.
+MultiStart FitShared(const Region& r, const PeakWindow w[2], const Guess& g) {
+    const int m = g.Components();
+    EmgSum model(r.u, r.v, m);
+    const double enough = std::pow(r.Enough(), 2) * r.Dof(EmgSum::Parameters(m));
+    return RunStarts(
+        model, Starts(g), [&](const Vector& x) { return Judge(x, r, w, m); }, enough);
 }
 
-// What every component shares, in the region's units: where the unit shape peaks and how
-// high, that height's change with log σ and log τ, and the width at half height.
-struct SharedShape {
-    double offset = 0, height = 0, dSigma = 0, dTau = 0, halfWidth = 0;
-    explicit SharedShape(const Vector& x) {
-        const double s = EmgSum::Sigma(x), tau = EmgSum::Tau(x);
-        std::tie(offset, height) = EmgMode(s, tau);
-        constexpr double h = 1e-5;
-        auto modeOf = [](double ss, double tt) { return EmgMode(ss, tt).second; };
-        dSigma = (modeOf(s * std::exp(h), tau) - modeOf(s * std::exp(-h), tau)) / (2 * h);
-        dTau = (modeOf(s, tau * std::exp(h)) - modeOf(s, tau * std::exp(-h))) / (2 * h);
-        halfWidth = EmgHalfWidth(s, tau);
-    }
-};
-
-// A fitted component in the run's units, and its height's uncertainty through the covariance
-// by the delta method.
-FittedPeak Physical(const Vector& x, int k, const SharedShape& shape, const Region& r,
-                    const Eigen::MatrixXd& cov) {
-    const double area = x[EmgSum::Area(k)];
-    FittedPeak p;
-    p.height = area * shape.height * r.Y;
-    p.centre = r.Time(x[EmgSum::Centre(k)]);
-    p.apexTime = r.Time(x[EmgSum::Centre(k)] + shape.offset);
-    p.area = area * r.Y * r.T;
-    p.halfWidth = shape.halfWidth * r.T;
-    Vector grad = Vector::Zero(x.size());
-    grad[EmgSum::Area(k)] = shape.height;
-    grad[EmgSum::kLogSigma] = area * shape.dSigma;
-    grad[EmgSum::kLogTau] = area * shape.dTau;
-    const double variance = grad.dot(cov * grad);
-    p.u = variance >= 0 ? std::sqrt(variance) * r.Y : NAN;
-    return p;
-}
-
-// The covariance s²(JᵀJ)⁻¹ as a pseudo-inverse: where the fit cannot tell a direction (τ at
-// the Gaussian limit leaves its column empty), that parameter counts as fixed rather than
-// unknowable.
-Eigen::MatrixXd Covariance(EmgSum& model, const Vector& x, double ssr, double dof) {
-    Eigen::MatrixXd J(model.values(), model.inputs());
-    model.df(x, J);
-    const Eigen::MatrixXd JtJ = J.transpose() * J;
-    return ssr / dof * Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(JtJ).pseudoInverse();
-}
-
-// A window that holds the apexes of several components takes the one nearest its time, the
-// one the user chose, as its peak (as it takes the nearest of the peak table's).
-void NearestInWindows(std::vector<FittedPeak>& components, const PeakWindow w[2]) {
-    for (std::size_t k = 0; k < 2; ++k)
-        for (std::size_t j = 2; j < components.size(); ++j) {
-            const double t = components[j].apexTime;
-            if (t >= w[k].From() && t <= w[k].To() &&
-                std::fabs(t - w[k].Time()) < std::fabs(components[k].apexTime - w[k].Time()))
-                std::swap(components[k], components[j]);
-        }
-}
-
-// What the fit reached, in the run's units; a height as uncertain as itself refuses the fit.
-FitVerdict Fill(PairFit& fit, EmgSum& model, const StartOutcome& best, const Chromatogram& c,
-                const Region& r, const PeakWindow w[2]) {
-    const Vector& x = best.x;
-    const double dof = r.Dof(model.Components());
-    const Eigen::MatrixXd cov = Covariance(model, x, best.ssr, dof);
-    fit.sigma = EmgSum::Sigma(x) * r.T, fit.tau = EmgSum::Tau(x) * r.T;
-    fit.rms = std::sqrt(best.ssr / dof) * r.Y;
-    fit.baseTime = r.t0;
-    fit.baseValue = r.y0 + r.Y * x[EmgSum::kB0];
-    fit.baseSlope = r.Y * x[EmgSum::kB1] / r.T;
-    const SharedShape shape(x);
-    for (int k = 0; k < model.Components(); ++k)
-        fit.components.push_back(Physical(x, k, shape, r, cov));
-    NearestInWindows(fit.components, w);
-    for (int k = 0; k < 2; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
-    fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
-    const auto from = c.times.begin() + static_cast<long>(r.first);
-    fit.times.assign(from, from + static_cast<long>(r.n));
-    Vector f(static_cast<Eigen::Index>(r.n));
-    model(x, f);
-    fit.residual.resize(r.n);
-    for (std::size_t i = 0; i < r.n; ++i) fit.residual[i] = -f[static_cast<Eigen::Index>(i)] * r.Y;
-    // The fit judges itself: a residual larger than the run's noise, or one whose signs run
-    // in long stretches, is a signal the model does not describe, and its heights are not
-    // given.
-    fit.quality = std::sqrt(best.ssr / dof) / std::max(r.noise, kLeastNoise);
-    fit.runsZ = RunsZ(fit.residual);
-    if (FitVerdict v = JudgeQuality(fit.quality, fit.runsZ); !v.Ok()) return v;
-    for (int k = 0; k < 2; ++k)
-        if (FitVerdict v = JudgeUncertainty(k, fit.peak[k].height, fit.peak[k].u); !v.Ok())
+// The rules a fit of components of their own shapes must pass: each window's component inside
+// the region, each window's peak in its window and above the noise. A neighbour that is no
+// peak is left out afterwards (Pruned), not held against the fit.
+FitVerdict JudgeOwn(const EmgOwnSum& model, const Vector& x, const Region& r,
+                    const PeakWindow w[2]) {
+    for (int k = 0; k < 2; ++k) {
+        const auto [offset, height] = EmgMode(model.Sigma(x, k), model.Tau(x, k));
+        const double apex = x[EmgOwnSum::Centre(k)] + offset;
+        // A window's component that has left the region has taken a shape the region cannot
+        // hold.
+        if (k < 2 && std::fabs(apex) > 1) {
+            FitVerdict v;
+            v.fault = FitFault::WiderThanRegion;
             return v;
+        }
+        PeakFigures p;
+        p.height = x[EmgOwnSum::Area(k)] * height * r.Y;
+        p.noise = r.noise * r.Y;
+        p.range = r.Y;
+        p.apex = r.Time(apex);
+        p.slack = r.du * r.T;
+        if (FitVerdict v = JudgePeak(k, p, w[k]); !v.Ok()) return v;
+    }
     return FitVerdict{};
 }
 
-// The fit of the seeds given, from every start; the previous fit with the new component
-// first when there is one.
-MultiStart FitSeeds(const Region& r, const PeakWindow w[2], const Guess& g,
-                    const std::optional<Vector>& previous) {
-    const int m = g.Components();
-    EmgSum model(r.u, r.v, m);
-    std::vector<Vector> starts;
-    if (previous) starts.push_back(*previous);
-    for (Vector& s : Starts(g)) starts.push_back(std::move(s));
-    const double enough = std::pow(r.Enough(), 2) * r.Dof(m);
-    return RunStarts(
-        model, starts, [&](const Vector& x) { return Judge(x, r, w, m); }, enough);
-}
-
-// The previous fit's parameters with one more component, at the seed.
-Vector WithComponent(const Vector& x, const Seed& seed) {
-    Vector more(x.size() + 2);
-    more << x, 0, 0;
-    const auto [offset, peak] = EmgMode(EmgSum::Sigma(x), EmgSum::Tau(x));
-    more[x.size()] = seed.height / peak;
-    more[x.size() + 1] = seed.at - offset;
-    return more;
-}
-}  // namespace
-
-namespace {
-// The cluster fitted: the windows' peaks and their neighbours first, then one more component
-// wherever the residual of a fit that does not describe the signal still shows a peak, up to
-// kMostComponents. The fit that describes the signal best stands.
-FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2], Region& r,
-                      Guess& g) {
-    const double threshold = ClusterScale{r.noise, g.halfWidth, g.top}.Threshold();
-    std::optional<Vector> previous;
-    FitVerdict poorer;  // the last fit's, when a component was added to it
-    for (;;) {
-        const MultiStart m = FitSeeds(r, w, g, previous);
-        fit.starts += m.starts;
-        // With a component more no start converged: the fit without it stands, with its own
-        // verdict.
-        if (!m.best.converged && previous) return poorer;
-        if (!m.best.converged) {
-            if (!m.closest.converged)
-                return Refusal(FitFault::NotConverged, fit.starts, kMaxEvaluations);
-            return m.closest.verdict;
-        }
-        EmgSum model(r.u, r.v, g.Components());
-        PairFit tried;
-        tried.starts = fit.starts, tried.from = fit.from, tried.to = fit.to;
-        const FitVerdict v = Fill(tried, model, m.best, c, r, w);
-        const bool poor = v.fault == FitFault::PoorDescription;
-        const auto more = poor ? ResidualPeak(tried.residual, r, g, threshold) : std::nullopt;
-        if (!poor || !more || g.Components() >= kMostComponents) {
-            fit = std::move(tried);
-            if (poor && more) {
-                FitVerdict cap = v;
-                cap.count = kMostComponents, cap.from = fit.from, cap.to = fit.to;
-                return cap;
-            }
-            return v;
-        }
-        fit = std::move(tried);
-        poorer = v;
-        g.neighbours.push_back(*more);
-        previous = WithComponent(m.best.x, *more);
+// The shared fit's parameters as a fit of components of their own shapes, all of that shape.
+Vector OwnFromShared(const EmgOwnSum& own, const Vector& shared) {
+    Vector x(own.inputs());
+    x[EmgOwnSum::kB0] = shared[EmgSum::kB0], x[EmgOwnSum::kB1] = shared[EmgSum::kB1];
+    for (int k = 0; k < own.Components(); ++k) {
+        x[EmgOwnSum::Area(k)] = shared[EmgSum::Area(k)];
+        x[EmgOwnSum::Centre(k)] = shared[EmgSum::Centre(k)];
+        own.SetShape(x, k, EmgSum::Sigma(shared), EmgSum::Tau(shared));
     }
+    return x;
+}
+
+// The same fit without component j.
+Vector Without(const Vector& x, int j) {
+    Vector out(x.size() - EmgOwnSum::kPerComponent);
+    const int at = EmgOwnSum::Area(j);
+    out << x.head(at), x.tail(x.size() - at - EmgOwnSum::kPerComponent);
+    return out;
+}
+
+// The Bayesian information criterion of a fit: the residual against the parameters spent.
+double Bic(double ssr, const Region& r, int parameters) {
+    const double n = static_cast<double>(r.n);
+    return n * std::log(std::max(ssr, 1e-300) / n) + parameters * std::log(n);
+}
+
+// A fit of the model: its parameters and residual.
+struct Fitted {
+    bool ok = false;
+    Vector x;
+    double ssr = 0;
+    int components = 0;
+    Vector shared;  // the shared fit's parameters, where its one shape stands for x
+};
+
+// Components of their own shapes, from where a fit left them; the start as it was when the
+// solver finds nothing better that passes.
+Fitted FitOwn(const Region& r, const PeakWindow w[2], int m, const Vector& start, double startSsr,
+              bool startPasses, int& starts) {
+    const EmgOwnSum model(r.u, r.v, m, r.du / 2, r.mostSigma);
+    const double enough = std::pow(r.Enough(), 2) * r.Dof(EmgOwnSum::Parameters(m));
+    EmgOwnSum solver = model;
+    const MultiStart own = RunStarts(
+        solver, {start}, [&](const Vector& x) { return JudgeOwn(model, x, r, w); }, enough);
+    starts += own.starts;
+    if (own.best.converged && (!startPasses || own.best.ssr < startSsr))
+        return {true, own.best.x, own.best.ssr, m, {}};
+    return {startPasses, start, startSsr, m, {}};
+}
+
+// The parameters a fit spent.
+int Spent(const Fitted& f) {
+    return f.shared.size() > 0 ? EmgSum::Parameters(f.components)
+                               : EmgOwnSum::Parameters(f.components);
+}
+
+// From a shared-shape fit, components of their own shapes; they stay only where they describe
+// the signal better than one shape for all by more than their parameters would anyway.
+Fitted OwnOrShared(const Region& r, const PeakWindow w[2], int m, const StartOutcome& from,
+                   bool sharedPasses, int& starts) {
+    const Vector alike = OwnFromShared(EmgOwnSum(r.u, r.v, m, r.du / 2, r.mostSigma), from.x);
+    const Fitted own = FitOwn(r, w, m, alike, from.ssr, sharedPasses, starts);
+    if (own.ok && sharedPasses &&
+        Bic(from.ssr, r, EmgSum::Parameters(m)) <= Bic(own.ssr, r, EmgOwnSum::Parameters(m)))
+        return {true, alike, from.ssr, m, from.x};
+    return own;
+}
+
+// The fit without component j, from where f left the others.
+Fitted Fewer(const Region& r, const PeakWindow w[2], const Fitted& f, int j, int& starts) {
+    const int m = f.components - 1;
+    if (f.shared.size() == 0) return FitOwn(r, w, m, Without(f.x, j), HUGE_VAL, false, starts);
+    Vector x(f.shared.size() - 2);
+    const int at = EmgSum::Area(j);
+    x << f.shared.head(at), f.shared.tail(f.shared.size() - at - 2);
+    EmgSum model(r.u, r.v, m);
+    const double enough = std::pow(r.Enough(), 2) * r.Dof(EmgSum::Parameters(m));
+    const MultiStart shared = RunStarts(
+        model, {x}, [&](const Vector& y) { return Judge(y, r, w, m); }, enough);
+    starts += shared.starts;
+    const StartOutcome& from = shared.best.converged ? shared.best : shared.closest;
+    if (!from.converged) return {};
+    return OwnOrShared(r, w, m, from, shared.best.converged, starts);
+}
+
+// Neighbours that do not earn their place: a fit without one whose information criterion is
+// no worse stands instead. The windows' two always stay.
+Fitted Pruned(const Region& r, const PeakWindow w[2], Fitted f, int& starts) {
+    // A neighbour that stands no higher than the noise is no peak: it goes first.
+    for (int j = f.components - 1; j >= 2; --j) {
+        const EmgOwnSum model(r.u, r.v, f.components, r.du / 2, r.mostSigma);
+        const double height =
+            f.x[EmgOwnSum::Area(j)] * EmgMode(model.Sigma(f.x, j), model.Tau(f.x, j)).second;
+        if (height > kDetectionLimit * r.noise && height > 1e-9) continue;
+        if (const Fitted fewer = Fewer(r, w, f, j, starts); fewer.ok) f = fewer;
+    }
+    for (int j = f.components - 1; j >= 2; --j) {
+        const Fitted fewer = Fewer(r, w, f, j, starts);
+        if (fewer.ok && Bic(fewer.ssr, r, Spent(fewer)) <= Bic(f.ssr, r, Spent(f))) f = fewer;
+    }
+    return f;
+}
+
+// The same components in another family of shapes, from where the EMG fit left them: each
+// at the EMG's height and apex, with the EMG's σ and τ as its widths.
+template <class Model>
+Fitted FitOtherFamily(const Region& r, const EmgOwnSum& emg, const Fitted& f, int& starts) {
+    const int m = f.components;
+    Model model(r.u, r.v, m, r.du / 2);
+    Vector x(model.inputs());
+    x[Model::kB0] = f.x[EmgOwnSum::kB0], x[Model::kB1] = f.x[EmgOwnSum::kB1];
+    for (int k = 0; k < m; ++k) {
+        const double s = emg.Sigma(f.x, k), tau = emg.Tau(f.x, k);
+        const auto [offset, top] = EmgMode(s, tau);
+        x[Model::Height(k)] = f.x[EmgOwnSum::Area(k)] * top;
+        x[Model::Apex(k)] = f.x[EmgOwnSum::Centre(k)] + offset;
+        if constexpr (std::is_same_v<Model, EghSum>) {
+            model.SetShape(x, k, s, tau);
+        } else {
+            model.SetWidth(x, BiGaussSum::Left(k), s);
+            model.SetWidth(x, BiGaussSum::Right(k), s + tau);
+        }
+    }
+    const double enough = std::pow(r.Enough(), 2) * r.Dof(Model::Parameters(m));
+    const MultiStart other = RunStarts(
+        model, {x}, [](const Vector&) { return FitVerdict{}; }, enough);
+    starts += other.starts;
+    if (!other.best.converged) return {};
+    return {true, other.best.x, other.best.ssr, m, {}};
+}
+
+// The cluster fitted: one shape for all from several starts, then each component's own from
+// there, then the neighbours that do not earn their place left out.
+FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2], Region& r,
+                      Guess& g, bool morePeaks) {
+    const int m = g.Components();
+    const MultiStart shared = FitShared(r, w, g);
+    fit.starts += shared.starts;
+    const StartOutcome& from = shared.best.converged ? shared.best : shared.closest;
+    if (!from.converged) return Refusal(FitFault::NotConverged, fit.starts, kMaxEvaluations);
+    Fitted f = OwnOrShared(r, w, m, from, shared.best.converged, fit.starts);
+    if (!f.ok) {
+        // A neighbour seeded where the fit finds no peak: the cluster without the furthest.
+        if (g.neighbours.empty()) return shared.closest.verdict;
+        g.neighbours.pop_back();
+        return FitCluster(fit, c, w, r, g, morePeaks);
+    }
+    f = Pruned(r, w, f, fit.starts);
+    // Every family over the same components: the heights are those of the one that describes
+    // the signal best, and the others' are in their uncertainty.
+    const EmgOwnSum emg(r.u, r.v, f.components, r.du / 2, r.mostSigma);
+    std::vector<std::pair<double, PairFit>> fits;
+    fits.emplace_back(f.ssr, fit);
+    if (f.shared.size() > 0)
+        FillResult(fits.back().second, EmgSum(r.u, r.v, f.components), f.shared, f.ssr, c, r, w);
+    else
+        FillResult(fits.back().second, emg, f.x, f.ssr, c, r, w);
+    if (const Fitted g = FitOtherFamily<EghSum>(r, emg, f, fit.starts); g.ok) {
+        fits.emplace_back(g.ssr, fit);
+        FillResult(fits.back().second, EghSum(r.u, r.v, g.components, r.du / 2), g.x, g.ssr, c, r,
+                   w);
+        fits.back().second.family = PeakFamily::Egh;
+    }
+    if (const Fitted b = FitOtherFamily<BiGaussSum>(r, emg, f, fit.starts); b.ok) {
+        fits.emplace_back(b.ssr, fit);
+        FillResult(fits.back().second, BiGaussSum(r.u, r.v, b.components, r.du / 2), b.x, b.ssr, c,
+                   r, w);
+        fits.back().second.family = PeakFamily::BiGauss;
+    }
+    // The EMG stands unless another family describes the signal better by more than noise
+    // alone would make one fit better than another of as many parameters.
+    const double noiseLevel = std::pow(r.Noise(), 2) * std::sqrt(2 * r.Dof(emg.inputs()));
+    auto best = fits.begin();
+    for (auto it = fits.begin() + 1; it != fits.end(); ++it)
+        if (it->first < best->first - 3 * noiseLevel) best = it;
+    const int starts = fit.starts;
+    fit = best->second;
+    fit.starts = starts;
+    // A family's likeness: its Akaike weight against the best, exp(−Δχ²/2), the χ² counted
+    // over the independent stretches of the best fit's residual (a real peak's misfit runs in
+    // long stretches of one sign, each a single deviation rather than many) and never finer
+    // than the noise.
+    const std::vector<double>& left = best->second.residual;
+    double runs = 1;
+    for (std::size_t i = 1; i < left.size(); ++i) runs += (left[i] > 0) != (left[i - 1] > 0);
+    const double dof = r.Dof(emg.inputs());
+    const double s2 = std::max(best->first / std::min(dof, 2 * runs), std::pow(r.Noise(), 2));
+    // A fit down to the noise confirms its shape: the others then say nothing more.
+    const bool downToNoise = best->first <= std::pow(r.Noise(), 2) * dof + 3 * noiseLevel;
+    for (const auto& [ssr, other] : fits)
+        if (&other != &best->second && !downToNoise)
+            TakeOtherFamily(fit, other, std::exp(-std::max(ssr - best->first, 0.0) / (2 * s2)));
+
+    AddShapeUncertainty(fit);
+    FitVerdict v = JudgeHeights(fit, r);
+    // A window's peak held at the narrowest shape allowed is a spike the sampling cannot draw,
+    // unless it is no height at all.
+    for (int k = 0; k < 2; ++k)
+        if (emg.Sigma(f.x, k) < 0.55 * r.du && v.fault != FitFault::Uncertain)
+            return Refusal(FitFault::NarrowerThanStep);
+    // A misfit where the data show more peaks than a region takes: the region is named.
+    if (v.fault == FitFault::TopMisfit && morePeaks)
+        v.count = kMostComponents, v.from = fit.from, v.to = fit.to;
+    return v;
+}
+
+// The neighbours nearest the pair first, as many as a region takes besides the windows' two;
+// true when the data show more.
+bool TakeNeighbours(const Chromatogram& c, const PeakWindow w[2], Region& r, Guess& g,
+                    double noise) {
+    const ClusterScale scale{noise, g.halfWidth * r.T, g.top * r.Y};
+    const PointRange span{r.first, r.first + r.n};
+    std::vector<double> times = NeighbourPeaks(c, span, w, scale);
+    const double middle = (w[0].Time() + w[1].Time()) / 2;
+    std::sort(times.begin(), times.end(),
+              [&](double a, double b) { return std::fabs(a - middle) < std::fabs(b - middle); });
+    for (double t : times)
+        if (g.Components() < kMostComponents) g.neighbours.push_back(NeighbourSeed(r, g, r.U(t)));
+    return times.size() + 2 > static_cast<std::size_t>(kMostComponents);
 }
 }  // namespace
 
@@ -390,12 +460,10 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise
         if (FitVerdict v = Normalise(c, noise, r); !v.Ok()) return v;
         fit.from = c.times[r.first], fit.to = c.times[r.first + r.n - 1];
         if (FitVerdict v = MakeGuess(r, windows, g); !v.Ok()) return v;
-        const ClusterScale scale{noise, g.halfWidth * r.T, g.top * r.Y};
-        const PointRange span{r.first, r.first + r.n};
-        for (double t : NeighbourPeaks(c, span, windows, scale))
-            if (g.Components() < kMostComponents)
-                g.neighbours.push_back(NeighbourSeed(r, g, r.U(t)));
-        return FitCluster(fit, c, windows, r, g);
+        // No component wider than a few times the pair: none spreads under the cluster.
+        r.mostSigma = 3 * g.halfWidth;
+        const bool more = TakeNeighbours(c, windows, r, g, noise);
+        return FitCluster(fit, c, windows, r, g, more);
     };
     fit.verdict = run();
     fit.ok = fit.verdict.Ok();
@@ -416,5 +484,8 @@ double PairFit::Baseline(double t) const {
 
 double PairFit::Component(std::size_t k, double t) const {
     const FittedPeak& p = components[k];
-    return p.area * EmgShape(t, p.centre, sigma, tau);
+    if (p.family == PeakFamily::Egh) return p.height * EghSum::Shape(t - p.centre, p.sigma, p.tau);
+    if (p.family == PeakFamily::BiGauss)
+        return p.height * BiGaussSum::Shape(t - p.centre, p.sigma, p.tau);
+    return p.area * EmgShape(t, p.centre, p.sigma, p.tau);
 }

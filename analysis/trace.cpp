@@ -1,6 +1,7 @@
 #include "trace.h"
 
 #include <algorithm>
+#include <boost/math/distributions/chi_squared.hpp>
 #include <cmath>
 
 #include "shown.h"
@@ -39,12 +40,13 @@ StretchLine LineThrough(const std::vector<double>& t, const std::vector<double>&
 }
 
 namespace {
-// The deviation of the run's quietest stretches about their own straight lines: a baseline
-// that wanders is noise to a peak no higher than its wander. Stretches of a fiftieth of the
-// run (at least 16 points); the lower quartile of their deviations, so that the stretches
-// that hold peaks do not count.
+// The deviation of the run's quietest stretches about their own straight lines: the baseline
+// where no peak stands, and a baseline that wanders is noise to a peak no higher than its
+// wander. Stretches of a fiftieth of the run, short enough on a coarse run (at least 8
+// points) to fit between its peaks; the lower quartile of their deviations, so that the
+// stretches that hold a peak or a flank, whose curve is no noise, do not count.
 double QuietStretches(const std::vector<double>& t, const std::vector<double>& y) {
-    const std::size_t n = y.size(), length = std::max<std::size_t>(16, n / 50);
+    const std::size_t n = y.size(), length = std::clamp<std::size_t>(n / 50, 8, 256);
     std::vector<double> rms;
     for (std::size_t from = 0; from + length <= n; from += length) {
         const StretchLine line = LineThrough(t, y, from, length);
@@ -56,7 +58,11 @@ double QuietStretches(const std::vector<double>& t, const std::vector<double>& y
     if (rms.size() < 4) return 0;
     const auto quartile = rms.begin() + static_cast<long>(rms.size() / 4);
     std::nth_element(rms.begin(), quartile, rms.end());
-    return *quartile;
+    // On a quiet baseline that quartile lies below the noise, as far as its stretches' χ²
+    // puts it: the noise is the quartile over that.
+    const double dof = static_cast<double>(length) - 2;
+    const boost::math::chi_squared chi(dof);
+    return *quartile / std::sqrt(boost::math::quantile(chi, 0.25) / dof);
 }
 
 // The median of |second difference| of white noise of deviation s is 0.6745·√6·s; the few
@@ -73,14 +79,17 @@ double RobustNoise(const std::vector<double>& y) {
 
 double BaselineNoise(const Chromatogram& c) {
     if (c.signal.size() < 5) return 0;
-    // A detector that stores its signal in steps makes most second differences exactly zero:
-    // no noise is below the step over √12, nor below the wander of the quietest stretches.
+    // A detector that stores its signal in steps leaves most of a quiet baseline exactly
+    // straight: no noise is below the step over √12.
     double step = HUGE_VAL;
     for (std::size_t i = 0; i + 1 < c.signal.size(); ++i)
         if (const double d = std::fabs(c.signal[i + 1] - c.signal[i]); d > 0)
             step = std::min(step, d);
     const double quantum = std::isfinite(step) ? step / std::sqrt(12.0) : 0;
+    // The noise is the baseline's, taken where the signal is straight: the second differences
+    // of a run with few points to a peak are the peaks' own curve. Only a run too short for
+    // stretches of its own is judged by them.
     const double quiet =
         c.times.size() == c.signal.size() ? QuietStretches(c.times, c.signal) : 0.0;
-    return std::max({RobustNoise(c.signal), quantum, quiet});
+    return std::max(quantum, quiet > 0 ? quiet : RobustNoise(c.signal));
 }

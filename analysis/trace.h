@@ -62,9 +62,9 @@ struct StretchLine {
 StretchLine LineThrough(const std::vector<double>& t, const std::vector<double>& y,
                         std::size_t from, std::size_t n);
 
-// The standard deviation of the signal's noise, estimated from the whole run: the largest of
-// the median of its second differences (scaled as for white noise), the signal's smallest step
-// over √12, and the deviation of its quietest stretches about their own lines. A height below
-// kDetectionLimit times it is no peak.
+// The standard deviation of the signal's noise, estimated from the run's baseline: the
+// deviation of its quietest stretches about their own lines (never a stretch that holds a
+// peak), at least the signal's smallest step over √12. A height below kDetectionLimit times it
+// is no peak.
 double BaselineNoise(const Chromatogram& c);
 constexpr double kDetectionLimit = 3;

@@ -1,0 +1,26 @@
+// The region a cluster is fitted over, in the normalised units the models work in: u = (t -
+// t0) / T and v = (y - y0) / Y, so that u runs from -1 to 1 and v from 0 to 1.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+// A millionth of the signal's range: the least noise the fit counts with, where a signal
+// without noise, stored as floats, is reproduced as well as it can be.
+constexpr double kLeastNoise = 1e-6;
+
+struct Region {
+    std::size_t first = 0, n = 0;  // the run's points [first, first + n)
+    double t0 = 0, T = 1, y0 = 0, Y = 1, du = 0;
+    double noise = 0;      // the run's, in v
+    double mostSigma = 1;  // the widest σ a component may take, in u
+    std::vector<double> u, v;
+    double U(double t) const { return (t - t0) / T; }
+    double Time(double uu) const { return t0 + uu * T; }
+    // The noise the fit counts with: the run's, or a millionth of the range without any.
+    double Noise() const { return std::max(noise, kLeastNoise); }
+    // Where the fit may stop: at the noise.
+    double Enough() const { return 1.1 * Noise(); }
+    double Dof(int parameters) const { return static_cast<double>(n) - parameters; }
+};
