@@ -43,12 +43,12 @@ namespace {
 // The deviation of the run's quietest stretches about their own straight lines: the baseline
 // where no peak stands, and a baseline that wanders is noise to a peak no higher than its
 // wander. Stretches of a fiftieth of the run, short enough on a coarse run (at least 8
-// points) to fit between its peaks; the lower quartile of their deviations, so that the
-// stretches that hold a peak or a flank, whose curve is no noise, do not count.
+// points) to fit between its peaks, each overlapping the next by half; those that hold a peak
+// or a flank, whose curve is no noise, do not count.
 double QuietStretches(const std::vector<double>& t, const std::vector<double>& y) {
     const std::size_t n = y.size(), length = std::clamp<std::size_t>(n / 50, 8, 256);
     std::vector<double> rms;
-    for (std::size_t from = 0; from + length <= n; from += length) {
+    for (std::size_t from = 0; from + length <= n; from += length / 2) {
         const StretchLine line = LineThrough(t, y, from, length);
         double ss = 0;
         for (std::size_t i = from; i < from + length; ++i)
@@ -56,13 +56,21 @@ double QuietStretches(const std::vector<double>& t, const std::vector<double>& y
         rms.push_back(std::sqrt(ss / (static_cast<double>(length) - 2)));
     }
     if (rms.size() < 4) return 0;
-    const auto quartile = rms.begin() + static_cast<long>(rms.size() / 4);
-    std::nth_element(rms.begin(), quartile, rms.end());
-    // On a quiet baseline that quartile lies below the noise, as far as its stretches' χ²
-    // puts it: the noise is the quartile over that.
+    // The lower quartile, over where it lies for a quiet baseline's χ², is a first estimate;
+    // then the stretches that noise alone can explain are the baseline, and the noise their
+    // median's, a few times over.
     const double dof = static_cast<double>(length) - 2;
     const boost::math::chi_squared chi(dof);
-    return *quartile / std::sqrt(boost::math::quantile(chi, 0.25) / dof);
+    auto at = [&](double p) { return std::sqrt(boost::math::quantile(chi, p) / dof); };
+    std::sort(rms.begin(), rms.end());
+    double noise = rms[rms.size() / 4] / at(0.25);
+    for (int pass = 0; pass < 3; ++pass) {
+        const auto quiet = std::upper_bound(rms.begin(), rms.end(), noise * at(0.995));
+        const auto count = quiet - rms.begin();
+        if (count < 2) break;
+        noise = rms[static_cast<std::size_t>(count / 2)] / at(0.5);
+    }
+    return noise;
 }
 
 // The median of |second difference| of white noise of deviation s is 0.6745·√6·s; the few

@@ -130,6 +130,18 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, Noise& runNois
                     HeightText(h.height, ',') + ", шум " + HeightText(noise, ',') + ").";
         return h;
     }
+    // A baseline that passes above the signal, over three points in a row by more than the
+    // noise allows, was drawn from a window's edge on a peak: the height from it is wrong, not
+    // merely low.
+    const double below = std::max(kDetectionLimit * noise, 0.01 * h.height);
+    int run = 0;
+    for (std::size_t i = from; i < to; ++i)
+        if (run = base(c.times[i]) - c.signal[i] > below ? run + 1 : 0; run == 3) {
+            h.message = "В окне " + SpanText(w) + " базовая линия проходит выше сигнала (на " +
+                        HeightText(base(c.times[i]) - c.signal[i], ',') + " в " +
+                        MinutesText(c.times[i]) + " мин): край окна не у основания пика.";
+            return h;
+        }
     h.ok = true;
     return h;
 }
@@ -281,10 +293,12 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     }
     for (int k = 0; k < 2; ++k) {
         p.h[k] = Measure(c, p.window[k], sources[k], noise);
-        // A window given by hand whose edge sits on its peak's flank takes its baseline there.
+        // A window whose edge sits on its peak's flank takes its baseline there: no height.
         if (p.h[k].ok && p.h[k].source == HeightSource::Signal && !p.narrowed &&
-            !windows[k].toValleys && EdgeOnFlank(c, p.window[k], p.h[k].apexTime, noise()))
-            p.h[k].message = kEdgeOnFlank;
+            EdgeOnFlank(c, p.window[k], p.h[k].apexTime, noise())) {
+            p.h[k].ok = false;
+            p.h[k].message = "В окне " + SpanText(p.window[k]) + " " + kEdgeOnFlank;
+        }
         if (!p.h[k].message.empty()) say(WindowNote(k, p.h[k].message));
     }
     const PeakHeight &a = p.h[0], &b = p.h[1];

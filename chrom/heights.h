@@ -62,9 +62,9 @@ double TableToSignalRatio(const Chromatogram& c);
 // Whether that ratio says another unit: beyond a factor of three either way.
 bool TableInOtherUnit(double ratio);
 
-// What a height from the signal says when an edge of its window, given by hand, sits on its
-// peak's flank.
-constexpr const char* kEdgeOnFlank = "край окна на склоне пика: высота занижена";
+// Why a height from the signal is refused when an edge of its window sits on its peak's flank.
+constexpr const char* kEdgeOnFlank =
+    "край окна на склоне пика: базовая линия проведена по склону, высоту не определить.";
 
 // The two windows a pair of retention times gets when none is given: each the default of its
 // own time, but never reaching past the midpoint between the two, so that they never overlap.

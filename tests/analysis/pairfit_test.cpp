@@ -226,7 +226,7 @@ TEST(PairFit, RetentionWidthAreaAndResolution) {
 
 // Windows made from the two times reach the valleys around their peaks: on a pair resolved to
 // the baseline (Rs 2) the signal's heights come within 1 % of the truth, where the default
-// windows' edges sit on the flanks, read low and say so.
+// windows' edges sit on the flanks and are refused, saying so.
 TEST(PeakWindows, FromATimeTheyReachTheValleys) {
     Files files;
     EmgPair p;
@@ -237,10 +237,12 @@ TEST(PeakWindows, FromATimeTheyReachTheValleys) {
     DefaultWindows(times, w);
     const HeightSource signal[2] = {HeightSource::Signal, HeightSource::Signal};
     const PairHeights given = MeasurePair(c, w, signal);
-    ASSERT_TRUE(given.Ok()) << given.message;
     for (int k = 0; k < 2; ++k) {
-        EXPECT_LT(given.h[k].height, 0.97 * p.h[k]) << "peak " << k + 1;
-        EXPECT_NE(given.h[k].message.find(kEdgeOnFlank), std::string::npos) << given.message;
+        EXPECT_FALSE(given.h[k].ok) << "peak " << k + 1 << ": " << given.h[k].height;
+        const std::string& said = given.h[k].message;
+        EXPECT_TRUE(said.find(kEdgeOnFlank) != std::string::npos ||
+                    said.find("базовая линия проходит выше сигнала") != std::string::npos)
+            << said;
     }
     for (PeakWindow& each : w) each.toValleys = true;
     const PairHeights reaching = MeasurePair(c, w, signal);
@@ -402,4 +404,34 @@ TEST(PairFit, AcceptanceRules) {
     // The noise limit is three times the noise, not once: the height in between is named.
     const PairFit f = FitPair(cases[1].c, cases[1].w);
     EXPECT_TRUE(f.message.find("высота пика 2 (2,") != std::string::npos) << f.message;
+}
+
+// The noise is the baseline's whatever the peaks: on a coarse run of 152 points 2 s apart with
+// peaks of four points to their half height, on a fine one crowded with peaks, and on a
+// baseline that drifts, the estimate stays within a quarter of the deviation put in.
+TEST(PairFit, TheNoiseIsTheBaselines) {
+    const struct {
+        const char* what;
+        int points;
+        double step, width, apart, drift;
+    } cases[] = {
+        {"coarse, 152 points", 152, 2.0 / 60, 4 * 2.0 / 60, 1.0, 0},
+        {"fine, crowded", 3000, 0.002, 0.02, 0.2, 0},
+        {"coarse, drifting", 152, 2.0 / 60, 4 * 2.0 / 60, 1.0, 5e4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(3);
+        std::normal_distribution<double> noise(0, 100);
+        Chromatogram run;
+        for (int i = 0; i < c.points; ++i) {
+            const double t = c.step * i;
+            double y = 1e4 + c.drift * t + noise(random);
+            for (double at = c.apart; at < t + 1; at += c.apart)
+                y += 1e6 * std::exp(-0.5 * std::pow((t - at) / (c.width / 2.355), 2));
+            run.times.push_back(t);
+            run.signal.push_back(y);
+        }
+        EXPECT_NEAR(BaselineNoise(run), 100, 25);
+    }
 }
