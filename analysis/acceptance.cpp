@@ -87,6 +87,9 @@ std::string Region(const FitVerdict& v) {
 
 std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
     const std::string n = std::to_string(v.count);
+    // A refusal where the data show more peaks than a region takes names the region.
+    const std::string crowded =
+        v.count > 0 ? "; " + Region(v) + "уже " + n + " пиков, больше подгонка не берет" : "";
     switch (v.fault) {
         case FitFault::None:
             return {};
@@ -128,14 +131,10 @@ std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
         case FitFault::Imprecise:
             return "высота " + PeakName(v) + " (" + HeightText(v.value, ',') +
                    ") определена неточно: ± " + DeviationText(100 * v.limit / v.value, ',') +
-                   " %, больше " + DeviationText(100 * kPrecisionLimit, ',') + " %.";
+                   " %, больше " + DeviationText(100 * kPrecisionLimit, ',') + " %" + crowded + ".";
         case FitFault::TopMisfit:
-            // With more peaks than a region takes, the region is named.
             return "подгонка не описывает вершину " + PeakName(v) + ": отклонение " +
-                   DeviationText(std::fabs(v.value), ',') + " % высоты" +
-                   (v.count > 0 ? "; " + Region(v) + "уже " + n + " пиков, больше подгонка не берет"
-                                : "") +
-                   ".";
+                   DeviationText(std::fabs(v.value), ',') + " % высоты" + crowded + ".";
     }
     return {};
 }

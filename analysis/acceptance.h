@@ -23,9 +23,10 @@ enum class FitFault {
     WiderThanRegion,    // the shape is wider than the region
     TailUndetermined,   // the tail cannot be told from the signal
     Uncertain,          // peak's height value is as uncertain as itself (u limit)
-    Imprecise,          // peak's height value has a u (limit) above kPrecisionLimit of it
-    // the fit misses peak's top by value percent of its height; with count, the data show
-    // more peaks over from–to than a region takes
+    // peak's height value has a u (limit) above kPrecisionLimit of it; with count, the data
+    // show more peaks over from–to than a region takes
+    Imprecise,
+    // the fit misses peak's top by value percent of its height; with count, as above
     TopMisfit,
 };
 

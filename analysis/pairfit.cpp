@@ -425,7 +425,7 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
         if (emg.Sigma(f.x, k) < 0.55 * r.du && v.fault != FitFault::Uncertain)
             return Refusal(FitFault::NarrowerThanStep);
     // A misfit where the data show more peaks than a region takes: the region is named.
-    if (v.fault == FitFault::TopMisfit && morePeaks)
+    if ((v.fault == FitFault::TopMisfit || v.fault == FitFault::Imprecise) && morePeaks)
         v.count = kMostComponents, v.from = fit.from, v.to = fit.to;
     return v;
 }

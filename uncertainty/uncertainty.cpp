@@ -161,7 +161,8 @@ ResultUncertainty WithHeightUncertainty(const ResultUncertainty& calib,
         // of hundreds of points gives (counted as infinite).
         if (of[k] > 0) dof = std::min(dof, (calib.n - 2) * std::pow(combined[k] / of[k], 4));
     }
-    u.t = StudentT(static_cast<int>(std::min(dof, 1e6)));
+    // Whole degrees, down from the value but not from its rounding (8 stays 8, not 7).
+    u.t = StudentT(static_cast<int>(std::floor(std::min(dof, 1e6) * (1 + 1e-9))));
     u.u1 = combined[0], u.u2 = combined[1];
     u.U1 = u.t * u.u1, u.U2 = u.t * u.u2;
     u.heights = true;

@@ -435,3 +435,77 @@ TEST(PairFit, TheNoiseIsTheBaselines) {
         EXPECT_NEAR(BaselineNoise(run), 100, 25);
     }
 }
+
+// The figures the rules stand on, each at the input that tells a right rule from a near one:
+// the runs test's expected number of runs 2n₁n₂/n + 1, a height as uncertain as itself, the
+// resolution over both widths, and a top missed by more than 1 % beyond what the noise there
+// explains.
+TEST(PairFit, TheRulesFigures) {
+    EXPECT_NEAR(RunsZ({1, 1, 1, 1, -1, -1, -1, -1}), -2.29, 0.005);
+    const struct {
+        double height, u;
+        FitFault fault;
+    } precision[] = {{10, 15, FitFault::Uncertain},
+                     {10, 10, FitFault::Uncertain},
+                     {10, 0.3, FitFault::Imprecise},
+                     {10, 0.2, FitFault::None}};
+    for (const auto& c : precision)
+        EXPECT_EQ(JudgeUncertainty(1, c.height, c.u).fault, c.fault) << c.height << " ± " << c.u;
+    FittedPeak a, b;
+    a.apexTime = 5, a.halfWidth = 0.05, b.apexTime = 5.1, b.halfWidth = 0.07;
+    EXPECT_NEAR(Resolution(a, b), 0.983, 0.0005);
+    const struct {
+        double rms, height, noise;
+        int points;
+        bool refused;
+    } tops[] = {
+        {1.2, 100, 0.1, 20, true},   // 1.2 % beyond a tiny noise
+        {0.9, 100, 0.1, 20, false},  // under 1 %
+        {3.0, 100, 2.5, 20, false},  // the noise there explains it
+        {5.0, 100, 2.5, 20, true},   // it does not: 3.9 % beyond
+    };
+    for (const auto& c : tops)
+        EXPECT_EQ(JudgeTop(0, c.rms, c.height, c.noise, c.points).fault == FitFault::TopMisfit,
+                  c.refused)
+            << c.rms << " of " << c.height << ", noise " << c.noise;
+}
+
+// Fits that show the rules at work on a run: seven peaks where a region takes six, refused
+// naming the cap; the apex time printed is the fitted curve's maximum, not the EMG's centre;
+// and a noise-free pair stored in whole units is fitted, its noise the step over √12.
+TEST(PairFit, TheCapTheApexAndTheQuantum) {
+    auto gauss = [](double t, double at, double sigma) {
+        return std::exp(-0.5 * std::pow((t - at) / sigma, 2));
+    };
+    const double tall[] = {600, 800, 700, 1000, 900, 650, 750};
+    const Chromatogram seven = Sampled(
+        [&](double t) {
+            double y = 50;
+            for (int k = 0; k < 7; ++k) y += tall[k] * gauss(t, 5 + 0.08 * k, 0.02);
+            return y;
+        },
+        0.004);
+    const PeakWindow crowded[2] = {{5.24, 0.02}, {5.32, 0.02}};
+    const PairFit capped = FitPair(seven, crowded);
+    EXPECT_FALSE(capped.ok);
+    EXPECT_NE(capped.message.find("уже 6 пиков, больше подгонка не берет"), std::string::npos)
+        << capped.message;
+
+    EmgPair p;  // σ 0.02, τ 0.014 by default
+    const auto [offset, top] = p.Mode();
+    const Chromatogram pair = Sampled(
+        [&](double t) {
+            return std::round(50 + 1000 *
+                                       (EmgShape(t, 5 - offset, p.sigma, p.tau) +
+                                        EmgShape(t, 5.0977 - offset, p.sigma, p.tau)) /
+                                       top);
+        },
+        0.004);
+    const PeakWindow w[2] = {{5, 0.0244}, {5.0977, 0.0244}};
+    EXPECT_NEAR(BaselineNoise(pair), 1 / std::sqrt(12.0), 1e-12);
+    const PairFit f = FitPair(pair, w);
+    ASSERT_TRUE(f.ok) << f.message;
+    EXPECT_NEAR(f.peak[0].apexTime, 5.000, 0.0005);
+    EXPECT_NEAR(f.peak[1].apexTime, 5.0977, 0.0005);
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(f.peak[k].height, 1000, 5);
+}

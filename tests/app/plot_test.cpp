@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "app_fixture.h"
+#include "axis.h"
 #include "grid.h"
 #include "plotwindow.h"
 
@@ -167,6 +168,14 @@ TEST(Plot, AxesTickAtRoundValues) {
     } cases[] = {{3.65, 1}, {2.5, 0.5},      {0.9, 0.2}, {1, 0.2},
                  {47, 10},  {0.0123, 0.005}, {1e6, 2e5}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundStep(c.span), c.step) << c.span;
+    // A step too fine for its range is coarsened as far as it takes, for any ratio.
+    const struct { double to, step; } fine[] = {{1000, 0.1}, {1e6, 1e-3}, {50, 1}, {45, 1}};
+    for (const auto& f : fine) {
+        QValueAxis axis;
+        SetAxis(&axis, 0, f.to, f.step, 0, 1);
+        EXPECT_LE(TicksHeld(&axis), 40) << f.to << " by " << f.step;
+        EXPECT_GE(TicksHeld(&axis), 4) << f.to << " by " << f.step;
+    }
 
     App app;
     app.Start();

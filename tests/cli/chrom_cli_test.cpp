@@ -163,12 +163,19 @@ TEST(ChromBatch, HeightsForScriptsAndUsage) {
          "--source ждет table, signal или fit: both"},
         {{"--calc", "1", "2", "--peaks", "2;3"},
          "--peaks, --window и --source относятся к хроматограммам (.cdf)"},
+        {{"--heights", "a.cdf", "--peaks", "2,0;2,16", "--table", "t.dbp"},
+         "--table, --method, --output, --uncertainty и --replicates не относятся к --heights"},
     };
     for (const auto& u : usage) {
         r = RunVirdan(d.p(), u.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), u.first);
     }
+    // The usage line of --heights offers none of the options it refuses.
+    const std::string help = RunVirdan(d.p(), {"--help"}).out;
+    const std::size_t line = help.find("virdan --heights");
+    ASSERT_NE(line, std::string::npos) << help;
+    EXPECT_EQ(help.substr(line, help.find('\n', line) - line).find("--table"), std::string::npos);
     // A file that is not a chromatogram, for --heights: its message, exit 2.
     Put(d.p(), "x.cdf", "H1;H2\n");
     r = RunVirdan(d.p(), {"--heights", "x.cdf", "--peaks", "2;3"});

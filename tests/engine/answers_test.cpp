@@ -62,8 +62,14 @@ TEST(Shown, SmallConcentrationsAndTheirUncertaintiesKeepTheirDigits) {
     const struct {
         double U, of;
         const char* text;
-    } us[] = {{0.35, 1.96, "0.35"},     {1.234, 20, "1.23"}, {0.000012, 0.00133, "0.000012"},
-              {1.14e-15, 0.00133, "0"}, {0, 5, "0"},         {0.0449, 0.1, "0.045"}};
+    } us[] = {{0.35, 1.96, "0.35"},
+              {1.234, 20, "1.23"},
+              {0.000012, 0.00133, "0.000012"},
+              {1.14e-15, 0.00133, "0"},
+              {0, 5, "0"},
+              {0.0449, 0.1, "0.045"},
+              // «0» only below a millionth of the value: a thousandth is still written.
+              {0.005, 10, "0.0050"}};
     for (const auto& u : us) EXPECT_EQ(UncertaintyText(u.U, u.of), u.text) << u.U;
     EXPECT_EQ(UncertaintyText(0.000012, 0.00133, ','), "0,000012");
     EXPECT_EQ(MinutesText(1.95), "1,950");

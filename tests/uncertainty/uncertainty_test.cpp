@@ -202,3 +202,31 @@ TEST(Uncertainty, FittedHeightsUncertaintyReachesU) {
     EXPECT_EQ(typed.U1, calib.U1);
     EXPECT_EQ(typed.U2, calib.U2);
 }
+
+// Welch–Satterthwaite over fourth powers: with four rows (2 degrees) and the heights adding as
+// much variance as the calibration leaves, the degrees are 2·(√2)⁴ = 8 and t = 2,31 (as
+// squares would give 4 and 2,78). Either height's u alone reaches U.
+TEST(Uncertainty, HeightsDegreesAndEitherHeightAlone) {
+    const FittedCalibration fitted = FitCalibration(Table(kSkewed));
+    const double h1 = 15, h2 = 10;
+    const CalcOutcome r = SolveHeights(fitted, h1, h2, true);
+    ASSERT_TRUE(r.ok);
+    const ResultUncertainty calib = UncertaintyModel(fitted).Of(true, r.c1, r.c2);
+    ASSERT_TRUE(calib.known);
+    ASSERT_EQ(calib.n, 4);
+    // What the heights' u alone gives each concentration.
+    ResultUncertainty bare = calib;
+    bare.u1 = bare.u2 = 1e-300;
+    const ResultUncertainty alone = WithHeightUncertainty(bare, fitted, true, h1, h2, 0.5, 0.4);
+    ResultUncertainty equal = calib;
+    equal.u1 = alone.u1, equal.u2 = alone.u2;
+    const ResultUncertainty both = WithHeightUncertainty(equal, fitted, true, h1, h2, 0.5, 0.4);
+    EXPECT_NEAR(both.u1, std::sqrt(2.0) * equal.u1, 1e-9 * both.u1);
+    EXPECT_NEAR(both.t, 2.306, 0.001);
+    for (const auto& [u1, u2] : {std::pair{5.0, 0.0}, {0.0, 5.0}}) {
+        const ResultUncertainty one = WithHeightUncertainty(calib, fitted, true, h1, h2, u1, u2);
+        EXPECT_TRUE(one.heights) << u1 << " " << u2;
+        EXPECT_GT(one.U1, calib.U1) << u1 << " " << u2;
+        EXPECT_GT(one.U2, calib.U2) << u1 << " " << u2;
+    }
+}
