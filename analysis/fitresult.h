@@ -10,7 +10,7 @@
 #include "emgown.h"
 #include "emgsum.h"
 #include "fitregion.h"
-#include "pairfit.h"
+#include "fittedpeak.h"
 
 // The figures of the fit x of the model (EmgSum, EmgOwnSum, EghSum or BiGaussSum) over the region
 // into fit, the windows' components first (a window that holds the apexes of several takes the one

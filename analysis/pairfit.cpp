@@ -473,19 +473,3 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise
                       MinutesText(windows[1].To()) + " мин): " + FaultText(fit.verdict, windows);
     return fit;
 }
-
-double Resolution(const FittedPeak& a, const FittedPeak& b) {
-    return 1.18 * std::fabs(b.apexTime - a.apexTime) / (a.halfWidth + b.halfWidth);
-}
-
-double PairFit::Baseline(double t) const {
-    return baseValue + baseSlope * (t - baseTime);
-}
-
-double PairFit::Component(std::size_t k, double t) const {
-    const FittedPeak& p = components[k];
-    if (p.family == PeakFamily::Egh) return p.height * EghSum::Shape(t - p.centre, p.sigma, p.tau);
-    if (p.family == PeakFamily::BiGauss)
-        return p.height * BiGaussSum::Shape(t - p.centre, p.sigma, p.tau);
-    return p.area * EmgShape(t, p.centre, p.sigma, p.tau);
-}
