@@ -1,5 +1,6 @@
 #include "emg.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -9,9 +10,8 @@ constexpr double kSqrt2 = 1.4142135623730951;
 // Below this τ/σ the closed-form derivatives cancel; they are taken numerically there.
 constexpr double kSmallRatio = 0.1;
 
-// exp(z²) erfc(z) for z >= 0, without overflow.
+// exp(z²) erfc(z) for z >= 25, without overflow: its asymptotic series.
 double Erfcx(double z) {
-    if (z < 25) return std::exp(z * z) * std::erfc(z);
     const double r = 1 / (z * z);
     return (1 - r / 2 * (1 - 1.5 * r * (1 - 2.5 * r))) / (z * kSqrtPi);
 }
@@ -31,8 +31,10 @@ double Crossing(F f, double a, double b, double level) {
 double EmgShape(double t, double mu, double s, double tau) {
     const double x = t - mu;
     const double z = (s / tau - x / s) / kSqrt2;
-    // Where z >= 0 the exponential alone would overflow: the Gaussian times erfcx instead.
-    if (z >= 0) return std::exp(-x * x / (2 * s * s)) * Erfcx(z) / (2 * tau);
+    // Far out on the Gaussian's side the exponential alone would overflow: the Gaussian times
+    // erfcx instead. Below z = 25 its exponent, z² − x²/2σ², is under 625 and erfc(z) above
+    // 10⁻²⁷⁴, so one exponential does.
+    if (z >= 25) return std::exp(-x * x / (2 * s * s)) * Erfcx(z) / (2 * tau);
     return std::exp(s * s / (2 * tau * tau) - x / tau) * std::erfc(z) / (2 * tau);
 }
 
@@ -84,4 +86,17 @@ double EmgHalfWidth(double s, double tau) {
     const double left = Crossing(f, at - 3 * s, at, top / 2);
     const double right = Crossing(f, at, at + 3 * s + 3 * tau, top / 2);
     return right - left;
+}
+
+std::pair<double, double> EmgReach(double mu, double sigma, double tau) {
+    // After μ + d the convolution is below e⁻¹⁸ of its area over τ: the Gaussian's part before
+    // d − 6.5σ is below e⁻²¹, the exponential's after it below e^(−(d − 6.5σ)/τ).
+    return {mu - 6.5 * sigma, mu + 6.5 * sigma + 18 * tau};
+}
+
+std::pair<std::size_t, std::size_t> Inside(const std::vector<double>& t,
+                                           std::pair<double, double> reach) {
+    const auto from = std::lower_bound(t.begin(), t.end(), reach.first);
+    const auto to = std::upper_bound(from, t.end(), reach.second);
+    return {static_cast<std::size_t>(from - t.begin()), static_cast<std::size_t>(to - t.begin())};
 }

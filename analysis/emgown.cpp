@@ -45,23 +45,23 @@ double EmgOwnSum::Component(const Eigen::VectorXd& x, int k, double u) const {
     return x[Area(k)] * EmgShape(u, x[Centre(k)], Sigma(x, k), Tau(x, k));
 }
 
+// Each component only where it is more than nothing (EmgReach).
 int EmgOwnSum::operator()(const Eigen::VectorXd& x, Eigen::VectorXd& f) const {
-    std::vector<double> s(static_cast<std::size_t>(components_)), t(s.size());
-    for (int k = 0; k < components_; ++k)
-        s[static_cast<std::size_t>(k)] = Sigma(x, k), t[static_cast<std::size_t>(k)] = Tau(x, k);
-    for (std::size_t i = 0; i < u_.size(); ++i) {
-        double m = Baseline(x, u_[i]);
-        for (int k = 0; k < components_; ++k) {
-            const auto kk = static_cast<std::size_t>(k);
-            m += x[Area(k)] * EmgShape(u_[i], x[Centre(k)], s[kk], t[kk]);
-        }
-        const double r = m - v_[i];
-        f[static_cast<Eigen::Index>(i)] = std::isfinite(r) ? r : 1e10;
+    for (std::size_t i = 0; i < u_.size(); ++i)
+        f[static_cast<Eigen::Index>(i)] = Baseline(x, u_[i]) - v_[i];
+    for (int k = 0; k < components_; ++k) {
+        const double s = Sigma(x, k), t = Tau(x, k), mu = x[Centre(k)], a = x[Area(k)];
+        const auto [from, to] = Inside(u_, EmgReach(mu, s, t));
+        for (std::size_t i = from; i < to; ++i)
+            f[static_cast<Eigen::Index>(i)] += a * EmgShape(u_[i], mu, s, t);
     }
+    for (Eigen::Index i = 0; i < f.size(); ++i)
+        if (!std::isfinite(f[i])) f[i] = 1e10;
     return 0;
 }
 
 int EmgOwnSum::df(const Eigen::VectorXd& x, Eigen::MatrixXd& J) const {
+    J.setZero();
     for (int k = 0; k < components_; ++k) {
         const double sigma = Sigma(x, k), ratio = Tau(x, k) / sigma, tau = sigma * ratio;
         // σ = floor + span·L(p) and τ = σ·ratio(q): the chain to p and to q.
@@ -70,7 +70,8 @@ int EmgOwnSum::df(const Eigen::VectorXd& x, Eigen::MatrixXd& J) const {
         const double l = Logistic(x[Tail(k)]);
         const double dTauDq = sigma * kSpan * l * (1 - l);
         const double a = x[Area(k)];
-        for (std::size_t i = 0; i < u_.size(); ++i) {
+        const auto [from, to] = Inside(u_, EmgReach(x[Centre(k)], sigma, tau));
+        for (std::size_t i = from; i < to; ++i) {
             const auto row = static_cast<Eigen::Index>(i);
             const EmgSlopes e = EmgShapeAndSlopes(u_[i], x[Centre(k)], sigma, tau);
             J(row, Area(k)) = e.g;

@@ -50,9 +50,13 @@ MultiStart RunStarts(Model& model, const std::vector<Eigen::VectorXd>& starts,
         if (!std::isfinite(o.ssr)) continue;
         o.verdict = judge(x);
         if (o.ssr < m.closest.ssr) m.closest = o;
+        // A second start that passes and ends where the best did has found the same minimum:
+        // the starts lie in one basin, and the rest would end there too.
+        const bool again = m.best.converged && o.verdict.Ok() &&
+                           std::fabs(o.ssr - m.best.ssr) <= 1e-6 * m.best.ssr;
         if (BetterStart(o.converged, o.verdict.Ok(), o.ssr, m.best.ssr)) m.best = o;
         // A fit down to the noise leaves nothing for another start to find.
-        if (m.best.converged && m.best.ssr <= enough) break;
+        if (again || (m.best.converged && m.best.ssr <= enough)) break;
     }
     return m;
 }

@@ -309,6 +309,20 @@ Fitted Fewer(const Region& r, const PeakWindow w[2], const Fitted& f, int j, int
     return OwnOrShared(r, w, m, from, shared.best.converged, starts);
 }
 
+// Whether component j's apex is a maximum of the fitted signal: higher than the curve a
+// sampling step either side.
+bool StandsAlone(const Region& r, const Fitted& f, int j) {
+    const EmgOwnSum model(r.u, r.v, f.components, r.du / 2, r.mostSigma);
+    auto curve = [&](double u) {
+        double y = EmgOwnSum::Baseline(f.x, u);
+        for (int k = 0; k < f.components; ++k) y += model.Component(f.x, k, u);
+        return y;
+    };
+    const double apex =
+        f.x[EmgOwnSum::Centre(j)] + EmgMode(model.Sigma(f.x, j), model.Tau(f.x, j)).first;
+    return curve(apex) > curve(apex - r.du) && curve(apex) > curve(apex + r.du);
+}
+
 // Neighbours that do not earn their place: a fit without one whose information criterion is
 // no worse stands instead. The windows' two always stay.
 Fitted Pruned(const Region& r, const PeakWindow w[2], Fitted f, int& starts) {
@@ -320,7 +334,10 @@ Fitted Pruned(const Region& r, const PeakWindow w[2], Fitted f, int& starts) {
         if (height > kDetectionLimit * r.noise && height > 1e-9) continue;
         if (const Fitted fewer = Fewer(r, w, f, j, starts); fewer.ok) f = fewer;
     }
+    // One that stands as a maximum of the fitted signal is a peak; one that is a shoulder must
+    // earn its parameters.
     for (int j = f.components - 1; j >= 2; --j) {
+        if (StandsAlone(r, f, j)) continue;
         const Fitted fewer = Fewer(r, w, f, j, starts);
         if (fewer.ok && Bic(fewer.ssr, r, Spent(fewer)) <= Bic(f.ssr, r, Spent(f))) f = fewer;
     }

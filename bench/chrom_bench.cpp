@@ -77,9 +77,11 @@ BENCHMARK(BM_ZoomARun)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Two EMG peaks of one shape (σ 0.02 min, τ 0.014 min) at Rs 0.75, sampled every 0.0015 min,
 // with noise of 0.2 % of the taller apex; heights 1:1 or 10:1; with neighbours, one more peak
-// of 800 at Rs 1 before the pair, and with two, one more after it.
-CdfSpec EmgPair(double second, int neighbours = 0) {
-    const double sigma = 0.02, tau = 0.014, step = 0.0015;
+// of 800 at Rs 1 before the pair, and with two, one more after it. With `wider` the second peak
+// and the one after it are that much wider (the second also tails more): peaks of their own
+// shapes, as on a real run. The heights are about those named.
+CdfSpec EmgPair(double second, int neighbours = 0, double wider = 1, double step = 0.0015) {
+    const double sigma = 0.02, tau = 0.014;
     const double apart = 0.75 * 4 * std::hypot(sigma, tau);
     double top = 0, offset = 0;
     for (double x = -sigma; x < tau + 2 * sigma; x += sigma * 1e-4)
@@ -92,13 +94,15 @@ CdfSpec EmgPair(double second, int neighbours = 0) {
     for (double t = 0; t <= 8; t += step)
         s.signal.push_back(50 + 20 * t + noise(random) +
                            1000 / top * EmgShape(t, 5 - offset, sigma, tau) +
-                           second / top * EmgShape(t, 5 + apart - offset, sigma, tau));
+                           second / top / wider *
+                               EmgShape(t, 5 + apart - offset, wider * sigma, wider * wider * tau));
     const double unit = 4 * std::hypot(sigma, tau);
     for (std::size_t i = 0; i < s.signal.size(); ++i) {
         const double t = static_cast<double>(i) * step;
         if (neighbours > 0) s.signal[i] += 800 / top * EmgShape(t, 5 - unit - offset, sigma, tau);
         if (neighbours > 1)
-            s.signal[i] += 800 / top * EmgShape(t, 5 + apart + unit - offset, sigma, tau);
+            s.signal[i] +=
+                800 / top / wider * EmgShape(t, 5 + apart + unit - offset, wider * sigma, tau);
     }
     return s;
 }
@@ -141,6 +145,29 @@ void BM_FitCluster(benchmark::State& state) {
     state.counters["components"] = components;
 }
 BENCHMARK(BM_FitCluster)->Unit(benchmark::kMillisecond);
+
+// The same cluster with peaks of their own widths and tails, as a real run has them, sampled
+// as finely as above (38 points to the first peak's half-height width) and as a data system
+// samples (10).
+void BM_FitOwnShapes(benchmark::State& state) {
+    const std::string path =
+        dir->path().toStdString() + "/own" + std::to_string(state.range(0)) + ".cdf";
+    const double halfWidth = EmgHalfWidth(0.02, 0.014);
+    WriteCdf(path, EmgPair(1000, 2, 1.3, halfWidth / static_cast<double>(state.range(0))));
+    const ChromRead r = ReadChromatogram(path);
+    const double apart = 0.75 * 4 * std::hypot(0.02, 0.014);
+    const PeakWindow w[2] = {{5, apart / 4}, {5 + apart, apart / 4}};
+    int starts = 0, components = 0;
+    for (auto _ : state) {
+        const PairFit f = FitPair(r.chrom, w);
+        benchmark::DoNotOptimize(f.peak[1].height);
+        starts = f.starts, components = static_cast<int>(f.components.size());
+        if (!f.ok) state.SkipWithError(f.message.c_str());
+    }
+    state.counters["starts"] = starts;
+    state.counters["components"] = components;
+}
+BENCHMARK(BM_FitOwnShapes)->Arg(38)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // A window moved with the fit chosen: fitted again, and the window painted.
 void BM_MoveAWindowWithTheFit(benchmark::State& state) {

@@ -492,7 +492,8 @@ TEST(PairFit, TheCapTheApexAndTheQuantum) {
         << capped.message;
 
     EmgPair p;  // σ 0.02, τ 0.014 by default
-    const auto [offset, top] = p.Mode();
+    const std::pair<double, double> mode = p.Mode();
+    const double offset = mode.first, top = mode.second;
     const Chromatogram pair = Sampled(
         [&](double t) {
             return std::round(50 + 1000 *
