@@ -15,7 +15,6 @@
 #include "aboutbox.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
-#include "emg.h"
 #include "mainwindow.h"
 #include "qtext.h"
 #include "questionbox.h"
@@ -146,21 +145,30 @@ int main(int argc, char** argv) {
         w->Ui().toCalculation->click();
         SaveBeside(form, w, "chromatogram-signal.png");
 
-        // A cluster of three: the pair at 6.77 and 6.81 min fitted with the peak after it, its
-        // quality figure and Rs under the heights, zoomed to the pair.
+        // A cluster of three as a real run has it: the pair at 6.77 and 6.81 min fitted with the
+        // peak after it, each peak of its own width and leaning into its tail (two Gaussians,
+        // not the fit's model), sampled at about ten points to a half-height width; its quality
+        // figure and Rs under the heights, zoomed to the pair.
         CdfSpec cluster;
-        cluster.interval = 0.12;
+        cluster.interval = 0.18;
         cluster.floatSignal = false;
         cluster.sampleName = "Смесь 14, ввод 2";
         std::mt19937 random(14);
         std::normal_distribution<double> noise(0, 0.05);
         const double apex[3] = {6.77, 6.81, 6.875}, height[3] = {36, 51, 30};
-        const double sigma = 0.011, tau = 0.007;
-        const auto [offset, top] = EmgMode(sigma, tau);
-        for (double t = 0; t <= 10; t += 0.002) {
+        const double sigma[3] = {0.0105, 0.012, 0.0145};
+        auto lean = [](double x, double s) {
+            return std::exp(-0.5 * x * x / (s * s)) +
+                   0.4 * std::exp(-0.5 * std::pow((x - s) / (1.3 * s), 2));
+        };
+        for (double t = 0; t <= 10; t += 0.003) {
             double y = 2 + 0.3 * t + noise(random);
-            for (int k = 0; k < 3; ++k)
-                y += height[k] / top * EmgShape(t, apex[k] - offset, sigma, tau);
+            for (int k = 0; k < 3; ++k) {
+                double top = 0, at = 0;
+                for (double x = -sigma[k]; x < 2 * sigma[k]; x += sigma[k] / 1000)
+                    if (lean(x, sigma[k]) > top) top = lean(x, sigma[k]), at = x;
+                y += height[k] / top * lean(t - apex[k] + at, sigma[k]);
+            }
             cluster.signal.push_back(y);
         }
         cluster.peaks = std::vector<CdfPeak>{{"Компонент 1", 6.77 * 60, 36},
