@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bounds.h"
+
 BiGaussSum::BiGaussSum(const std::vector<double>& u, const std::vector<double>& v, int components,
                        double leastSigma)
     : DenseFunctor<double>(Parameters(components), static_cast<int>(u.size())),
@@ -12,11 +14,11 @@ BiGaussSum::BiGaussSum(const std::vector<double>& u, const std::vector<double>& 
       least_(leastSigma) {}
 
 double BiGaussSum::Width(const Eigen::VectorXd& x, int index) const {
-    return least_ + std::exp(std::clamp(x[index], -40.0, 30.0));
+    return AboveFloor(least_, x[index]);
 }
 
 void BiGaussSum::SetWidth(Eigen::VectorXd& x, int index, double sigma) const {
-    x[index] = std::log(std::max(sigma - least_, 1e-3 * least_ + 1e-12));
+    x[index] = FloorParameter(least_, sigma);
 }
 
 double BiGaussSum::Shape(double x, double left, double right) {

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-double Logistic(double q) {
-    return 1 / (1 + std::exp(-std::clamp(q, -40.0, 40.0)));
-}
-}  // namespace
+#include "bounds.h"
 
 EghSum::EghSum(const std::vector<double>& u, const std::vector<double>& v, int components,
                double leastSigma)
@@ -18,7 +14,7 @@ EghSum::EghSum(const std::vector<double>& u, const std::vector<double>& v, int c
       least_(leastSigma) {}
 
 double EghSum::Sigma(const Eigen::VectorXd& x, int k) const {
-    return least_ + std::exp(std::clamp(x[Width(k)], -40.0, 30.0));
+    return AboveFloor(least_, x[Width(k)]);
 }
 
 double EghSum::Tau(const Eigen::VectorXd& x, int k) const {
@@ -26,7 +22,7 @@ double EghSum::Tau(const Eigen::VectorXd& x, int k) const {
 }
 
 void EghSum::SetShape(Eigen::VectorXd& x, int k, double sigma, double tau) const {
-    x[Width(k)] = std::log(std::max(sigma - least_, 1e-3 * least_ + 1e-12));
+    x[Width(k)] = FloorParameter(least_, sigma);
     const double f = std::clamp(tau / std::max(sigma, least_) / kMostRatio, 1e-4, 1 - 1e-4);
     x[Tail(k)] = std::log(f / (1 - f));
 }

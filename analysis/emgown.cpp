@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bounds.h"
 #include "emg.h"
 
 namespace {
-double Logistic(double q) {
-    return 1 / (1 + std::exp(-std::clamp(q, -40.0, 40.0)));
-}
 constexpr double kSpan = EmgOwnSum::kMostRatio - EmgOwnSum::kLeastRatio;
 }  // namespace
 

@@ -125,49 +125,37 @@ void BM_FitPair(benchmark::State& state) {
 }
 BENCHMARK(BM_FitPair)->Arg(1000)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The pair with a neighbour on either side: a cluster of four components, every start.
+// The pair with a neighbour on either side: a cluster of four components, every start. Its
+// peaks of one shape sampled finely (38 points to the first peak's half-height width; first
+// argument 10), or the second and the last 1.3 times as wide (13), as a real run has them; at
+// that sampling and at a data system's (10 points, second argument).
 void BM_FitCluster(benchmark::State& state) {
-    const std::string path = dir->path().toStdString() + "/cluster.cdf";
-    WriteCdf(path, EmgPair(1000, 2));
+    const double wider = static_cast<double>(state.range(0)) / 10;
+    const auto points = static_cast<double>(state.range(1));
+    const std::string path = dir->path().toStdString() + "/cluster" +
+                             std::to_string(state.range(0)) + "-" + std::to_string(state.range(1)) +
+                             ".cdf";
+    WriteCdf(path, EmgPair(1000, 2, wider, EmgHalfWidth(0.02, 0.014) / points));
     const ChromRead r = ReadChromatogram(path);
     const double apart = 0.75 * 4 * std::hypot(0.02, 0.014);
     const PeakWindow w[2] = {{5, apart / 4}, {5 + apart, apart / 4}};
-    int points = 0, starts = 0, components = 0;
+    int fitted = 0, starts = 0, components = 0;
     for (auto _ : state) {
         const PairFit f = FitPair(r.chrom, w);
         benchmark::DoNotOptimize(f.peak[1].height);
-        points = static_cast<int>(f.times.size()), starts = f.starts;
+        fitted = static_cast<int>(f.times.size()), starts = f.starts;
         components = static_cast<int>(f.components.size());
         if (!f.ok) state.SkipWithError(f.message.c_str());
     }
-    state.counters["points"] = points;
+    state.counters["points"] = fitted;
     state.counters["starts"] = starts;
     state.counters["components"] = components;
 }
-BENCHMARK(BM_FitCluster)->Unit(benchmark::kMillisecond);
-
-// The same cluster with peaks of their own widths and tails, as a real run has them, sampled
-// as finely as above (38 points to the first peak's half-height width) and as a data system
-// samples (10).
-void BM_FitOwnShapes(benchmark::State& state) {
-    const std::string path =
-        dir->path().toStdString() + "/own" + std::to_string(state.range(0)) + ".cdf";
-    const double halfWidth = EmgHalfWidth(0.02, 0.014);
-    WriteCdf(path, EmgPair(1000, 2, 1.3, halfWidth / static_cast<double>(state.range(0))));
-    const ChromRead r = ReadChromatogram(path);
-    const double apart = 0.75 * 4 * std::hypot(0.02, 0.014);
-    const PeakWindow w[2] = {{5, apart / 4}, {5 + apart, apart / 4}};
-    int starts = 0, components = 0;
-    for (auto _ : state) {
-        const PairFit f = FitPair(r.chrom, w);
-        benchmark::DoNotOptimize(f.peak[1].height);
-        starts = f.starts, components = static_cast<int>(f.components.size());
-        if (!f.ok) state.SkipWithError(f.message.c_str());
-    }
-    state.counters["starts"] = starts;
-    state.counters["components"] = components;
-}
-BENCHMARK(BM_FitOwnShapes)->Arg(38)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitCluster)
+    ->Args({10, 38})
+    ->Args({13, 38})
+    ->Args({13, 10})
+    ->Unit(benchmark::kMillisecond);
 
 // A window moved with the fit chosen: fitted again, and the window painted.
 void BM_MoveAWindowWithTheFit(benchmark::State& state) {
