@@ -2,6 +2,8 @@
 // solver gives stays, and the others are named with it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "calculate.h"
 #include "shown.h"
 
@@ -100,20 +102,52 @@ TEST(TypedHeight, WhatIsNotReadIsSaid) {
     }
 }
 
-// A negative answer reached never stands alone while the broken line holds a physical one.
+// A negative answer reached never stands alone while the broken line holds a physical one, and
+// a physical one is named whatever the answer reached; a negative one is never named.
 TEST(SeveralAnswers, APhysicalAnswerIsNamedBesideANegativeOne) {
-    CalibTable t;
-    t.rows = {{"18,84", "57,898", "18,88", "399,623"}, {"3,39", "8,733", "4,25", "90,584"},
-              {"9,03", "24,916", "10,6", "230,333"},   {"8,25", "7,88", "16,12", "340,059"},
-              {"6,36", "6,263", "12,26", "261,302"},   {"16,35", "52,568", "16,58", "345,542"},
-              {"17,74", "92,183", "3", "49,754"},      {"14,49", "54,996", "10,52", "221,136"},
-              {"13,07", "57,732", "5,95", "120,694"}};
-    const CalcOutcome r = SolveHeights(FitCalibration(t), 54.996, 221.136, false);
-    ASSERT_TRUE(r.ok);
-    EXPECT_LT(r.c2, 0);  // the answer the substitution reaches
-    ASSERT_EQ(r.others.size(), 1u);
-    EXPECT_NEAR(r.others[0].first, 14.49, 1e-6);  // the mixture's own, on the line too
-    EXPECT_NEAR(r.others[0].second, 10.52, 1e-6);
-    EXPECT_EQ(r.Note('.'), std::string(OutsideText()) +
-                               " Ломаная линия дает два решения: 10.32 / -19.88 и 14.49 / 10.52");
+    const struct {
+        std::vector<CalibTable::Row> rows;
+        double h1, h2;
+        double reached[2], other[2];
+        const char* said;
+    } cases[] = {
+        {{{"18,84", "57,898", "18,88", "399,623"},
+          {"3,39", "8,733", "4,25", "90,584"},
+          {"9,03", "24,916", "10,6", "230,333"},
+          {"8,25", "7,88", "16,12", "340,059"},
+          {"6,36", "6,263", "12,26", "261,302"},
+          {"16,35", "52,568", "16,58", "345,542"},
+          {"17,74", "92,183", "3", "49,754"},
+          {"14,49", "54,996", "10,52", "221,136"},
+          {"13,07", "57,732", "5,95", "120,694"}},
+         54.996,
+         221.136,
+         {10.32, -19.88},
+         {14.49, 10.52},  // the mixture's own, on the line too
+         " Ломаная линия дает два решения: 10.32 / -19.88 и 14.49 / 10.52"},
+        {{{"4,30", "257,6", "17,32", "769,4"},
+          {"4,33", "179,1", "3,69", "164,8"},
+          {"19,40", "781,8", "9,63", "479,6"},
+          {"17,40", "694,1", "5,12", "283,5"},
+          {"7,85", "288,2", "2,19", "125,1"},
+          {"8,93", "430,0", "17,41", "787,3"}},
+         4.4,
+         114.1,
+         {-0.28, 2.63},
+         {9.62, 1.01},
+         " Ломаная линия дает два решения: -0.28 / 2.63 и 9.62 / 1.01"},
+    };
+    for (const auto& c : cases) {
+        CalibTable t;
+        t.rows = c.rows;
+        const CalcOutcome r = SolveHeights(FitCalibration(t), c.h1, c.h2, false);
+        ASSERT_TRUE(r.ok) << c.h1;
+        EXPECT_NEAR(r.c1, c.reached[0], 0.005) << c.h1;
+        EXPECT_NEAR(r.c2, c.reached[1], 0.005) << c.h1;
+        ASSERT_EQ(r.others.size(), 1u) << c.h1;
+        EXPECT_NEAR(r.others[0].first, c.other[0], 0.005) << c.h1;
+        EXPECT_NEAR(r.others[0].second, c.other[1], 0.005) << c.h1;
+        for (const auto& [c1, c2] : r.others) EXPECT_TRUE(c1 >= 0 && c2 >= 0) << c1 << " " << c2;
+        EXPECT_EQ(r.Note('.'), std::string(OutsideText()) + c.said) << c.h1;
+    }
 }
