@@ -59,15 +59,31 @@ bool BetterStart(bool converged, bool passes, double ssr, double bestSsr) {
     return converged && passes && ssr < bestSsr;
 }
 
-double RunsZ(const std::vector<double>& residual) {
+namespace {
+struct Signs {
     double plus = 0, minus = 0, runs = 0;
+};
+Signs CountSigns(const std::vector<double>& residual) {
+    Signs s;
     int last = 0;
     for (double r : residual) {
         const int sign = r > 0 ? 1 : r < 0 ? -1 : 0;
         if (sign == 0) continue;
-        (sign > 0 ? plus : minus) += 1;
-        if (sign != last) runs += 1, last = sign;
+        (sign > 0 ? s.plus : s.minus) += 1;
+        if (sign != last) s.runs += 1, last = sign;
     }
+    return s;
+}
+}  // namespace
+
+double IndependentShare(const std::vector<double>& residual) {
+    const Signs s = CountSigns(residual);
+    const double n = s.plus + s.minus;
+    return n > 0 ? std::min(1.0, 2 * std::max(s.runs, 1.0) / n) : 1;
+}
+
+double RunsZ(const std::vector<double>& residual) {
+    const auto [plus, minus, runs] = CountSigns(residual);
     const double n = plus + minus;
     if (plus < 1 || minus < 1 || n < 3) return 0;
     const double mean = 2 * plus * minus / n + 1;

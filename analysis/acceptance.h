@@ -69,6 +69,10 @@ FitVerdict JudgeTop(int k, double rmsResidual, double height, double noise, int 
 bool BetterStart(bool converged, bool passes, double ssr, double bestSsr);
 // The runs test's z of the residual's signs (zeros skipped).
 double RunsZ(const std::vector<double>& residual);
+// The share of a residual's points that count as independent: white noise changes sign every
+// second point or so (1), a misfit runs in long stretches of one sign, each one deviation
+// (2·runs/n, below 1).
+double IndependentShare(const std::vector<double>& residual);
 
 // What the user reads: why, without the windows' names before it.
 std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]);

@@ -10,17 +10,19 @@ namespace {
 using Vector = Eigen::VectorXd;
 
 // The covariance max(s², noise²)·(JᵀJ)⁺. The model's own error is in s², the residual's
-// variance: on a real peak no model is its shape, and the heights' u says so. Where the fit
-// leaves less than the noise, the noise stands. As a pseudo-inverse: where the fit cannot
-// tell a direction (a tail at its limit leaves its column nearly empty), that parameter counts
-// as fixed rather than unknowable.
+// variance: on a real peak no model is its shape, and the heights' u says so. A misfit runs in
+// long stretches of one sign, and its points are not independent deviations: s² is counted
+// over the stretches (the residual's independent share). Where the fit leaves less than the
+// noise, the noise stands. As a pseudo-inverse: where the fit cannot tell a direction (a tail
+// at its limit leaves its column nearly empty), that parameter counts as fixed rather than
+// unknowable.
 template <class Model>
 Eigen::MatrixXd Covariance(const Model& model, const Vector& x, double ssr, double dof,
-                           double noise) {
+                           double independent, double noise) {
     Eigen::MatrixXd J(model.values(), model.inputs());
     model.df(x, J);
     const Eigen::MatrixXd JtJ = J.transpose() * J;
-    const double s2 = std::max(ssr / dof, noise * noise);
+    const double s2 = std::max(ssr / dof / independent, noise * noise);
     return s2 * Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(JtJ).pseudoInverse();
 }
 
@@ -138,7 +140,12 @@ template <class Model>
 void FillResult(PairFit& fit, const Model& model, const Vector& x, double ssr,
                 const Chromatogram& c, const Region& r, const PeakWindow w[2]) {
     const double dof = r.Dof(model.inputs());
-    const Eigen::MatrixXd cov = Covariance(model, x, ssr, dof, r.Noise());
+    Vector f(static_cast<Eigen::Index>(r.n));
+    model(x, f);
+    fit.residual.resize(r.n);
+    for (std::size_t i = 0; i < r.n; ++i) fit.residual[i] = -f[static_cast<Eigen::Index>(i)] * r.Y;
+    const Eigen::MatrixXd cov =
+        Covariance(model, x, ssr, dof, IndependentShare(fit.residual), r.Noise());
     fit.rms = std::sqrt(ssr / dof) * r.Y;
     fit.baseTime = r.t0;
     fit.baseValue = r.y0 + r.Y * x[Model::kB0];
@@ -151,10 +158,6 @@ void FillResult(PairFit& fit, const Model& model, const Vector& x, double ssr,
     fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
     const auto from = c.times.begin() + static_cast<long>(r.first);
     fit.times.assign(from, from + static_cast<long>(r.n));
-    Vector f(static_cast<Eigen::Index>(r.n));
-    model(x, f);
-    fit.residual.resize(r.n);
-    for (std::size_t i = 0; i < r.n; ++i) fit.residual[i] = -f[static_cast<Eigen::Index>(i)] * r.Y;
     // The residual against the run's noise, and the runs test of its signs: what a reader
     // sees of how closely the model follows the signal.
     fit.quality = std::sqrt(ssr / dof) / r.Noise();

@@ -423,11 +423,9 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
     // over the independent stretches of the best fit's residual (a real peak's misfit runs in
     // long stretches of one sign, each a single deviation rather than many) and never finer
     // than the noise.
-    const std::vector<double>& left = best->second.residual;
-    double runs = 1;
-    for (std::size_t i = 1; i < left.size(); ++i) runs += (left[i] > 0) != (left[i - 1] > 0);
     const double dof = r.Dof(emg.inputs());
-    const double s2 = std::max(best->first / std::min(dof, 2 * runs), std::pow(r.Noise(), 2));
+    const double s2 = std::max(best->first / (dof * IndependentShare(best->second.residual)),
+                               std::pow(r.Noise(), 2));
     // A fit down to the noise confirms its shape: the others then say nothing more.
     const bool downToNoise = best->first <= std::pow(r.Noise(), 2) * dof + 3 * noiseLevel;
     for (const auto& [ssr, other] : fits)
