@@ -35,6 +35,10 @@ struct Guess {
     int Components() const { return 2 + static_cast<int>(neighbours.size()); }
 };
 
+// Two apexes closer than this resolution are one peak to the data: a component there is a
+// misfit taken up under the window's peak.
+constexpr double kApart = 0.3;
+
 FitVerdict Refusal(FitFault f, int count = 0, double limit = 0) {
     FitVerdict v;
     v.fault = f, v.count = count, v.limit = limit;
@@ -326,12 +330,22 @@ bool StandsAlone(const Region& r, const Fitted& f, int j) {
 // Neighbours that do not earn their place: a fit without one whose information criterion is
 // no worse stands instead. The windows' two always stay.
 Fitted Pruned(const Region& r, const PeakWindow w[2], Fitted f, int& starts) {
-    // A neighbour that stands no higher than the noise is no peak: it goes first.
+    // A neighbour that stands no higher than the noise is no peak, nor is one whose apex the
+    // data cannot part from a window's peak (Rs below 0.3: a misfit taken up under that peak,
+    // not a peak of its own): they go first.
     for (int j = f.components - 1; j >= 2; --j) {
         const EmgOwnSum model(r.u, r.v, f.components, r.du / 2, r.mostSigma);
+        auto apex = [&](int k) {
+            return f.x[EmgOwnSum::Centre(k)] +
+                   EmgMode(model.Sigma(f.x, k), model.Tau(f.x, k)).first;
+        };
+        auto width = [&](int k) { return EmgHalfWidth(model.Sigma(f.x, k), model.Tau(f.x, k)); };
         const double height =
             f.x[EmgOwnSum::Area(j)] * EmgMode(model.Sigma(f.x, j), model.Tau(f.x, j)).second;
-        if (height > kDetectionLimit * r.noise && height > 1e-9) continue;
+        bool under = false;
+        for (int k = 0; k < 2; ++k)
+            under = under || 1.18 * std::fabs(apex(j) - apex(k)) < kApart * (width(j) + width(k));
+        if (height > kDetectionLimit * r.noise && height > 1e-9 && !under) continue;
         if (const Fitted fewer = Fewer(r, w, f, j, starts); fewer.ok) f = fewer;
     }
     // One that stands as a maximum of the fitted signal is a peak; one that is a shoulder must
@@ -412,6 +426,17 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
     }
     // The EMG stands unless another family describes the signal better by more than noise
     // alone would make one fit better than another of as many parameters.
+    // A family whose fit moved a neighbour under a window's peak no longer describes the same
+    // peaks, and is left out; the EMG fit, pruned of such neighbours, stays first.
+    auto samePeaks = [](const PairFit& each) {
+        const std::vector<FittedPeak>& p = each.components;
+        for (std::size_t j = 2; j < p.size(); ++j)
+            for (std::size_t k = 0; k < 2; ++k)
+                if (Resolution(p[j], p[k]) < kApart) return false;
+        return true;
+    };
+    for (auto it = fits.begin() + 1; it != fits.end();)
+        it = samePeaks(it->second) ? it + 1 : fits.erase(it);
     const double noiseLevel = std::pow(r.Noise(), 2) * std::sqrt(2 * r.Dof(emg.inputs()));
     auto best = fits.begin();
     for (auto it = fits.begin() + 1; it != fits.end(); ++it)

@@ -127,7 +127,7 @@ TEST(PairFit, PeaksOfOtherFamiliesAreRightOrRefused) {
                             for (int k = 0; k < 2; ++k) {
                                 const double miss = std::fabs(f.peak[k].height - h[k]);
                                 within = within && miss <= std::max(0.03 * h[k], 3 * f.peak[k].u);
-                                EXPECT_LE(miss, std::max(0.06 * h[k], 3 * f.peak[k].u))
+                                EXPECT_LE(miss, std::max(0.05 * h[k], 3 * f.peak[k].u))
                                     << "peak " << k + 1 << ": " << f.peak[k].height << " ± "
                                     << f.peak[k].u;
                             }
@@ -135,11 +135,10 @@ TEST(PairFit, PeaksOfOtherFamiliesAreRightOrRefused) {
                             if (!within) beyond3.push_back(what);
                         }
     EXPECT_EQ(cases, 432);
-    // A few heights come 3–6 % off where the signal cannot tell the split from the true one:
+    // A few heights come 3–5 % off where the signal cannot tell the split from the true one:
     // beside a peak that leans into its tail (two Gaussians) at Rs 0.75, the peak a third of its
-    // height comes about 3 % high with the fit down to the noise; a long log-normal tail can be
-    // taken for a shoulder of its own. Over five noise seeds of this grid 0–2 of 216 pairs were
-    // so; here 1 of 432.
+    // height comes 3–4 % high with the fit down to the noise. Over ten noise seeds of this grid
+    // 0–2 of 216 pairs were so, all of that kind; here 1 of 432.
     EXPECT_LE(beyond3.size(), 2u) << ::testing::PrintToString(beyond3);
     // Refusing is never wrong, but a fit that refuses most real peaks is of no use.
     EXPECT_GE(right, cases * 8 / 10) << right << " of " << cases << " fitted";
