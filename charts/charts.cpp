@@ -116,6 +116,10 @@ void ShowMarks(CalibrationChart& c, const PlotData& d, const ComponentPlot& p) {
     for (QLegendMarker* m : c.chart->legend()->markers(c.sample)) m->setVisible(p.hasSample);
     for (QLegendMarker* m : c.chart->legend()->markers(c.excluded))
         m->setVisible(!p.excluded.empty());
+    // A series shown again shows its marker again: one without a name (the check table's ring)
+    // has none to show.
+    for (QLegendMarker* m : c.chart->legend()->markers())
+        if (m->label().isEmpty()) m->setVisible(false);
 }
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QContextMenuEvent>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QScatterSeries>
@@ -90,6 +92,12 @@ TEST(Plot, ARefusedTableGivesAMessageAndNoErrorBox) {
     EXPECT_EQ(chart.chart->title().toStdString(),
               "Калибровка невозможна: нулевая высота пика в строке 2, столбец H2.");
     EXPECT_TRUE(app.errors.empty());
+    // Drawn again once the table allows it, every entry of the legend names what it marks.
+    app.TypeTable(SkewedRows());
+    Settle();
+    ASSERT_TRUE(chart.points->isVisible());
+    for (QLegendMarker* m : chart.chart->legend()->markers())
+        EXPECT_TRUE(!m->isVisible() || !m->label().isEmpty());
 }
 
 TEST(Plot, FollowsEditsAndRowCommandsAndClosesWithTheWindow) {
