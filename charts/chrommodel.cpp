@@ -109,9 +109,12 @@ void ChromModel::Measure() {
     if (noHeights)
         for (HeightSource& s : used)
             if (s == HeightSource::Table) s = HeightSource::Signal;
-    if (read_.ok && peaks.empty())
+    // Said only where a source asked for the table: heights fitted or from the signal take
+    // nothing from it.
+    const bool fromTable = source_[0] == HeightSource::Table || source_[1] == HeightSource::Table;
+    if (read_.ok && peaks.empty() && fromTable)
         m.notes << "В файле нет таблицы пиков: высоты берутся по сигналу.";
-    else if (noHeights && (source_[0] == HeightSource::Table || source_[1] == HeightSource::Table))
+    else if (noHeights && fromTable)
         m.notes << "В таблице пиков файла нет высот: для него высоты берутся по сигналу.";
     if (read_.ok && TableInOtherUnit(tableRatio_)) {
         const bool larger = tableRatio_ > 1;

@@ -69,6 +69,12 @@ TEST(ChromModel, FilesWindowsSourcesAndAFileThatCannotBeRead) {
     EXPECT_EQ(m.Heights().h[0].source, HeightSource::Signal);
     EXPECT_EQ(m.Heights().notes.value(0), "В файле нет таблицы пиков: высоты берутся по сигналу.");
     EXPECT_NEAR(m.Window(0).centre, 2.0, 1e-12);
+    // Fitted heights take nothing from a table, and the note would mislead.
+    for (int k = 0; k < 2; ++k) m.SetSource(k, HeightSource::Fit);
+    EXPECT_FALSE(
+        m.Heights().notes.contains("В файле нет таблицы пиков: высоты берутся по сигналу."))
+        << m.Heights().notes.join(' ').toStdString();
+    for (int k = 0; k < 2; ++k) m.SetSource(k, HeightSource::Table);
     ASSERT_TRUE(m.Load(0));
     EXPECT_EQ(m.Heights().h[0].source, HeightSource::Table);
     EXPECT_EQ(m.Heights().h[0].height, 1040);
