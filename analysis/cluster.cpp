@@ -78,19 +78,6 @@ PointRange ClusterSpan(const Chromatogram& c, const PeakWindow w[2], const Clust
             Edge(c, inside.last - 1, 1, to + reach, s) + 1};
 }
 
-std::vector<double> Smoothed(const std::vector<double>& y, std::size_t first, std::size_t last,
-                             std::size_t half) {
-    std::vector<double> out(last - first);
-    for (std::size_t i = first; i < last; ++i) {
-        const std::size_t a = i >= first + half ? i - half : first,
-                          b = std::min(last, i + half + 1);
-        double sum = 0;
-        for (std::size_t j = a; j < b; ++j) sum += y[j];
-        out[i - first] = sum / static_cast<double>(b - a);
-    }
-    return out;
-}
-
 std::vector<double> CurvaturePeaks(const Chromatogram& c, PointRange span, double noise,
                                    double halfWidth) {
     std::vector<double> found;

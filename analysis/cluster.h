@@ -38,10 +38,6 @@ std::vector<double> CurvaturePeaks(const Chromatogram& c, PointRange span, doubl
 std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span, const PeakWindow w[2],
                                    const ClusterScale& s);
 
-// The signal smoothed by a moving mean of 2·half + 1 points (fewer at the ends).
-std::vector<double> Smoothed(const std::vector<double>& y, std::size_t first, std::size_t last,
-                             std::size_t half);
-
 // The window of the peak at time `at`: from the valley before it, or the point where the signal
 // has come back to its baseline, to the one after it, never past `low` or `high` (the other
 // window's peak). The smoothed signal is followed down from the apex until it rises again by the

@@ -9,20 +9,15 @@
 namespace {
 using Vector = Eigen::VectorXd;
 
-// The covariance max(s², noise²)·(JᵀJ)⁺. The model's own error is in s², the residual's
-// variance: on a real peak no model is its shape, and the heights' u says so. A misfit runs in
-// long stretches of one sign, and its points are not independent deviations: s² is counted
-// over the stretches (the residual's independent share). Where the fit leaves less than the
-// noise, the noise stands. As a pseudo-inverse: where the fit cannot tell a direction (a tail
-// at its limit leaves its column nearly empty), that parameter counts as fixed rather than
-// unknowable.
+// The covariance s²·(JᵀJ)⁺ with s² the model's own error (ModelVariance): on a real peak no
+// model is its shape, and the heights' u says so. As a pseudo-inverse: where the fit cannot
+// tell a direction (a tail at its limit leaves its column nearly empty), that parameter counts
+// as fixed rather than unknowable.
 template <class Model>
-Eigen::MatrixXd Covariance(const Model& model, const Vector& x, double ssr, double dof,
-                           double independent, double noise) {
+Eigen::MatrixXd Covariance(const Model& model, const Vector& x, double s2) {
     Eigen::MatrixXd J(model.values(), model.inputs());
     model.df(x, J);
     const Eigen::MatrixXd JtJ = J.transpose() * J;
-    const double s2 = std::max(ssr / dof / independent, noise * noise);
     return s2 * Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(JtJ).pseudoInverse();
 }
 
@@ -145,7 +140,7 @@ void FillResult(PairFit& fit, const Model& model, const Vector& x, double ssr,
     fit.residual.resize(r.n);
     for (std::size_t i = 0; i < r.n; ++i) fit.residual[i] = -f[static_cast<Eigen::Index>(i)] * r.Y;
     const Eigen::MatrixXd cov =
-        Covariance(model, x, ssr, dof, IndependentShare(fit.residual), r.Noise());
+        Covariance(model, x, ModelVariance(ssr, dof, fit.residual, r.Noise()));
     fit.rms = std::sqrt(ssr / dof) * r.Y;
     fit.baseTime = r.t0;
     fit.baseValue = r.y0 + r.Y * x[Model::kB0];
@@ -197,6 +192,10 @@ void AddShapeUncertainty(PairFit& fit) {
         for (FittedPeak& c : fit.components)
             if (c.component == p.component) c.u = p.u;
     }
+}
+
+double ModelVariance(double ssr, double dof, const std::vector<double>& residual, double noise) {
+    return std::max(ssr / (dof * IndependentShare(residual)), noise * noise);
 }
 
 FitVerdict JudgeHeights(const PairFit& fit, const Region& r) {

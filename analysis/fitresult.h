@@ -28,5 +28,10 @@ void TakeOtherFamily(PairFit& fit, const PairFit& other, double likeness);
 // largest weighted difference to another family's height.
 void AddShapeUncertainty(PairFit& fit);
 
+// The variance of the model's own error: the residual's, counted over its independent stretches
+// (a misfit runs in long stretches of one sign, each a single deviation rather than many), and
+// never below the noise's.
+double ModelVariance(double ssr, double dof, const std::vector<double>& residual, double noise);
+
 // The rules on each window's height: its fit over the top of its peak, and its uncertainty.
 FitVerdict JudgeHeights(const PairFit& fit, const Region& r);

@@ -5,7 +5,11 @@
 #include "emg.h"
 
 double Resolution(const FittedPeak& a, const FittedPeak& b) {
-    return 1.18 * std::fabs(b.apexTime - a.apexTime) / (a.halfWidth + b.halfWidth);
+    return Resolution(a.apexTime, a.halfWidth, b.apexTime, b.halfWidth);
+}
+
+double Resolution(double t1, double w1, double t2, double w2) {
+    return 1.18 * std::fabs(t2 - t1) / (w1 + w2);
 }
 
 double PairFit::Baseline(double t) const {

@@ -57,3 +57,5 @@ struct PairFit {
 
 // Rs = 1.18·|t₂ − t₁|/(W½,1 + W½,2).
 double Resolution(const FittedPeak& a, const FittedPeak& b);
+// The same of two apexes and their widths at half height, in any one unit of time.
+double Resolution(double t1, double w1, double t2, double w2);

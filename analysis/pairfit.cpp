@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <type_traits>
 
 #include "bigausssum.h"
@@ -212,7 +211,7 @@ FitVerdict JudgeOwn(const EmgOwnSum& model, const Vector& x, const Region& r,
         const double apex = x[EmgOwnSum::Centre(k)] + offset;
         // A window's component that has left the region has taken a shape the region cannot
         // hold.
-        if (k < 2 && std::fabs(apex) > 1) {
+        if (std::fabs(apex) > 1) {
             FitVerdict v;
             v.fault = FitFault::WiderThanRegion;
             return v;
@@ -267,11 +266,10 @@ struct Fitted {
 // solver finds nothing better that passes.
 Fitted FitOwn(const Region& r, const PeakWindow w[2], int m, const Vector& start, double startSsr,
               bool startPasses, int& starts) {
-    const EmgOwnSum model(r.u, r.v, m, r.du / 2, r.mostSigma);
+    EmgOwnSum model(r.u, r.v, m, r.du / 2, r.mostSigma);
     const double enough = std::pow(r.Enough(), 2) * r.Dof(EmgOwnSum::Parameters(m));
-    EmgOwnSum solver = model;
     const MultiStart own = RunStarts(
-        solver, {start}, [&](const Vector& x) { return JudgeOwn(model, x, r, w); }, enough);
+        model, {start}, [&](const Vector& x) { return JudgeOwn(model, x, r, w); }, enough);
     starts += own.starts;
     if (own.best.converged && (!startPasses || own.best.ssr < startSsr))
         return {true, own.best.x, own.best.ssr, m, {}};
@@ -344,7 +342,7 @@ Fitted Pruned(const Region& r, const PeakWindow w[2], Fitted f, int& starts) {
             f.x[EmgOwnSum::Area(j)] * EmgMode(model.Sigma(f.x, j), model.Tau(f.x, j)).second;
         bool under = false;
         for (int k = 0; k < 2; ++k)
-            under = under || 1.18 * std::fabs(apex(j) - apex(k)) < kApart * (width(j) + width(k));
+            under = under || Resolution(apex(j), width(j), apex(k), width(k)) < kApart;
         if (height > kDetectionLimit * r.noise && height > 1e-9 && !under) continue;
         if (const Fitted fewer = Fewer(r, w, f, j, starts); fewer.ok) f = fewer;
     }
@@ -424,8 +422,6 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
                    r, w);
         fits.back().second.family = PeakFamily::BiGauss;
     }
-    // The EMG stands unless another family describes the signal better by more than noise
-    // alone would make one fit better than another of as many parameters.
     // A family whose fit moved a neighbour under a window's peak no longer describes the same
     // peaks, and is left out; the EMG fit, pruned of such neighbours, stays first.
     auto samePeaks = [](const PairFit& each) {
@@ -437,6 +433,8 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
     };
     for (auto it = fits.begin() + 1; it != fits.end();)
         it = samePeaks(it->second) ? it + 1 : fits.erase(it);
+    // The EMG stands unless another family describes the signal better by more than noise
+    // alone would make one fit better than another of as many parameters.
     const double noiseLevel = std::pow(r.Noise(), 2) * std::sqrt(2 * r.Dof(emg.inputs()));
     auto best = fits.begin();
     for (auto it = fits.begin() + 1; it != fits.end(); ++it)
@@ -444,13 +442,10 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
     const int starts = fit.starts;
     fit = best->second;
     fit.starts = starts;
-    // A family's likeness: its Akaike weight against the best, exp(−Δχ²/2), the χ² counted
-    // over the independent stretches of the best fit's residual (a real peak's misfit runs in
-    // long stretches of one sign, each a single deviation rather than many) and never finer
-    // than the noise.
+    // A family's likeness: its Akaike weight against the best, exp(−Δχ²/2), the χ² counted in
+    // the best fit's own error (ModelVariance).
     const double dof = r.Dof(emg.inputs());
-    const double s2 = std::max(best->first / (dof * IndependentShare(best->second.residual)),
-                               std::pow(r.Noise(), 2));
+    const double s2 = ModelVariance(best->first, dof, best->second.residual, r.Noise());
     // A fit down to the noise confirms its shape: the others then say nothing more.
     const bool downToNoise = best->first <= std::pow(r.Noise(), 2) * dof + 3 * noiseLevel;
     for (const auto& [ssr, other] : fits)
