@@ -13,6 +13,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 status=0
 echo "== no loops among the headers"
 python3 scripts/include_cycles.py || status=1
+echo "== sources as clang-format writes them"
+bash scripts/format_check.sh || status=1
 echo "== tests, default locale"
 ctest --test-dir build --output-on-failure -j2 || status=1
 echo "== tests, ru_RU.UTF-8"

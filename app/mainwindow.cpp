@@ -188,7 +188,7 @@ void MainWindow::Restore(const OpenTable::Found& found) {
 
 SampleHeights MainWindow::HeightsGiven() const {
     SampleHeights given;
-    const TSedit* fields[2] = {h1Edit_, h2Edit_};
+    const THeightEdit* fields[2] = {h1Edit_, h2Edit_};
     for (int k = 0; k < 2; ++k) {
         if (sent_[k]) {
             given.h[k] = sent_[k]->Written();
@@ -201,7 +201,7 @@ SampleHeights MainWindow::HeightsGiven() const {
 }
 
 void MainWindow::FieldEdited(int k) {
-    const TSedit* field = k ? h2Edit_ : h1Edit_;
+    const THeightEdit* field = k ? h2Edit_ : h1Edit_;
     // The value stands for the field only while the field shows it.
     if (field && sent_[k] && field->Text().str() != FieldText(*sent_[k]).str()) sent_[k].reset();
 }
@@ -222,7 +222,7 @@ void MainWindow::Calculate() {
     // Fitted heights bring their own uncertainty into U.
     if (r.ok && c.u.heights) add(kWithHeightsNote);
     // What of a typed height was not read is said, not dropped without a word.
-    const TSedit* fields[2] = {h1Edit_, h2Edit_};
+    const THeightEdit* fields[2] = {h1Edit_, h2Edit_};
     for (int k = 0; k < 2; ++k)
         if (!sent_[k]) add(TypedHeightNote(k, fields[k]->Text().c_str()));
     Say(said);
@@ -254,14 +254,14 @@ void MainWindow::ShowAdvice() {
     const FittedCalibration fitted = FitCalibration(TableOf(grid_));
     if (fitted.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(fitted.message));
     if (!fitted.Ok()) {
-        MessQuery(Ansi("Ошибка калибровки !"), "", "Ok");
+        AskQuestion(Ansi("Ошибка калибровки !"), "", "Ok");
         return;
     }
     const double e = std::max(fitted.maxDev[0], fitted.maxDev[1]);
     // The whole number is shown, however long: a cut one would mislead.
     AnsiString text =
         Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") + DeviationText(e, '.', 4) + "%.";
-    const int answer = MessQuery(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
+    const int answer = AskQuestion(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
     if (answer == 0) return;
     SetMethod(answer == 1);
     Calculate();
@@ -337,7 +337,7 @@ void MainWindow::InsertRow() {
 }
 
 void MainWindow::ClearTable() {
-    if (MessQuery(Ansi("Очистить всю таблицу ?"), Ansi("Сообщение"), Ansi("OK|Отменить")) == 2)
+    if (AskQuestion(Ansi("Очистить всю таблицу ?"), Ansi("Сообщение"), Ansi("OK|Отменить")) == 2)
         return;
     grid_->ClearAll();
     h1Edit_->SetText("");
@@ -368,9 +368,9 @@ bool MainWindow::ReadIntoGrid(const std::filesystem::path& path) {
         });
     }
     if (read.kind == DataFileRead::Foreign) {
-        MessQuery(Ansi("Это не файл данных программы,|он не загружен: ") +
-                      FromQ(FileNameToQ(ShortName(AnsiString(path.c_str())))),
-                  Ansi("Сообщение"), "OK");
+        AskQuestion(Ansi("Это не файл данных программы,|он не загружен: ") +
+                        FromQ(FileNameToQ(ShortName(AnsiString(path.c_str())))),
+                    Ansi("Сообщение"), "OK");
         return false;
     }
     table_.SetModified(false);
@@ -429,7 +429,7 @@ bool MainWindow::SaveData() {
         table_.Saved();
         return true;
     }
-    MessQuery(Ansi("Файл не сохранен:|") + FromQ(table_.DisplayName()), Ansi("Сообщение"), "OK");
+    AskQuestion(Ansi("Файл не сохранен:|") + FromQ(table_.DisplayName()), Ansi("Сообщение"), "OK");
     return false;
 }
 
@@ -463,7 +463,7 @@ void MainWindow::ShowAbout() {
 }
 
 void MainWindow::FormCloseQuery(bool& canClose) {
-    saveAnswer_ = MessQuery(Ansi("Сохранить результаты ?"), Ansi("Сообщение"), Ansi("Да|Нет"));
+    saveAnswer_ = AskQuestion(Ansi("Сохранить результаты ?"), Ansi("Сообщение"), Ansi("Да|Нет"));
     if (saveAnswer_ == 0) canClose = false;
 }
 
@@ -529,7 +529,7 @@ void MainWindow::OpenChromatograms() {
 }
 
 void MainWindow::TakeChromHeights(const ChromModel::Sent& heights) {
-    TSedit* fields[2] = {h1Edit_, h2Edit_};
+    THeightEdit* fields[2] = {h1Edit_, h2Edit_};
     for (int k = 0; k < 2; ++k) {
         fields[k]->SetText(FieldText(heights.h[k]));
         sent_[k] = heights.h[k];
@@ -606,8 +606,8 @@ void MainWindow::SaveReport() {
     if (!CurrentReport(r)) return;
     const ReportSaved saved = SaveReportWithDialog(this, r, reportFileDialog_);
     if (saved.outcome == ReportSaved::Failed)
-        MessQuery(Ansi("Файл не сохранен:|") + FromQ(QFileInfo(saved.path).fileName()),
-                  Ansi("Сообщение"), "OK");
+        AskQuestion(Ansi("Файл не сохранен:|") + FromQ(QFileInfo(saved.path).fileName()),
+                    Ansi("Сообщение"), "OK");
 }
 
 void MainWindow::CopyResult() {

@@ -13,13 +13,13 @@
 
 #include "chromwindow.h"
 #include "dialogs.h"
+#include "filterededit.h"
 #include "forms.h"
 #include "grid.h"
 #include "opentable.h"
 #include "plotwindow.h"
 #include "report.h"
 #include "shown.h"
-#include "someedit.h"
 #include "stdctrls.h"
 #include "uncertainty.h"
 
@@ -32,9 +32,9 @@ class MainWindow : public TForm {
     ~MainWindow() override;
 
     // The calibration table and the two height fields; null once the window has closed.
-    TGrid1* Grid() const { return grid_; }
-    TSedit* H1Edit() const { return h1Edit_; }
-    TSedit* H2Edit() const { return h2Edit_; }
+    TCalibGrid* Grid() const { return grid_; }
+    THeightEdit* H1Edit() const { return h1Edit_; }
+    THeightEdit* H2Edit() const { return h2Edit_; }
     // Stands in for the report's save dialog in tests: the name it returns is taken.
     std::function<QString()>& ReportDialogHook() { return reportFileDialog_; }
     // The table open: its data file, changed flag and recovery file.
@@ -192,8 +192,8 @@ class MainWindow : public TForm {
     // by hand drops its own.
     std::array<std::optional<HeightValue>, 2> sent_;
     QString sentOrigin_;
-    TGrid1* grid_ = nullptr;
-    TSedit *h1Edit_ = nullptr, *h2Edit_ = nullptr;
+    TCalibGrid* grid_ = nullptr;
+    THeightEdit *h1Edit_ = nullptr, *h2Edit_ = nullptr;
     int saveAnswer_ = 0;  // the answer to «Сохранить результаты ?» on closing
     std::string startFile_;  // the data file named on the command line, if any
     std::function<QString()> reportFileDialog_;

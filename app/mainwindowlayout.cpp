@@ -157,7 +157,7 @@ void MainWindow::CreateKeys() {
 }
 
 void MainWindow::CreateGrid() {
-    grid_ = new TGrid1(this);
+    grid_ = new TCalibGrid(this);
     grid_->EditAcross = 1;
     grid_->setParent(ui_.calibrationBox);
     grid_->show();
@@ -182,7 +182,7 @@ void MainWindow::CreateGrid() {
 void MainWindow::CreateHeightFields() {
     // The height fields stand where the two hidden placeholders are, at their size.
     auto heightField = [this](TEdit* place, const char* name) {
-        auto* field = new TSedit(this);
+        auto* field = new THeightEdit(this);
         field->setParent(ui_.heightsBox);
         field->show();
         field->setGeometry(place->geometry());

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "calculate.h"
+#include "calibbuilder.h"
 #include "calibcheck.h"
-#include "ukmas.h"
 #include "uncertainty.h"
 
 static void BM_Calculation(benchmark::State& state) {
-    ukmas t;
+    CalibBuilder t;
     std::vector<CalibPoint> points;
     for (auto _ : state) {
         t.Empty();

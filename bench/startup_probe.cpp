@@ -16,10 +16,10 @@
 #include <QWidget>
 #include <cstring>
 
+#include "calibbuilder.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "questionbox.h"
-#include "ukmas.h"
 
 namespace {
 class FirstPaint : public QObject {

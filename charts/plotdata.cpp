@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "ansistring.h"
+#include "calibbuilder.h"
 #include "fperror.h"
-#include "ukmas.h"
 #include "uncertainty.h"
 
 namespace {
@@ -15,7 +15,7 @@ void CollectRows(const CalibTable& table, PlotData& d) {
     double v[4];
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const CalibTable::Row& row = table.rows[r];
-        if (!ReadCalibRow(row, v) || !ukmas::Usable(v[0], v[2])) continue;
+        if (!ReadCalibRow(row, v) || !CalibBuilder::Usable(v[0], v[2])) continue;
         std::array<std::string, 4> cells;
         for (std::size_t c = 0; c < 4; ++c) cells[c] = Utf8FromAnsi(row[c]);
         const int number = static_cast<int>(r) + 1;
@@ -32,7 +32,7 @@ void CollectRows(const CalibTable& table, PlotData& d) {
 std::string ArithmeticFault(const CalibTable& table) {
     double v[4];
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if (!ReadCalibRow(table, r, v) || !ukmas::Usable(v[0], v[2])) continue;
+        if (!ReadCalibRow(table, r, v) || !CalibBuilder::Usable(v[0], v[2])) continue;
         for (int h : {1, 3})
             if (std::fabs(v[h]) <= kZero)
                 return "Калибровка невозможна: нулевая высота пика в строке " +

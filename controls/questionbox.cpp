@@ -38,7 +38,7 @@ void QuestionBox::FormClose(TCloseAction& action) {
     if (choice_ == -1) choice_ = 0;
 }
 
-int MessQuery(AnsiString text, AnsiString caption, AnsiString buttons) {
+int AskQuestion(AnsiString text, AnsiString caption, AnsiString buttons) {
     auto* box = new QuestionBox(nullptr);
     const QuestionBox::Parts& ui = box->Ui();
     box->SetCaption(caption);

@@ -28,4 +28,4 @@ class QuestionBox : public TForm {
 };
 
 // 1 for the first button, 2 for the second, 0 when the box was closed otherwise.
-int MessQuery(AnsiString text, AnsiString caption, AnsiString buttons);
+int AskQuestion(AnsiString text, AnsiString caption, AnsiString buttons);

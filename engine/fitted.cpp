@@ -29,7 +29,7 @@ FittedCalibration FitCalibration(const CalibTable& table) {
     FittedCalibration f;
     // The engine's own class reads and sorts the points: one reading and one order of equal
     // ratios for every reader.
-    ukmas t;
+    CalibBuilder t;
     try {
         t.LoadCalib(table);
         if (t.Count < 2) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "calibbuilder.h"
 #include "calibtable.h"
-#include "ukmas.h"
 
 enum class CalibStatus {
     Ok,

@@ -15,9 +15,9 @@
 #include "ansistring.h"
 #include "batch.h"
 #include "calculate.h"
+#include "calibbuilder.h"
 #include "fperror.h"
 #include "numbers.h"
-#include "ukmas.h"
 
 namespace {
 const CalibTable kTable{

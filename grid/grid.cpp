@@ -14,20 +14,20 @@
 
 // ---- the in-place editor ----
 
-TSoEdit::TSoEdit(QWidget* owner) : TEdit(owner) {
+TCellEditor::TCellEditor(QWidget* owner) : TEdit(owner) {
     std::strcpy(Allowed, " ");
     setAcceptDrops(false);  // a dropped text would pass the filter by
 }
 
-void TSoEdit::Init(const char* allowed) {
+void TCellEditor::Init(const char* allowed) {
     CopyN(Allowed, allowed, 31);
 }
 
-void TSoEdit::KeyPress(char& key) {
+void TCellEditor::KeyPress(char& key) {
     if (key == 27 || key == 13) {
         if (key == 13) PostMessage(GridWnd, WM_EDITCOMMIT, 0, 0);
         TMessage m;
-        Exi(m);
+        CloseEditor(m);
         // Back to the grid, so that the keyboard goes on working the table.
         if (GridWnd) GridWnd->setFocus(Qt::OtherFocusReason);
         key = 0;
@@ -37,13 +37,13 @@ void TSoEdit::KeyPress(char& key) {
     TEdit::KeyPress(key);
 }
 
-bool TSoEdit::Accepts(char key) const {
+bool TCellEditor::Accepts(char key) const {
     return FilterLets(Allowed, key);
 }
 
 // Keys the field has no use for (Up, Down, PageUp, PageDown, Ctrl+Home ...) end here, as in
 // any edit control: they must not move the grid's cursor away from the cell being edited.
-void TSoEdit::keyPressEvent(QKeyEvent* e) {
+void TCellEditor::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Paste) && !(e->modifiers() & Qt::ControlModifier)) {
         PasteFiltered();  // Shift+Insert; Ctrl+V arrives as the character 22
     } else {
@@ -61,7 +61,7 @@ QAction* PasteActionOf(QMenu* menu) {
     return nullptr;
 }
 
-void TSoEdit::contextMenuEvent(QContextMenuEvent* e) {
+void TCellEditor::contextMenuEvent(QContextMenuEvent* e) {
     QMenu* menu = createStandardContextMenu();
     if (QAction* paste = PasteActionOf(menu)) {
         QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
@@ -71,7 +71,7 @@ void TSoEdit::contextMenuEvent(QContextMenuEvent* e) {
     menu->popup(e->globalPos());
 }
 
-void TSoEdit::PasteFiltered() {
+void TCellEditor::PasteFiltered() {
     std::string kept;
     for (char32_t cp : QGuiApplication::clipboard()->text().toUcs4()) {
         const int b = cp < 32 ? -1 : AnsiFromCodePoint(cp);  // line ends and tabs included
@@ -80,15 +80,15 @@ void TSoEdit::PasteFiltered() {
     insert(ToQ(AnsiString(kept)));
 }
 
-void TSoEdit::Dispatch(void* message) {
+void TCellEditor::Dispatch(void* message) {
     auto* m = static_cast<TMessage*>(message);
     if (m->Msg == WM_KILLFOCUS)
-        Exi(*m);
+        CloseEditor(*m);
     else
         TEdit::Dispatch(message);
 }
 
-void TSoEdit::Exi(TMessage&) {
+void TCellEditor::CloseEditor(TMessage&) {
     hide();
 }
 
@@ -129,7 +129,7 @@ void TGrid::InitCell(int rowLimit) {
     Inited = 1;
     SetRowCount(2);
     FirstLineUsed = 0;
-    PolosaOn = hasFocus() ? 1 : 0;
+    StripeShown = hasFocus() ? 1 : 0;
 }
 
 int TGrid::SlotOffset(int col) const {
@@ -140,7 +140,7 @@ int TGrid::SlotOffset(int col) const {
 }
 
 unsigned char* TGrid::Reach(int row) {
-    mylink& rows = Cells.Rows;
+    CellRows& rows = Cells.Rows;
     if (!rows.Buffer) return nullptr;
     for (int n = row - rows.Count + 1; n > 0; --n)
         if (!rows.Append()) break;
@@ -205,7 +205,7 @@ void TGrid::PutCell(int col, int row, const char* text) {
     PutCell(col, row, &value);
 }
 
-void TGrid::frow(int row) {
+void TGrid::SetCurLine(int row) {
     CurLine = std::clamp(row, 0, RowCount() - 1);
 }
 
@@ -222,9 +222,9 @@ int TGrid::GetIndent(int row) {
     return rec ? ReadInt(rec + kIndentAt) : 0;
 }
 
-int TGrid::GetIndentPom(int row) {
+int TGrid::GetIndentAux(int row) {
     unsigned char* rec = Reach(std::min(row, RowCount() - 1));
-    return rec ? ReadInt(rec + kIndentPomAt) : 0;
+    return rec ? ReadInt(rec + kIndentAuxAt) : 0;
 }
 
 void TGrid::PutIndent(int row, int value) {
@@ -232,9 +232,9 @@ void TGrid::PutIndent(int row, int value) {
         std::memcpy(rec + kIndentAt, &value, sizeof value);
 }
 
-void TGrid::PutIndentPom(int row, int value) {
+void TGrid::PutIndentAux(int row, int value) {
     if (unsigned char* rec = Reach(std::min(row, RowCount() - 1)))
-        std::memcpy(rec + kIndentPomAt, &value, sizeof value);
+        std::memcpy(rec + kIndentAuxAt, &value, sizeof value);
 }
 
 void TGrid::ColorCell(const int* table) {
@@ -292,13 +292,13 @@ void TGrid::Dispatch(void* message) {
     auto* m = static_cast<TMessage*>(message);
     switch (m->Msg) {
         case WM_SETFOCUS:
-            ActPolosa(*m);
+            StripeOn(*m);
             break;
         case WM_KILLFOCUS:
-            ActPolosa1(*m);
+            StripeOff(*m);
             break;
         case WM_EDITCOMMIT:
-            MessEdit(*m);
+            CommitEdit(*m);
             break;
         default:
             TDrawGrid::Dispatch(message);
@@ -306,14 +306,14 @@ void TGrid::Dispatch(void* message) {
     }
 }
 
-void TGrid::ActPolosa(TMessage&) {
-    PolosaOn = 1;
+void TGrid::StripeOn(TMessage&) {
+    StripeShown = 1;
     AutoPut();
     HasFocus = 1;
 }
 
-void TGrid::ActPolosa1(TMessage&) {
-    PolosaOn = 0;
+void TGrid::StripeOff(TMessage&) {
+    StripeShown = 0;
     AutoPut();
     HasFocus = 0;
 }
@@ -327,7 +327,7 @@ std::string TGrid::EditorTextAsStored() const {
     return stored;
 }
 
-void TGrid::MessEdit(TMessage&) {
+void TGrid::CommitEdit(TMessage&) {
     const std::string text = EditorTextAsStored();
     PutCell(Col(), Row(), text.c_str());
     CellsChanged(Row(), Col());
@@ -352,20 +352,20 @@ void TGrid::MessEdit(TMessage&) {
 bool TGrid::AddLine() {
     return AddRow(true);
 }
-bool TGrid::AddLine_() {
+bool TGrid::AddLineQuiet() {
     return AddRow(false);
 }
 
 bool TGrid::AddRow(bool makeCurrent) {
     if (RowCount() >= MaxLine) return false;
     if (RowCount() == 2 && FirstLineUsed == 0) {
-        frow(1);
+        SetCurLine(1);
         FirstLineUsed = 1;
         return true;
     }
     SetRowCount(RowCount() + 1);
     if (makeCurrent) SetRow(RowCount() - 1);
-    frow(Row());
+    SetCurLine(Row());
     return true;
 }
 
@@ -403,22 +403,22 @@ bool TGrid::InsLine(int a) {
 bool TGrid::InsertRow(int a) {
     if (RowCount() >= MaxLine) return false;
     if (RowCount() == 2 && FirstLineUsed == 0) {
-        AddLine_();
-        ClearLine_(1);
+        AddLineQuiet();
+        ClearLineQuiet(1);
         AddLine();
-        ClearLine_(1);
+        ClearLineQuiet(1);
         return true;
     }
     if (a == RowCount()) {
         AddLine();
-        ClearLine_(a);
+        ClearLineQuiet(a);
         return true;
     }
     AutoRepaint = 0;
-    AddLine_();
-    ClearLine_(RowCount());
+    AddLineQuiet();
+    ClearLineQuiet(RowCount());
     for (int r = RowCount() - 2; r >= a; --r) CopyRow(r, r + 1);
-    ClearLine_(a);
+    ClearLineQuiet(a);
     AutoRepaint = 1;
     return true;
 }
@@ -439,18 +439,18 @@ void TGrid::DeleteRow(int a) {
     for (int b = a + 1; b <= RowCount() - 1; ++b) CopyRow(b, b - 1);
     ClearLine(RowCount() - 1);
     SetRowCount(RowCount() - 1);
-    if (CurLine >= RowCount()) frow(RowCount() - 1);
+    if (CurLine >= RowCount()) SetCurLine(RowCount() - 1);
     AutoRepaint = 1;
 }
 
-void TGrid::ClearLine_(int row) {
+void TGrid::ClearLineQuiet(int row) {
     AutoRepaint = 0;
     for (int j = 0; j < ColCount(); ++j) ClearCell(j, row);
     AutoRepaint = 1;
 }
 
 void TGrid::ClearLine(int row) {
-    ClearLine_(row);
+    ClearLineQuiet(row);
     AutoPut();
 }
 
@@ -471,7 +471,7 @@ void TGrid::ClearAll() {
     }
     SetRow(first);
     SetCol(0);
-    frow(Row());
+    SetCurLine(Row());
     AutoRepaint = 1;
     AutoPut();
     CellsChanged(-1, -1);
@@ -488,11 +488,11 @@ void TGrid::CurrentMoved() {
 
 void TGrid::Erase() {
     if (FixedRows() == 1) {
-        frow(1);
+        SetCurLine(1);
         SetCol(0);
         SetRowCount(2);
     } else {
-        frow(0);
+        SetCurLine(0);
         SetCol(0);
         SetRowCount(1);
     }

@@ -1,5 +1,5 @@
 // TGrid: the table control that keeps its cells itself as attributed text in fixed slots,
-// with an in-place editor, row operations, striped painting and column fitting; TGrid1 is
+// with an in-place editor, row operations, striped painting and column fitting; TCalibGrid is
 // the main window's variant with column stripes.
 #pragma once
 
@@ -13,30 +13,30 @@
 class QAction;
 class QMenu;
 #include "mystring.h"
+#include "recordtable.h"
 #include "stdctrls.h"
-#include "ukfix.h"
 
 // The cell store: one 520-byte record per row, 512 bytes of it shared among the columns.
 struct CellTable {
     int ColNum = 0;
     int* Lens = nullptr;
-    mylink Rows;
+    CellRows Rows;
 };
 
 constexpr int kRowRecord = 520;
 constexpr int kIndentAt = 512;
-constexpr int kIndentPomAt = 516;
+constexpr int kIndentAuxAt = 516;
 constexpr unsigned WM_EDITCOMMIT = WM_USER + 16;  // 1040: the editor's commit
 
 // The in-place editor: filters keys by the column's character set and reports a commit by
 // posting message 1040 to the grid.
-class TSoEdit : public TEdit {
+class TCellEditor : public TEdit {
   public:
-    explicit TSoEdit(QWidget* owner);
+    explicit TCellEditor(QWidget* owner);
     void Init(const char* allowed);
     void KeyPress(char& key) override;
     void Dispatch(void* message) override;
-    void Exi(TMessage& message);
+    void CloseEditor(TMessage& message);
     bool Accepts(char key) const;  // the column's character set lets the key through
     void PasteFiltered();          // the clipboard's text, each character filtered as typed
 
@@ -68,15 +68,15 @@ class TGrid : public TDrawGrid, public GridTexts {
     void PutCell(int col, const char* text) { PutCell(col, CurLine, text); }
     // One data row's four cells, each as GetCell gives it.
     CalibTable::Row RowCells(int row);
-    void frow(int row);
+    void SetCurLine(int row);
     int GetIndent(int row);
     int GetIndent() { return GetIndent(CurLine); }
-    int GetIndentPom(int row);
-    int GetIndentPom() { return GetIndentPom(CurLine); }
+    int GetIndentAux(int row);
+    int GetIndentAux() { return GetIndentAux(CurLine); }
     void PutIndent(int row, int value);
     void PutIndent(int value) { PutIndent(CurLine, value); }
-    void PutIndentPom(int row, int value);
-    void PutIndentPom(int value) { PutIndentPom(CurLine, value); }
+    void PutIndentAux(int row, int value);
+    void PutIndentAux(int value) { PutIndentAux(CurLine, value); }
     void ColorCell(const int* table);  // up to 11 colours, ended by -1
     void VirCell(const char* letters);
     void SetDigitEd(const char* letters);
@@ -87,18 +87,18 @@ class TGrid : public TDrawGrid, public GridTexts {
     void KeyPress(char& key) override;
     void DblClick() override;
     void Dispatch(void* message) override;
-    void MessEdit(TMessage& message);
-    void ActPolosa(TMessage& message);
-    void ActPolosa1(TMessage& message);
+    void CommitEdit(TMessage& message);
+    void StripeOn(TMessage& message);
+    void StripeOff(TMessage& message);
     bool AddLine();
-    bool AddLine_();
+    bool AddLineQuiet();
     bool InsLine(int row);
     void DelLine(int row);
     void ClearCell(int col, int row) { PutCell(col, row, " "); }
     void ClearCell(int col) { ClearCell(col, CurLine); }
     void ClearLine(int row);
     void ClearLine() { ClearLine(CurLine); }
-    void ClearLine_(int row);
+    void ClearLineQuiet(int row);
     void ClearCol(int col);
     void ClearAll();
     void Erase();
@@ -118,9 +118,9 @@ class TGrid : public TDrawGrid, public GridTexts {
     // Drawing and sizing
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
     virtual void DrawFunc(int col, int row, TGridDrawState state);
-    void Sdvig(int indent) { DrawBuf->SetShift(indent, 0); }
-    void FillFon(const TRect& r);
-    void FillPolosa(const TRect& r);
+    void ShiftDrawing(int indent) { DrawBuf->SetShift(indent, 0); }
+    void FillBackground(const TRect& r);
+    void FillStripe(const TRect& r);
     void TopLeftChanged() override;
     void CurrentMoved() override;
     void ReWidthSize(const char* spec);
@@ -132,7 +132,7 @@ class TGrid : public TDrawGrid, public GridTexts {
     int CellLen[25] = {};
     char VirCodes[26] = {};
     int Colors[12] = {};
-    int PolosaOn = 0;
+    int StripeShown = 0;
     int Inited = 0;
     int AutoRepaint = 0;
     TRect DrawRect;
@@ -143,7 +143,7 @@ class TGrid : public TDrawGrid, public GridTexts {
     unsigned char HasFocus = 0;
     unsigned char FirstLineUsed = 0;
     unsigned char EditAcross = 0;
-    TSoEdit* Editor = nullptr;
+    TCellEditor* Editor = nullptr;
     // After the editor's text is stored, and after a row is inserted or deleted or the
     // table cleared.
     std::function<void()> OnCellsChanged;
@@ -161,13 +161,13 @@ class TGrid : public TDrawGrid, public GridTexts {
     void CopyRow(int from, int to);
 };
 
-// The colours of a row left out, after the stripes in TGrid1's colour table: the text, and
+// The colours of a row left out, after the stripes in TCalibGrid's colour table: the text, and
 // the lighter shades of the two column stripes.
 constexpr int kExcludedText = 0x00808080;
 constexpr int kExcludedFon[2] = {0x00D7F4DF, 0x00F5ECF2};
 
-class TGrid1 : public TGrid {
+class TCalibGrid : public TGrid {
   public:
-    explicit TGrid1(QWidget* owner);
+    explicit TCalibGrid(QWidget* owner);
     void DrawFunc(int col, int row, TGridDrawState state) override;
 };

@@ -7,7 +7,7 @@
 
 TGrid::TGrid(QWidget* owner) : TDrawGrid(owner) {
     InstallGridAccessibility();
-    Editor = new TSoEdit(viewport());
+    Editor = new TCellEditor(viewport());
     Editor->hide();
     SetDefaultRowHeight(18);
     SetFixedCols(0);
@@ -15,13 +15,13 @@ TGrid::TGrid(QWidget* owner) : TDrawGrid(owner) {
     Inited = 0;
     Drawing = 0;
     AutoRepaint = 1;
-    PolosaOn = 1;
+    StripeShown = 1;
     DefaultDrawing = true;
     SetOptions((Options() | goRowSelect | goColSizing) & ~goRangeSelect);
     const int colors[] = {clWindow, clActiveCaption, clWhite, clYellow, clBlack, -1};
     ColorCell(colors);
     DrawBuf = new MyString(Colors);
-    Sdvig(2);
+    ShiftDrawing(2);
     MaxLine = 40;
     EditAcross = 0;
 }
@@ -36,7 +36,7 @@ void TGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) 
         DrawBuf->Fon = 3;
     } else {
         lit = CellMode == 0 ? row == Row() : (col == Col() && row == Row());
-        if (lit && PolosaOn == 1) {
+        if (lit && StripeShown == 1) {
             DrawBuf->Fon = 1;
             DrawBuf->Recolor(2);
         } else {
@@ -55,12 +55,12 @@ void TGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) 
 
 void TGrid::DrawFunc(int, int, TGridDrawState) {}
 
-void TGrid::FillFon(const TRect& r) {
+void TGrid::FillBackground(const TRect& r) {
     Canvas()->Brush.Color = Colors[0];
     Canvas()->FillRect(r);
 }
 
-void TGrid::FillPolosa(const TRect& r) {
+void TGrid::FillStripe(const TRect& r) {
     Canvas()->Brush.Color = Colors[1];
     Canvas()->FillRect(r);
 }
@@ -109,7 +109,7 @@ void TGrid::Title(const char* text, int col, const char* format, int align) {
     PutCell(col, 0, &value);
 }
 
-TGrid1::TGrid1(QWidget* owner) : TGrid(owner) {
+TCalibGrid::TCalibGrid(QWidget* owner) : TGrid(owner) {
     const int colors[] = {clWindow,        clActiveCaption, clBlack,    0x00A8FAFA,
                           clBlack,         0x009AE9AE,      0x00E7CFE0, kExcludedText,
                           kExcludedFon[0], kExcludedFon[1], -1};
@@ -117,7 +117,7 @@ TGrid1::TGrid1(QWidget* owner) : TGrid(owner) {
     SetScrollBars(ssVertical);
 }
 
-void TGrid1::DrawFunc(int col, int row, TGridDrawState) {
+void TCalibGrid::DrawFunc(int col, int row, TGridDrawState) {
     if (row == 0) return;
     // A row left out: grey text on a lighter shade of its column's colour.
     const bool out = Excluded(row);

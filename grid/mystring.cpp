@@ -44,7 +44,7 @@ void SetStyle(TCanvas* canvas, int style) {
     canvas->Font.Style = s;
 }
 
-MyString::MyString(int* colors) : Colors(colors), Table(new getcur) {}
+MyString::MyString(int* colors) : Colors(colors), Table(new ScratchTable) {}
 
 MyString::~MyString() {
     delete Table;

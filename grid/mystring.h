@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics.h"
-#include "ukfix.h"
+#include "recordtable.h"
 
 // The stored form of a value: alignment byte, then attribute and character pairs, then 0.
 struct CellForm {
@@ -61,7 +61,7 @@ class MyString : public CellForm {
     int ShiftY = 0;
     int Y1 = 0, Y2 = 0, Y3 = 0;
     int* Colors;
-    getcur* Table;
+    ScratchTable* Table;
     unsigned char Cut = 0;
     int PixWidth = 0;
     int DrawLen = 0;

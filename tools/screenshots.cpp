@@ -13,12 +13,12 @@
 #include <random>
 
 #include "aboutbox.h"
+#include "calibbuilder.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
 #include "mainwindow.h"
 #include "qtext.h"
 #include "questionbox.h"
-#include "ukmas.h"
 
 namespace {
 QString out;
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
                  {"Файл не сохранен:|default.dbp", "OK", "question-two-lines-one-button.png"}};
     for (auto& b : boxes) {
         GrabNextModal(b.file);
-        MessQuery(Ansi(b.text), Ansi("Сообщение"), Ansi(b.buttons));
+        AskQuestion(Ansi(b.text), Ansi("Сообщение"), Ansi(b.buttons));
     }
     GrabNextModal("about-box.png");
     form->ShowAbout();

@@ -90,7 +90,7 @@ TEST(Accessibility, EveryTextOfTheBoxesAndTheWindowIsReadable) {
         question = Readable(w);
         w->close();
     });
-    MessQuery(Ansi("Файл не сохранен:|t.dbp"), Ansi("Сообщение"), "OK");
+    AskQuestion(Ansi("Файл не сохранен:|t.dbp"), Ansi("Сообщение"), "OK");
     EXPECT_NE(question.find("Файл не сохранен:|"), std::string::npos) << question;
     EXPECT_NE(question.find("t.dbp|"), std::string::npos) << question;
     EXPECT_NE(question.find("OK|"), std::string::npos) << question;

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "calibbuilder.h"
 #include "datafile.h"
 #include "gui_helpers.h"
 #include "mainwindow.h"
 #include "qtext.h"
 #include "questionbox.h"
-#include "ukmas.h"
 
 inline std::string U(const AnsiString& s) {
     return Utf8FromAnsi(s.str());
@@ -92,7 +92,7 @@ struct App {
             for (int c = 0; c < 4; ++c) TypeCell(c, r + 1, rows[r][c]);
     }
     void Heights(const QString& h1, const QString& h2) {
-        for (TSedit* f : {form->H1Edit(), form->H2Edit()}) {
+        for (THeightEdit* f : {form->H1Edit(), form->H2Edit()}) {
             f->setFocus();
             f->selectAll();
             Press(f, Qt::Key_Backspace);

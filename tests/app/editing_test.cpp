@@ -66,7 +66,7 @@ TEST(Editing, APopupMenuIsNotALossOfFocus) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(method).center());
     ASSERT_NE(OpenPopup(), nullptr);
     EXPECT_EQ(app.form->Grid()->HasFocus, 1);
-    EXPECT_EQ(app.form->Grid()->PolosaOn, 1);
+    EXPECT_EQ(app.form->Grid()->StripeShown, 1);
     Press(OpenPopup(), Qt::Key_Escape);
     Press(bar, Qt::Key_Escape);
     QApplication::processEvents();

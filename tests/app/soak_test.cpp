@@ -302,7 +302,7 @@ TEST(Soak, RandomUserActions) {
                 break;
             case 8:
             case 9: {  // heights, typed with whatever keys, then «Расчет»
-                TSedit* f = pick(2) ? app.form->H1Edit() : app.form->H2Edit();
+                THeightEdit* f = pick(2) ? app.form->H1Edit() : app.form->H2Edit();
                 f->setFocus();
                 if (pick(3) == 0) f->selectAll();
                 TypeText(f, randomText(6));

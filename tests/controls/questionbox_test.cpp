@@ -35,7 +35,7 @@ int Ask(const char* text, const char* caption, const char* buttons, int answer, 
         else
             box->close();
     });
-    return MessQuery(Ansi(text), Ansi(caption), Ansi(buttons));
+    return AskQuestion(Ansi(text), Ansi(caption), Ansi(buttons));
 }
 }  // namespace
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "fake_grid.h"
-#include "ukmas.h"
+#include "calibbuilder.h"
+#include "test_table.h"
 
 TEST(CalibTable, EmptyGridGivesNoPointsAndZeroRange) {
-    FakeGrid g({{"", "", "", ""}, {" ", "  ", " ", " "}});
-    ukmas t;
+    TestTable g({{"", "", "", ""}, {" ", "  ", " ", " "}});
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     EXPECT_EQ(t.Count, 0);
     EXPECT_EQ(t.RatioMin(), 0);
@@ -13,8 +13,8 @@ TEST(CalibTable, EmptyGridGivesNoPointsAndZeroRange) {
 }
 
 TEST(CalibTable, RowWithDecimalCommaBecomesItsFourRatios) {
-    FakeGrid g({{"1,5", "10", "3", "20"}});
-    ukmas t;
+    TestTable g({{"1,5", "10", "3", "20"}});
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     ASSERT_EQ(t.Count, 1);
     t.First();
@@ -25,7 +25,7 @@ TEST(CalibTable, RowWithDecimalCommaBecomesItsFourRatios) {
 }
 
 TEST(CalibTable, WhichRowsCount) {
-    FakeGrid g({
+    TestTable g({
         {"1 000", "10", "1", "1"},  // blanks inside a number are dropped: C1 = 1000
         {"1", "10", "0", "5"},      // zero concentration: no point
         {"1", "10", "abc", "5"},    // letters read as 0: no point
@@ -33,7 +33,7 @@ TEST(CalibTable, WhichRowsCount) {
         {"1", "10", "  ", "5"},     // a cell of blanks: incomplete row
         {"1", "10", "2"},           // a missing cell: incomplete row
     });
-    ukmas t;
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     ASSERT_EQ(t.Count, 2);
     t.First();
@@ -48,8 +48,8 @@ TEST(CalibTable, WhichRowsCount) {
 TEST(CalibTable, SortedByRatioAndRebuiltEachTime) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 10; i >= 1; --i) rows.push_back({"1", "5", std::to_string(i), "5"});
-    FakeGrid g(rows);
-    ukmas t;
+    TestTable g(rows);
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     EXPECT_EQ(t.Count, 10);
     EXPECT_EQ(t.RatioMin(), 1);
@@ -66,13 +66,13 @@ TEST(CalibTable, SortedByRatioAndRebuiltEachTime) {
 
 TEST(CalibTable, LongCellIsReadWhole) {
     // 24 digits: a 20-character buffer would have read 1e19
-    FakeGrid g({{"1", "10", "100000000000000000000000", "5"}});
-    ukmas t;
+    TestTable g({{"1", "10", "100000000000000000000000", "5"}});
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     ASSERT_EQ(t.Count, 1);
     t.First();
     EXPECT_EQ(double(t.Current->C2byC1), 1e23);
-    FakeGrid g2({{"0.000000000000000000000005", "10", "2", "5"}});
+    TestTable g2({{"0.000000000000000000000005", "10", "2", "5"}});
     t.LoadCalib(g2.Table());
     ASSERT_EQ(t.Count, 1);
     t.First();

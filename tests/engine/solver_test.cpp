@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fake_grid.h"
+#include "calibbuilder.h"
 #include "fitted.h"
 #include "fperror.h"
 #include "numbers.h"
-#include "ukmas.h"
+#include "test_table.h"
 
 namespace {
 const AnsiString kOutOfRange = Ansi("  Отношение концентраций выходит за границы калибровки!");
@@ -45,7 +45,7 @@ struct Result {
 };
 
 // The table fitted as the calculation fits it, and solved on its lines.
-Result Solve(FakeGrid& g, ukmas& t, int straight, double h1, double h2) {
+Result Solve(TestTable& g, CalibBuilder& t, int straight, double h1, double h2) {
     t.LoadCalib(g.Table());
     EXPECT_TRUE(t.FitLine(0));
     EXPECT_TRUE(t.FitLine(1));
@@ -74,8 +74,8 @@ std::string ErrorOf(const std::function<void()>& f) {
 }  // namespace
 
 TEST(Solver, ExactTableFitsItsLinesExactly) {
-    FakeGrid g(Exact());
-    ukmas t;
+    TestTable g(Exact());
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     ASSERT_TRUE(t.FitLine(0));
     ASSERT_TRUE(t.FitLine(1));
@@ -102,8 +102,8 @@ TEST(Solver, WorkedExamplesInBothModels) {
         {true, 1, 26, 17, "1.96", "3.01", false},  {true, 0, 26, 17, "2.00", "3.00", false},
     };
     for (auto& c : cases) {
-        FakeGrid g(c.skewed ? Skewed() : Exact());
-        ukmas t;
+        TestTable g(c.skewed ? Skewed() : Exact());
+        CalibBuilder t;
         Result r = Solve(g, t, c.straight, c.h1, c.h2);
         EXPECT_EQ(r.c1, c.c1) << c.h1 << " straight=" << c.straight;
         EXPECT_EQ(r.c2, c.c2) << c.h1 << " straight=" << c.straight;
@@ -112,8 +112,8 @@ TEST(Solver, WorkedExamplesInBothModels) {
 }
 
 TEST(Solver, SkewedTableCoefficientsAndWorstDeviation) {
-    FakeGrid g(Skewed());
-    ukmas t;
+    TestTable g(Skewed());
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     ASSERT_TRUE(t.FitLine(0));
     EXPECT_NEAR(t.Slope(0), 2.3729, 1e-4);
@@ -122,8 +122,8 @@ TEST(Solver, SkewedTableCoefficientsAndWorstDeviation) {
 }
 
 TEST(Solver, EqualRatiosGiveNoLineAndChangeNothing) {
-    FakeGrid g({{"1", "10", "2", "5"}, {"1", "12", "2", "7"}});
-    ukmas t;
+    TestTable g({{"1", "10", "2", "5"}, {"1", "12", "2", "7"}});
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     EXPECT_FALSE(t.FitLine(0));
     EXPECT_FALSE(t.FitLine(1));
@@ -132,8 +132,8 @@ TEST(Solver, EqualRatiosGiveNoLineAndChangeNothing) {
 }
 
 TEST(Solver, BrokenLineOutsideTheRangeExtrapolatesWithTheNearestEndSegment) {
-    FakeGrid g(Skewed());  // H1 / C1: 11, 12, 14, 17 at C2 / C1 0.5, 1, 2, 3
-    ukmas t;
+    TestTable g(Skewed());  // H1 / C1: 11, 12, 14, 17 at C2 / C1 0.5, 1, 2, 3
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     double s, i;
     EXPECT_FALSE(t.SegmentLine(5, s, i, 0.0));  // above RatioMax: the last two points
@@ -189,8 +189,8 @@ TEST(Solver, BrokenLineGivesEveryCalibrationRowItsOwnConcentrations) {
             const double c1 = Cell(row[0]), h1 = Cell(row[1]), c2 = Cell(row[2]), h2 = Cell(row[3]);
             SCOPED_TRACE(std::string(table.name) + ", row " + row[0] + " " + row[1] + " " + row[2] +
                          " " + row[3]);
-            FakeGrid g(table.rows);
-            ukmas t;
+            TestTable g(table.rows);
+            CalibBuilder t;
             t.LoadCalib(g.Table());
             ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
             const Solution r = SolveOn(FitCalibration(g.Table()).Lines(), 0, h1, h2);
@@ -213,8 +213,8 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
     } cases[] = {{1, 4.4, true},   {1, 3.03, true}, {1, 2.97, false},
                  {1, 0.51, false}, {1, 0.49, true}, {1, 0.2, true}};
     for (const auto& c : cases) {
-        FakeGrid g(Skewed());
-        ukmas t;
+        TestTable g(Skewed());
+        CalibBuilder t;
         t.LoadCalib(g.Table());
         ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
         double s1, i1, s2, i2;
@@ -230,8 +230,8 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
     }
     // Above the range the last segment, H1 = 8 C1 + 3 C2 and H2 = 5 C2 + C1, gives the
     // sample at C2 / C1 = 4.4 back; the first segment would give 1.17 / 3.96.
-    FakeGrid g(Skewed());
-    ukmas t;
+    TestTable g(Skewed());
+    CalibBuilder t;
     Result r = Solve(g, t, 0, 8 + 3 * 4.4, 5 * 4.4 + 1);
     EXPECT_EQ(r.c1, "1.00");
     EXPECT_EQ(r.c2, "4.40");
@@ -240,8 +240,8 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
 
 // A ratio a rounding away from a bound is on it, in the straight-line model too.
 TEST(Solver, RangeEndsAreJudgedWithinTheTolerance) {
-    FakeGrid g(Exact());
-    ukmas t;
+    TestTable g(Exact());
+    CalibBuilder t;
     t.LoadCalib(g.Table());
     const struct {
         double r;
@@ -292,8 +292,8 @@ TEST(Solver, ResultsSatisfyTheModelsEquations) {
     };
     for (auto& c : cases) {
         for (int straight : {1, 0}) {
-            FakeGrid g(c.rows);
-            ukmas t;
+            TestTable g(c.rows);
+            CalibBuilder t;
             Result r = Solve(g, t, straight, c.h1, c.h2);
             SCOPED_TRACE(std::string(c.name) + (straight ? ", straight" : ", broken"));
             if (c.c1) {  // a zero may come out of the fit's rounding as -0.00
@@ -315,7 +315,7 @@ TEST(Solver, ResultsSatisfyTheModelsEquations) {
 
 TEST(Solver, ASingularSystemIsRefusedAndChangesNothing) {
     // i1 i2 = s1 s2: the two heights cannot tell the components apart
-    FakeGrid g({{"1", "5", "0.5", "5"}, {"1", "6", "1", "6"}, {"1", "8", "2", "8"}});
+    TestTable g({{"1", "5", "0.5", "5"}, {"1", "6", "1", "6"}, {"1", "8", "2", "8"}});
     for (int straight : {1, 0}) {
         const FittedCalibration f = FitCalibration(g.Table());
         ASSERT_TRUE(f.Ok());
@@ -326,7 +326,7 @@ TEST(Solver, ASingularSystemIsRefusedAndChangesNothing) {
 TEST(Solver, BrokenLineWithoutAConsistentSegmentIsRefused) {
     // Each segment's solution has a ratio that selects the other segment: 2.19 for the
     // lower one, which ends at 2, and 1.77 for the upper one, which starts there.
-    FakeGrid g({{"1", "7", "1", "21"}, {"1", "5", "2", "11"}, {"1", "6", "3", "18"}});
+    TestTable g({{"1", "7", "1", "21"}, {"1", "5", "2", "11"}, {"1", "6", "3", "18"}});
     const FittedCalibration f = FitCalibration(g.Table());
     ASSERT_TRUE(f.Ok());
     EXPECT_FALSE(SolveOn(f.Lines(), 0, 33, 65).ok);
@@ -334,7 +334,7 @@ TEST(Solver, BrokenLineWithoutAConsistentSegmentIsRefused) {
 }
 
 TEST(Solver, ZeroSlopeRefusesAndKeepsResultsAndStatus) {
-    FakeGrid g(Exact());
+    TestTable g(Exact());
     const FittedCalibration f = FitCalibration(g.Table());
     double c1 = 7, c2 = 8;
     EXPECT_FALSE(SolveOnLines(HandLines(f, 1e-39, 10, 1, 5), true, 26, 17, c1, c2));
@@ -346,13 +346,13 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
     {  // a zero height: the deviation divides by it
         auto rows = Exact();
         rows.push_back({"1", "0", "4", "20"});
-        FakeGrid g(rows);
-        ukmas t;
+        TestTable g(rows);
+        CalibBuilder t;
         t.LoadCalib(g.Table());
         EXPECT_EQ(ErrorOf([&] { t.FitLine(0); }), "Floating point division by zero");
     }
     {  // the two smallest ratios are equal and the broken line needs the first segment
-        FakeGrid g({{"1", "12", "1", "6"}, {"2", "26", "2", "12"}, {"1", "14", "2", "11"}});
+        TestTable g({{"1", "12", "1", "6"}, {"2", "26", "2", "12"}, {"1", "14", "2", "11"}});
         const FittedCalibration f = FitCalibration(g.Table());
         double c1 = 7, c2 = 8;
         EXPECT_EQ(ErrorOf([&] { SolveOnLines(f.Lines(), false, 40, 9, c1, c2); }),
@@ -360,7 +360,7 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
         EXPECT_EQ(c1, 7);
     }
     {  // a height so large that the solution overflows
-        FakeGrid g(Exact());
+        TestTable g(Exact());
         const FittedCalibration f = FitCalibration(g.Table());
         double c1 = 7, c2 = 8;
         EXPECT_EQ(ErrorOf([&] { SolveOnLines(HandLines(f, 2, 10, 1, 5), true, 1e308, 1, c1, c2); }),
@@ -368,8 +368,8 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
         EXPECT_EQ(c1, 7);
     }
     {  // an overflowing quotient
-        FakeGrid g({{"1e-30", "1e300", "1", "1"}, {"1", "1", "2", "1"}});
-        ukmas t;
+        TestTable g({{"1e-30", "1e300", "1", "1"}, {"1", "1", "2", "1"}});
+        CalibBuilder t;
         EXPECT_EQ(ErrorOf([&] { t.LoadCalib(g.Table()); }), "Floating point overflow");
     }
 }
@@ -395,8 +395,8 @@ Rows Scaled(const Rows& rows, double cScale, double hScale) {
 // table in milligrams or in tonnes, the heights in volts or microvolts, give the same digits.
 TEST(Solver, ResultsDoNotDependOnTheUnits) {
     for (int straight : {1, 0}) {
-        FakeGrid g(Scaled(Exact(), 1000, 0.001));
-        ukmas t;
+        TestTable g(Scaled(Exact(), 1000, 0.001));
+        CalibBuilder t;
         Result r = Solve(g, t, straight, 0.026, 0.017);
         EXPECT_EQ(r.c1, "2000.00") << straight;
         EXPECT_EQ(r.c2, "3000.00") << straight;
@@ -410,14 +410,14 @@ TEST(Solver, ResultsDoNotDependOnTheUnits) {
                  {"ten rows", TenRows(), 20, 8}, {"kinked", Kinked(), 30, 20}};
     for (const auto& c : cases) {
         for (int straight : {1, 0}) {
-            FakeGrid g0(c.rows);
-            ukmas t0;
+            TestTable g0(c.rows);
+            CalibBuilder t0;
             const Result r0 = Solve(g0, t0, straight, c.h1, c.h2);
             for (double scale : {1e-6, 1e6}) {
                 SCOPED_TRACE(std::string(c.name) + (straight ? ", straight, " : ", broken, ") +
                              std::to_string(scale));
-                FakeGrid g(Scaled(c.rows, 1, scale));
-                ukmas t;
+                TestTable g(Scaled(c.rows, 1, scale));
+                CalibBuilder t;
                 Result r = Solve(g, t, straight, c.h1 * scale, c.h2 * scale);
                 EXPECT_NEAR(r.solved.c1, r0.solved.c1, 1e-9 * std::fabs(r0.solved.c1));
                 EXPECT_NEAR(r.solved.c2, r0.solved.c2, 1e-9 * std::fabs(r0.solved.c2));
@@ -431,11 +431,11 @@ TEST(Solver, ResultsDoNotDependOnTheUnits) {
 // first, extended below the range, at C2 / C1 = -0.24; the last at 1.17), the answer is the
 // one whose ratio lies nearest H2 / H1 = 0.81.
 TEST(Solver, BrokenLineTakesTheConsistentSegmentNearestTheHeightsRatio) {
-    FakeGrid g({{"16", "5", "12", "10"},
-                {"22", "7", "26", "5"},
-                {"23", "9", "15", "15"},
-                {"28", "15", "25", "30"}});
-    ukmas t;
+    TestTable g({{"16", "5", "12", "10"},
+                 {"22", "7", "26", "5"},
+                 {"23", "9", "15", "15"},
+                 {"28", "15", "25", "30"}});
+    CalibBuilder t;
     Result r = Solve(g, t, 0, 21, 17);
     EXPECT_EQ(r.c1, "64.01");
     EXPECT_EQ(r.c2, "74.81");

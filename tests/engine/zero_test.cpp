@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ukmas.h"
+#include "calibbuilder.h"
 
 namespace {
 const double kBelow = std::nextafter(kZero, 0.0), kAbove = std::nextafter(kZero, 1.0);
@@ -24,7 +24,7 @@ TEST(ZeroThreshold, ConcentrationsNotAboveTheBoundAreZero) {
     } cases[] = {{kZero, false}, {-kZero, false}, {kBelow, false}, {kAbove, true}, {-kAbove, true}};
     for (auto& c : cases) {
         for (int which : {1, 2}) {
-            ukmas t;
+            CalibBuilder t;
             t.AddRow(which == 1 ? c.c : 1, 1, which == 2 ? c.c : 1, 1);
             EXPECT_EQ(t.Count, c.kept ? 1 : 0) << c.c << " as C" << which;
         }
@@ -40,7 +40,7 @@ TEST(ZeroThreshold, ADeterminantNotAboveTheBoundGivesNoLine) {
         bool fitted;
     } cases[] = {{b, false}, {b * 0.999, false}, {b * 1.001, true}};
     for (auto& c : cases) {
-        ukmas t;
+        CalibBuilder t;
         t.AddRow(1, 10, a, 5);
         t.AddRow(1, 12, c.b, 6);
         t.Close();

@@ -87,15 +87,15 @@ TEST(CellStore, FormatTexts) {
 
 TEST(CellStore, RowPointerIndentsAndColours) {
     auto g = MakeGrid(4);
-    g->frow(-5);
+    g->SetCurLine(-5);
     EXPECT_EQ(g->CurLine, 0);
-    g->frow(50);
+    g->SetCurLine(50);
     EXPECT_EQ(g->CurLine, 10);
     g->PutCell(0, 2, "keep");
     g->PutIndent(2, 7);
-    g->PutIndentPom(2, -3);
+    g->PutIndentAux(2, -3);
     EXPECT_EQ(g->GetIndent(2), 7);
-    EXPECT_EQ(g->GetIndentPom(2), -3);
+    EXPECT_EQ(g->GetIndentAux(2), -3);
     EXPECT_EQ(Cell(*g, 0, 2), "keep");
     const int three[] = {1, 2, 3, -1};
     g->ColorCell(three);

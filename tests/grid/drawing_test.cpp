@@ -151,7 +151,7 @@ TColor FonAt(const std::vector<Painted>& cells, const TRect& r) {
 
 TEST(Drawing, MainGridStripesAndTitlesWhateverHoldsTheCursor) {
     QWidget window;
-    auto* g = new TGrid1(&window);
+    auto* g = new TCalibGrid(&window);
     g->SetColCount(4);
     g->SetOptions(g->Options() & ~goRowSelect);
     g->InitCell(11);

@@ -160,9 +160,9 @@ TEST(Editor, FocusMessagesSwitchTheHighlight) {
     s.grid->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(s.grid->HasFocus, 1);
-    EXPECT_EQ(s.grid->PolosaOn, 1);
+    EXPECT_EQ(s.grid->StripeShown, 1);
     s.other.setFocus();
     QApplication::processEvents();
     EXPECT_EQ(s.grid->HasFocus, 0);
-    EXPECT_EQ(s.grid->PolosaOn, 0);
+    EXPECT_EQ(s.grid->StripeShown, 0);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calculate.h"
-#include "ukmas.h"
+#include "calibbuilder.h"
 
 namespace {
 CalibTable Table(const std::vector<std::array<double, 4>>& rows) {
@@ -107,7 +107,7 @@ TEST(Uncertainty, WhenThereIsNoneOrNoScatter) {
 TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
     const CalibTable table = Table(kSix);
     const UncertaintyModel model(FitCalibration(table));
-    ukmas fit;
+    CalibBuilder fit;
     fit.LoadCalib(table);
     ASSERT_TRUE(fit.FitLine(0) && fit.FitLine(1));
     const double c1 = 12.7538, c2 = 14.9757;
@@ -115,7 +115,7 @@ TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
     ASSERT_TRUE(u.known);
     // The scatter of each line, from the formula's own standard uncertainty of one point.
     auto scatter = [&](int k) {
-        ukmas t;
+        CalibBuilder t;
         t.LoadCalib(table);
         double squares = 0;
         const double a = fit.Intercept(k), b = fit.Slope(k);

@@ -1,27 +1,27 @@
-#include "someedit.h"
+#include "filterededit.h"
 
 #include <cstring>
 
 #include "strutil.h"
 
-TSomeEdit::TSomeEdit(QWidget* owner) : TEdit(owner) {
+TFilteredEdit::TFilteredEdit(QWidget* owner) : TEdit(owner) {
     std::strcpy(Allowed, " ");
 }
 
-void TSomeEdit::Init(const char* allowed) {
+void TFilteredEdit::Init(const char* allowed) {
     CopyN(Allowed, allowed, 31);
 }
 
-void TSomeEdit::KeyPress(char& key) {
+void TFilteredEdit::KeyPress(char& key) {
     if (!KeyPasses(Allowed, key)) key = 0;
     TEdit::KeyPress(key);
 }
 
-void TSedit::Click() {
+void THeightEdit::Click() {
     if (OnStale) OnStale();
 }
 
-namespace Someedit {
+namespace FilteredEdit {
 namespace {
 std::vector<std::pair<std::string, std::string>>& Palette() {
     static std::vector<std::pair<std::string, std::string>> p;
@@ -30,9 +30,9 @@ std::vector<std::pair<std::string, std::string>>& Palette() {
 }  // namespace
 
 void Register() {
-    Palette().emplace_back("My", "TSomeEdit");
+    Palette().emplace_back("My", "TFilteredEdit");
 }
 const std::vector<std::pair<std::string, std::string>>& Registered() {
     return Palette();
 }
-}  // namespace Someedit
+}  // namespace FilteredEdit

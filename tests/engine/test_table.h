@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "calibbuilder.h"
 #include "calibtable.h"
-#include "ukmas.h"
 
-struct FakeGrid {
+struct TestTable {
     std::vector<std::vector<std::string>> rows;  // table row r is rows[r - 1]
 
-    explicit FakeGrid(std::vector<std::vector<std::string>> r) : rows(std::move(r)) {}
+    explicit TestTable(std::vector<std::vector<std::string>> r) : rows(std::move(r)) {}
     CalibTable Table() const {
         CalibTable t;
         for (const auto& row : rows) {

@@ -1,15 +1,15 @@
-#include "ukfix.h"
+#include "recordtable.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-ukfix::~ukfix() {
+RecordTable::~RecordTable() {
     std::free(Buffer);
     Buffer = nullptr;
 }
 
-int ukfix::Allocate(int capacity, int maximum, int size) {
+int RecordTable::Allocate(int capacity, int maximum, int size) {
     Stride = size + 1;
     Capacity = capacity;
     std::size_t bytes = static_cast<std::size_t>(capacity + 2) * Stride + 6;
@@ -23,18 +23,18 @@ int ukfix::Allocate(int capacity, int maximum, int size) {
     return 1;
 }
 
-void ukfix::Clear() {
+void RecordTable::Clear() {
     Place(0);
     Count = 0;
     Moved();
 }
 
-void ukfix::Rewind() {
+void RecordTable::Rewind() {
     Place(0);
     Moved();
 }
 
-int ukfix::Next() {
+int RecordTable::Next() {
     int n = Index + 1;
     while (n <= Count && !InUse(n)) ++n;
     if (n > Count) {
@@ -46,7 +46,7 @@ int ukfix::Next() {
     return 1;
 }
 
-int ukfix::Prev() {
+int RecordTable::Prev() {
     if (Index == 0) return 0;
     int n = Index - 1;
     while (n > 0 && !InUse(n)) --n;
@@ -59,21 +59,21 @@ int ukfix::Prev() {
     return 1;
 }
 
-int ukfix::First() {
+int RecordTable::First() {
     if (Count == 0) return 0;
     Place(1);
     Moved();
     return InUse(1) ? 1 : Next();
 }
 
-int ukfix::Last() {
+int RecordTable::Last() {
     if (Count == 0) return 0;
     Place(Count);
     Moved();
     return InUse(Count) ? 1 : Prev();
 }
 
-int ukfix::GoTo(int n) {
+int RecordTable::GoTo(int n) {
     if (Count == 0) return 0;
     Rewind();
     for (int i = 0; i < n; ++i) {
@@ -85,7 +85,7 @@ int ukfix::GoTo(int n) {
     return 1;
 }
 
-int ukfix::Append() {
+int RecordTable::Append() {
     Last();
     if (Index >= MaxCount) {
         Moved();
@@ -112,7 +112,7 @@ int ukfix::Append() {
     return 1;
 }
 
-void ukfix::SetKey(const char* letter, const void* keyField) {
+void RecordTable::SetKey(const char* letter, const void* keyField) {
     switch (letter[0]) {
         case 'c':
             KeyType = 1;
@@ -145,7 +145,7 @@ int Cmp(const void* a, const void* b) {
 }
 }  // namespace
 
-int ukfix::Compare(const void* a, const void* b, unsigned type) {
+int RecordTable::Compare(const void* a, const void* b, unsigned type) {
     switch (type) {
         case 1:
             return Cmp<std::uint8_t>(a, b);
@@ -164,7 +164,7 @@ int ukfix::Compare(const void* a, const void* b, unsigned type) {
     }
 }
 
-void ukfix::Sort(int direction) {
+void RecordTable::Sort(int direction) {
     if (Count <= 1) return;
     for (int i = 1; i < Count; ++i) {
         for (int j = i + 1; j <= Count; ++j) {

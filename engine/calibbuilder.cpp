@@ -1,4 +1,4 @@
-#include "ukmas.h"
+#include "calibbuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 #include "numbers.h"
 #include "strutil.h"
 
-void ukmas::Empty() {
+void CalibBuilder::Empty() {
     Clear();
 }
 
-void ukmas::AddRow(double c1, double h1, double c2, double h2) {
+void CalibBuilder::AddRow(double c1, double h1, double c2, double h2) {
     if (!Usable(c1, c2)) return;
     // Each quotient is checked before anything is stored, so a failing one leaves no
     // half-written point behind.
@@ -28,7 +28,7 @@ void ukmas::AddRow(double c1, double h1, double c2, double h2) {
     Current->C1byC2 = c1c2;
 }
 
-void ukmas::Close() {
+void CalibBuilder::Close() {
     SetKey("d", reinterpret_cast<unsigned char*>(Current) + offsetof(CalibPoint, C2byC1));
     Sort(1);
     First();
@@ -42,7 +42,7 @@ void CalibXY(const CalibPoint& p, int component, double& x, double& y) {
     y = component == 0 ? p.H1byC1 : p.H2byC2;
 }
 
-bool ukmas::FitLine(int component) {
+bool CalibBuilder::FitLine(int component) {
     using namespace fp;
     Rewind();
     double n = 0, sx = 0, sy = 0, sxy = 0, sxx = 0, x, y;
@@ -99,7 +99,7 @@ bool Holds(const CalibPoint* p, int segment, double r, double rmin, double rmax)
     if (segment == 0) segment = 2;  // the same two points
     const double lo = p[segment - 2].C2byC1, hi = p[segment - 1].C2byC1;
     const bool lowest = !(lo > rmin), highest = !(hi < rmax);
-    return (lowest || !ukmas::Below(r, lo)) && (highest || !ukmas::Above(r, hi));
+    return (lowest || !CalibBuilder::Below(r, lo)) && (highest || !CalibBuilder::Above(r, hi));
 }
 
 // The line of a segment numbered as SelectSegment numbers them.
@@ -178,7 +178,7 @@ bool SegmentFor(const CalibPoint* p, int n, double r, double rmin, double rmax, 
     return segment == 0;
 }
 
-bool ukmas::SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper) {
+bool CalibBuilder::SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper) {
     std::vector<CalibPoint> points;
     Rewind();
     while (Next()) points.push_back(*Current);
@@ -187,7 +187,7 @@ bool ukmas::SegmentPoints(double r, CalibPoint& lower, CalibPoint& upper) {
                       lower, upper);
 }
 
-bool ukmas::SegmentLine(double r, double& slope, double& intercept, double component) {
+bool CalibBuilder::SegmentLine(double r, double& slope, double& intercept, double component) {
     const int comp = component == 0.0 ? 0 : 1;
     const bool inside = !Outside(r);
     CalibPoint lower, upper;
@@ -196,20 +196,20 @@ bool ukmas::SegmentLine(double r, double& slope, double& intercept, double compo
     return inside;
 }
 
-bool ukmas::Below(double r, double bound) {
+bool CalibBuilder::Below(double r, double bound) {
     return r < bound - kRatioTolerance * std::fabs(bound);
 }
 
-bool ukmas::Above(double r, double bound) {
+bool CalibBuilder::Above(double r, double bound) {
     return r > bound + kRatioTolerance * std::fabs(bound);
 }
 
-bool ukmas::Outside(double r) const {
+bool CalibBuilder::Outside(double r) const {
     return OutsideRange(r, ratioMin_, ratioMax_);
 }
 
 bool OutsideRange(double r, double rmin, double rmax) {
-    return ukmas::Below(r, rmin) || ukmas::Above(r, rmax);
+    return CalibBuilder::Below(r, rmin) || CalibBuilder::Above(r, rmax);
 }
 
 bool SolutionOutside(const CalibLines& k, double c1, double c2) {
@@ -326,11 +326,11 @@ bool ReadCalibRow(const CalibTable& table, std::size_t row, double v[4]) {
     return !table.Excluded(row) && ReadCalibRow(table.rows[row], v);
 }
 
-bool ukmas::Usable(double c1, double c2) {
+bool CalibBuilder::Usable(double c1, double c2) {
     return std::fabs(c1) > kZero && std::fabs(c2) > kZero;
 }
 
-void ukmas::LoadCalib(const CalibTable& table) {
+void CalibBuilder::LoadCalib(const CalibTable& table) {
     Empty();
     double v[4];
     for (std::size_t r = 0; r < table.rows.size(); ++r)

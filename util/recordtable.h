@@ -2,12 +2,12 @@
 // quarter plus one, a hard maximum and an in-place sort on a key chosen at run time.
 #pragma once
 
-class ukfix {
+class RecordTable {
   public:
-    ukfix() = default;
-    ~ukfix();
-    ukfix(const ukfix&) = delete;
-    ukfix& operator=(const ukfix&) = delete;
+    RecordTable() = default;
+    ~RecordTable();
+    RecordTable(const RecordTable&) = delete;
+    RecordTable& operator=(const RecordTable&) = delete;
 
     // Called after every positioning of the cursor; the typed tables follow it with Current.
     virtual void Moved() {}
@@ -45,17 +45,17 @@ class ukfix {
 };
 
 template <class Record>
-class typedtable : public ukfix {
+class TypedRecordTable : public RecordTable {
   public:
     void Moved() override { Current = reinterpret_cast<Record*>(Cursor); }
     Record* Current = nullptr;
 };
 
 // The record table that every MyString creates and releases; it holds no records.
-class getcur final : public typedtable<unsigned char[12]> {
+class ScratchTable final : public TypedRecordTable<unsigned char[12]> {
   public:
-    getcur() { Allocate(36, 50, 12); }
+    ScratchTable() { Allocate(36, 50, 12); }
 };
 
 // The rows of the grid's cell store: 520-byte records, allocated by the grid.
-class mylink final : public typedtable<unsigned char[520]> {};
+class CellRows final : public TypedRecordTable<unsigned char[520]> {};

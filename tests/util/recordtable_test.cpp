@@ -1,4 +1,4 @@
-#include "ukfix.h"
+#include "recordtable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 // Records of one double; they follow a status byte, so they are read and written bytewise.
-class table final : public typedtable<unsigned char> {
+class table final : public TypedRecordTable<unsigned char> {
   public:
     table(int cap, int max) { Allocate(cap, max, sizeof(double)); }
     int Add(double v) {
@@ -119,12 +119,12 @@ TEST(RecordArray, SetKeyUnknownLetterKeepsTypeButTakesOffset) {
 
 TEST(RecordArray, CompareByKeyType) {
     unsigned char a = 200, b = 3;
-    EXPECT_EQ(ukfix::Compare(&a, &b, 1), 1);  // bytes are unsigned
+    EXPECT_EQ(RecordTable::Compare(&a, &b, 1), 1);  // bytes are unsigned
     int i = -1, j = 1;
-    EXPECT_EQ(ukfix::Compare(&i, &j, 2), -1);
-    EXPECT_EQ(ukfix::Compare(&i, &j, 3), 1);  // as unsigned, -1 is the largest
+    EXPECT_EQ(RecordTable::Compare(&i, &j, 2), -1);
+    EXPECT_EQ(RecordTable::Compare(&i, &j, 3), 1);  // as unsigned, -1 is the largest
     double x = 2.5, y = 2.5;
-    EXPECT_EQ(ukfix::Compare(&x, &y, 5), 0);
-    EXPECT_EQ(ukfix::Compare("", "", 6), 0);
-    EXPECT_EQ(ukfix::Compare("\xE0", "z", 6), 1);
+    EXPECT_EQ(RecordTable::Compare(&x, &y, 5), 0);
+    EXPECT_EQ(RecordTable::Compare("", "", 6), 0);
+    EXPECT_EQ(RecordTable::Compare("\xE0", "z", 6), 1);
 }

@@ -1,4 +1,4 @@
-// The character-filtered edit field TSomeEdit, and TSedit, the measured-height field that
+// The character-filtered edit field TFilteredEdit, and THeightEdit, the measured-height field that
 // marks the shown results stale when clicked.
 #pragma once
 
@@ -8,27 +8,27 @@
 
 #include "stdctrls.h"
 
-class TSomeEdit : public TEdit {
+class TFilteredEdit : public TEdit {
   public:
-    explicit TSomeEdit(QWidget* owner);
+    explicit TFilteredEdit(QWidget* owner);
     void Init(const char* allowed);
     void KeyPress(char& key) override;
 
     char Allowed[32];
 };
 
-class TSedit : public TSomeEdit {
+class THeightEdit : public TFilteredEdit {
   public:
-    using TSomeEdit::TSomeEdit;
+    using TFilteredEdit::TFilteredEdit;
     void Click() override;
     // What a click does to the results shown: the main window sets it.
     std::function<void()> OnStale;
 };
 
-namespace Someedit {
-// Puts TSomeEdit on the designer's palette page "My". Design time only: the running
+namespace FilteredEdit {
+// Puts TFilteredEdit on the designer's palette page "My". Design time only: the running
 // program never calls it.
 void Register();
 // What has been registered: page and class name.
 const std::vector<std::pair<std::string, std::string>>& Registered();
-}  // namespace Someedit
+}  // namespace FilteredEdit

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calibtable.h"
-#include "ukfix.h"
+#include "recordtable.h"
 
 // Records follow their one-byte status in the table's block, so a point is not aligned for
 // a double: the record is packed, and the compiler reads its fields byte-safely.
@@ -48,9 +48,9 @@ bool OutsideRange(double r, double rmin, double rmax);
 // A solution whose ratio C2 / C1 lies so.
 bool SolutionOutside(const CalibLines& k, double c1, double c2);
 
-class ukmas final : public typedtable<CalibPoint> {
+class CalibBuilder final : public TypedRecordTable<CalibPoint> {
   public:
-    ukmas() { Allocate(30, 40, sizeof(CalibPoint)); }
+    CalibBuilder() { Allocate(30, 40, sizeof(CalibPoint)); }
 
     // Building the points: empty, add each complete row, close (sort and take the range).
     void Empty();

@@ -1,4 +1,4 @@
-#include "someedit.h"
+#include "filterededit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ TEST(HeightField, FilterByItsSet) {
     } cases[] = {{'0', true},  {'9', true},  {'e', true}, {'-', true}, {'+', true},
                  {'.', true},  {',', true},  {8, true},   {13, true},  {'E', false},
                  {' ', false}, {'a', false}, {9, false},  {27, false}, {22, false}};
-    TSomeEdit field(nullptr);
+    TFilteredEdit field(nullptr);
     field.Init("0123456789e-+.,");
-    TSomeEdit open(nullptr);
+    TFilteredEdit open(nullptr);
     for (auto& c : cases) {
         char k = c.key;
         field.KeyPress(k);
@@ -28,7 +28,7 @@ TEST(HeightField, FilterByItsSet) {
 
 TEST(HeightField, TypedTextIsFilteredProgramTextIsNot) {
     QWidget w;
-    auto* f = new TSedit(&w);
+    auto* f = new THeightEdit(&w);
     f->SetMaxLength(20);
     f->Init("0123456789e-+.,");
     w.show();
@@ -44,7 +44,7 @@ TEST(HeightField, TypedTextIsFilteredProgramTextIsNot) {
 // Ctrl+A selects the text, as in any field: what is typed next replaces it.
 TEST(HeightField, CtrlASelectsAll) {
     QWidget w;
-    auto* f = new TSedit(&w);
+    auto* f = new THeightEdit(&w);
     f->Init("0123456789e-+.,");
     w.show();
     f->setFocus();
@@ -56,7 +56,7 @@ TEST(HeightField, CtrlASelectsAll) {
 
 TEST(HeightField, AClickMarksResultsStaleTypingDoesNot) {
     QWidget w;
-    auto* f = new TSedit(&w);
+    auto* f = new THeightEdit(&w);
     w.show();
     int stale = 0;
     f->OnStale = [&] { ++stale; };
@@ -68,8 +68,8 @@ TEST(HeightField, AClickMarksResultsStaleTypingDoesNot) {
 }
 
 TEST(HeightField, RegisteredOnPageMy) {
-    Someedit::Register();
-    ASSERT_FALSE(Someedit::Registered().empty());
-    EXPECT_EQ(Someedit::Registered().back().first, "My");
-    EXPECT_EQ(Someedit::Registered().back().second, "TSomeEdit");
+    FilteredEdit::Register();
+    ASSERT_FALSE(FilteredEdit::Registered().empty());
+    EXPECT_EQ(FilteredEdit::Registered().back().first, "My");
+    EXPECT_EQ(FilteredEdit::Registered().back().second, "TFilteredEdit");
 }
