@@ -103,12 +103,10 @@ void ChromModel::Measure() {
     // A run without heights in its table has only its signal to give: for this run alone, the
     // sources the user chose stay as they are for the next.
     HeightSource used[2] = {source_[0], source_[1]};
+    if (read_.ok) SourcesFor(read_.chrom, source_, used);
     const auto& peaks = read_.chrom.peaks;
     const bool noHeights = read_.ok && std::none_of(peaks.begin(), peaks.end(),
                                                     [](const ChromPeak& p) { return p.height; });
-    if (noHeights)
-        for (HeightSource& s : used)
-            if (s == HeightSource::Table) s = HeightSource::Signal;
     // Said only where a source asked for the table: heights fitted or from the signal take
     // nothing from it.
     const bool fromTable = source_[0] == HeightSource::Table || source_[1] == HeightSource::Table;

@@ -339,6 +339,13 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
     return f;
 }
 
+void SourcesFor(const Chromatogram& c, const HeightSource chosen[2], HeightSource used[2]) {
+    const bool noHeights =
+        std::none_of(c.peaks.begin(), c.peaks.end(), [](const ChromPeak& p) { return p.height; });
+    for (int k = 0; k < 2; ++k)
+        used[k] = noHeights && chosen[k] == HeightSource::Table ? HeightSource::Signal : chosen[k];
+}
+
 namespace {
 constexpr SourceNames kSourceNames[] = {
     {HeightSource::Automatic, "", "", "", "", ""},  // what a script asks for by saying nothing

@@ -120,6 +120,10 @@ struct FileHeights {
 FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
                         const HeightSource sources[2]);
 
+// The sources a run is measured with: those chosen, except that a run whose peak table holds
+// no height has only its signal to give, so a window that asks for the table takes the signal.
+void SourcesFor(const Chromatogram& c, const HeightSource chosen[2], HeightSource used[2]);
+
 // A fitted peak as a chromatographer reads it (PeakFiguresText).
 std::string FiguresText(int k, const FittedPeak& p, char decimal);
 // What is said of one window's height, named for it: "H1: " and the message.
