@@ -71,7 +71,11 @@ MainWindow::MainWindow(QWidget* owner, std::string startFile, QString recoveryFo
 
 MainWindow::~MainWindow() {
     // Controls still standing go with the window; their text-changed connections to it live
-    // until then.
+    // until then, and a cell being typed tells this window nothing more.
+    if (grid_) {
+        grid_->OnCellsChanged = nullptr;
+        grid_->Editor->OnLeave = nullptr;
+    }
     grid_ = nullptr;
     h1Edit_ = h2Edit_ = nullptr;
 }
@@ -84,11 +88,15 @@ const AnsiString& MainWindow::Stale() {
 void MainWindow::Say(const std::string& utf8) {
     ui_.statusBar->SetPanelText(0, Ansi(StatusText(utf8)));
     // A message longer than the bar gets the lines it needs: the window grows below the bar
-    // for it, and shrinks back to its own size with a short one.
+    // for it, and shrinks back by as much with a short one.
     const int height = ui_.statusBar->WholeHeight(4);
-    if (height == ui_.statusBar->height()) return;
+    const int grow = height - ui_.statusBar->height();
+    if (grow == 0) return;
     ui_.statusBar->SetHeight(height);
-    SetClientSize(kClientWidth, kStatusTop + height);
+    const int target = this->height() + grow;
+    setMinimumHeight(minimumHeight() + grow);
+    resize(width(), target);
+    LayOut();
 }
 
 std::string MainWindow::LoadStartTable() {
@@ -141,9 +149,10 @@ void MainWindow::SetTitle() {
 CalibTable MainWindow::TableAsTyped() const {
     CalibTable t = TableOf(grid_);
     // A cell being typed counts as typed.
-    if (grid_->Editor->isVisible() && grid_->Row() >= 1 && grid_->Row() <= kDataRows &&
-        grid_->Col() >= 0 && grid_->Col() < 4)
-        t.rows[static_cast<std::size_t>(grid_->Row() - 1)][static_cast<std::size_t>(grid_->Col())] =
+    const TCellEditor* e = grid_->Editor;
+    if (e->Editing() && e->EditRow() >= 1 && e->EditRow() <= kDataRows && e->EditCol() >= 0 &&
+        e->EditCol() < 4)
+        t.rows[static_cast<std::size_t>(e->EditRow() - 1)][static_cast<std::size_t>(e->EditCol())] =
             grid_->EditorTextAsStored();
     return t;
 }
@@ -207,6 +216,7 @@ void MainWindow::FieldEdited(int k) {
 }
 
 void MainWindow::Calculate() {
+    grid_->EndEdit();  // a cell being typed counts, as it would once Enter had stored it
     FittedCalibration fitted = FitCalibration(TableOf(grid_));
     // The calibration's arithmetic fault ends the command with the platform's exception.
     if (fitted.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(fitted.message));
@@ -304,6 +314,7 @@ void MainWindow::ExcludeCurrentRow() {
 }
 
 void MainWindow::ToggleExcluded(int row) {
+    grid_->EndEdit();
     const bool out = !grid_->Excluded(row);
     std::string said;
     if (!grid_->SetExcluded(row, out)) {
@@ -337,6 +348,7 @@ void MainWindow::InsertRow() {
 }
 
 void MainWindow::ClearTable() {
+    grid_->EndEdit();
     if (AskQuestion(Ansi("Очистить всю таблицу ?"), Ansi("Сообщение"), Ansi("OK|Отменить")) == 2)
         return;
     grid_->ClearAll();
@@ -388,9 +400,7 @@ bool MainWindow::ReadIntoGrid(const std::filesystem::path& path) {
 }
 
 bool MainWindow::MaybeSaveTable() {
-    // A cell being typed is a change too.
-    if (grid_->Editor->isVisible() && TableAsTyped().rows != TableOf(grid_).rows)
-        table_.SetModified();
+    grid_->EndEdit();  // a cell being typed is a change too
     return table_.MaybeSave([this](const QString& q) { return AskSaveChanges(this, q); },
                             [this] { return table_.Untitled() ? SaveDataAs() : SaveData(); });
 }
@@ -417,6 +427,7 @@ void MainWindow::NewTable() {
 }
 
 bool MainWindow::SaveData() {
+    grid_->EndEdit();
     if (table_.ChangedOnDisk()) {
         const OnDisk answer = AskChangedOnDisk(this, table_.DisplayName());
         if (answer == OnDisk::AnotherName) return SaveDataAs();
@@ -463,6 +474,7 @@ void MainWindow::ShowAbout() {
 }
 
 void MainWindow::FormCloseQuery(bool& canClose) {
+    if (grid_) grid_->EndEdit();
     saveAnswer_ = AskQuestion(Ansi("Сохранить результаты ?"), Ansi("Сообщение"), Ansi("Да|Нет"));
     if (saveAnswer_ == 0) canClose = false;
 }
@@ -492,16 +504,10 @@ void MainWindow::ShowPlot() {
         plot_->OnToggleRow = [this](int row) { Guarded([this, row] { ToggleExcluded(row); }); };
     }
     DrawPlot();
-    const bool shown = plot_->isVisible();
-    plot_->show();
-    // Placed once shown, when the window manager's frame around it is known; shown again, it
-    // keeps its place unless that now covers this window.
-    if (!shown) plot_->PlaceBy(this);
+    // Placed beside this window and the chromatogram window; shown again, it keeps its place
+    // unless that now covers one of them.
+    if (!plot_->isVisible()) plot_->ShowBy(this);
     plot_->raise();
-}
-
-void MainWindow::PlaceChromatogramWindow() {
-    PlaceShownWindowBeside(chrom_, this, chrom_->minimumSizeHint().width());
 }
 
 void MainWindow::DrawPlot() {
@@ -539,6 +545,7 @@ void MainWindow::TakeChromHeights(const ChromModel::Sent& heights) {
 }
 
 void MainWindow::PutChromHeightsInRow(int row, const ChromModel::Sent& heights) {
+    grid_->EndEdit();
     grid_->PutCell(1, row, FieldText(heights.h[0]).c_str());
     grid_->PutCell(3, row, FieldText(heights.h[1]).c_str());
     AccessibleCellsChanged(grid_, -1, -1);
@@ -569,8 +576,11 @@ void MainWindow::ShowChromatograms(const QStringList& files) {
         };
     }
     chrom_->Open(files);
-    chrom_->show();
-    if (opened) PlaceChromatogramWindow();
+    // Beside this window and the plot, narrowed to its least width where the screen asks it.
+    if (opened)
+        ShowWindowBeside(chrom_, this, chrom_->minimumSizeHint().width());
+    else
+        chrom_->show();
     chrom_->raise();
 }
 

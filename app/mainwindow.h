@@ -129,10 +129,16 @@ class MainWindow : public TForm {
     };
     const Parts& Ui() const { return ui_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
   private:
     // The window, built in steps: the tool bar, the height fields and results, the menu, the
     // file dialogs and every command's key; then the grid and the fields themselves.
     void BuildLayout();
+    // The window may grow from the size it opens at: the table takes the room, the heights and
+    // the status bar stay under it.
+    void LayOut();
     void CreateToolBar();
     void CreateFields();
     void CreateMenu();
@@ -147,7 +153,6 @@ class MainWindow : public TForm {
     // Checks one method item, clears the other, marks the results stale.
     void SetMethod(bool straight);
     void DrawPlot();  // the plot and its check from the table as it is
-    void PlaceChromatogramWindow();
     // The labels say "= ???" and the last result is forgotten: the heights, the method or
     // the table changed.
     void MarkResultsStale();

@@ -2,6 +2,7 @@
 // and their results, the menu, the file dialogs, the grid and the fields themselves.
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QShortcut>
 
 #include "mainwindow.h"
@@ -53,6 +54,29 @@ void MainWindow::BuildLayout() {
     CreateKeys();
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+    // It opens at its own size, the least it may have; larger, the table shows more rows.
+    setMinimumSize(size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    TForm::resizeEvent(e);
+    if (ui_.statusBar) LayOut();
+}
+
+void MainWindow::LayOut() {
+    QMenuBar* bar = ui_.menu.Bar();
+    const int top = bar->sizeHint().height(), w = width(), h = height() - top;
+    bar->setGeometry(0, 0, w, top);
+    Client()->setGeometry(0, top, w, h);
+    ui_.toolBar->resize(w, ui_.toolBar->height());
+    const int status = ui_.statusBar->height(), heights = ui_.heightsBox->height();
+    ui_.statusBar->setGeometry(0, h - status, w, status);
+    ui_.statusBar->SetHeight(status);
+    ui_.heightsBox->setGeometry(0, h - status - heights, w, heights);
+    const int calibrationTop = ui_.calibrationBox->y();
+    ui_.calibrationBox->setGeometry(0, calibrationTop, w, h - status - heights - calibrationTop);
+    if (grid_) grid_->ReGridSize("ffff");  // the columns share the width, the current row in sight
 }
 
 void MainWindow::CreateToolBar() {

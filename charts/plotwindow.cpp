@@ -115,16 +115,16 @@ void PlotWindow::CreateCheckTable(QVBoxLayout* layout) {
     layout->addWidget(checkTable_);
 }
 
-void PlotWindow::PlaceBy(QWidget* main) {
+void PlotWindow::ShowBy(QWidget* main) {
     const QScreen* screen = main->screen();
-    if (!screen) return;
-    const QRect available = screen->availableGeometry();
     // A place it had (remembered from an earlier run, or where it was before it was closed)
-    // stands while it is on this screen and leaves the main window's results in sight.
-    if ((hadGeometry_ || placed_) &&
-        RememberedPlaceStands(frameGeometry(), main->frameGeometry(), available))
-        return;
-    PlaceShownWindowBeside(this, main);
+    // stands while it is on this screen, leaves the main window's results in sight and covers
+    // none of the program's other windows.
+    if (!screen || ((hadGeometry_ || placed_) &&
+                    RememberedPlaceStands(frameGeometry(), main->frameGeometry(),
+                                          screen->availableGeometry(), OtherWindows(this, main))))
+        return show();
+    ShowWindowBeside(this, main);
     placed_ = true;
 }
 

@@ -41,9 +41,9 @@ class PlotWindow : public QWidget {
     };
     const std::array<Chart, 2>& Charts() const { return charts_; }
     const PlotData& Shown() const { return shown_; }  // what Show was last given
-    // Beside the main window's frame, inside its screen's available area, unless the place
-    // it has already is such a place.
-    void PlaceBy(QWidget* main);
+    // Shown beside the main window's frame, inside its screen's available area and off the
+    // program's other windows, unless the place it had already is such a place.
+    void ShowBy(QWidget* main);
 
     // A calibration point near a place in the window, in pixels, from either chart: its row
     // and whether it is left out; nullptr when none is that near.

@@ -23,9 +23,24 @@ void TCellEditor::Init(const char* allowed) {
     CopyN(Allowed, allowed, 31);
 }
 
+void TCellEditor::OpenOn(int col, int row) {
+    col_ = col;
+    row_ = row;
+    editing_ = true;
+    commitPending_ = false;
+}
+
+void TCellEditor::Done() {
+    editing_ = false;
+    commitPending_ = false;
+    hide();
+}
+
 void TCellEditor::KeyPress(char& key) {
     if (key == 27 || key == 13) {
-        if (key == 13) PostMessage(GridWnd, WM_EDITCOMMIT, 0, 0);
+        // Neither hiding nor the focus going back to the grid stores anything now.
+        editing_ = false;
+        if (key == 13 && PostMessage(GridWnd, WM_EDITCOMMIT, 0, 0)) commitPending_ = true;
         TMessage m;
         CloseEditor(m);
         // Back to the grid, so that the keyboard goes on working the table.
@@ -82,10 +97,13 @@ void TCellEditor::PasteFiltered() {
 
 void TCellEditor::Dispatch(void* message) {
     auto* m = static_cast<TMessage*>(message);
-    if (m->Msg == WM_KILLFOCUS)
-        CloseEditor(*m);
+    if (m->Msg != WM_KILLFOCUS) return TEdit::Dispatch(message);
+    // Leaving the cell keeps what was typed, as a spreadsheet does. A menu or a popup that
+    // borrows the keyboard for a while is no loss of the focus and never arrives here.
+    if (editing_ && OnLeave)
+        OnLeave();
     else
-        TEdit::Dispatch(message);
+        CloseEditor(*m);
 }
 
 void TCellEditor::CloseEditor(TMessage&) {
@@ -258,6 +276,12 @@ void TGrid::AutoPut() {
 // ---- editing ----
 
 void TGrid::KeyPress(char& key) {
+    // A commit still on its way is stored first, so that the key typed after it never takes
+    // its cell or its text.
+    if (Editor->CommitPending()) {
+        TMessage m;
+        CommitEdit(m);
+    }
     const char letter = Col() < static_cast<int>(std::strlen(EdCodes)) ? EdCodes[Col()] : 0;
     if (CellMode != 1 || letter == 'n') return;
     const char* allowed = letter == 'd' ? "0123456789,.e-+" : " ";
@@ -267,7 +291,9 @@ void TGrid::KeyPress(char& key) {
         static_cast<unsigned char>(key) >= 32 && key != 127 && FilterLets(allowed, key);
     if (key != 13 && !typed) return;
     Editor->GridWnd = Handle();
+    Editor->OnLeave = [this] { EditorLeft(); };
     Editor->Init(allowed);
+    Editor->OpenOn(Col(), Row());
     TRect r = CellRect(Col(), Row());
     Editor->setGeometry(r.Left, r.Top, r.Width(), r.Height());
     Editor->show();
@@ -327,10 +353,43 @@ std::string TGrid::EditorTextAsStored() const {
     return stored;
 }
 
-void TGrid::CommitEdit(TMessage&) {
+void TGrid::StoreEdited() {
+    const int col = Editor->EditCol(), row = Editor->EditRow();
     const std::string text = EditorTextAsStored();
-    PutCell(Col(), Row(), text.c_str());
-    CellsChanged(Row(), Col());
+    Editor->Done();
+    char* was = NewText(512);
+    GetCell(col, row, was);
+    const bool same = text == was;
+    std::free(was);
+    if (same) return;  // a cell opened and left as it was changes nothing
+    PutCell(col, row, text.c_str());
+    CellsChanged(row, col);
+}
+
+bool TGrid::EndEdit() {
+    if (Editor->CommitPending()) {
+        TMessage m;
+        CommitEdit(m);
+        return true;
+    }
+    if (!Editor->Editing()) return false;
+    const bool focused = Editor->hasFocus();
+    StoreEdited();
+    if (focused) setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TGrid::EditorLeft() {
+    StoreEdited();
+    // Gone to another window (a dialog over this one, the chromatogram window): the table has
+    // the keyboard again when this window is active again.
+    if (!isActiveWindow()) setFocus(Qt::OtherFocusReason);
+}
+
+void TGrid::CommitEdit(TMessage&) {
+    // Stored already (the next key came first), or taken by a command: nothing to commit.
+    if (!Editor->CommitPending()) return;
+    StoreEdited();
     if (EditAcross == 1) {
         if (Col() + 1 == ColCount()) {
             if (Row() + 1 != RowCount()) {

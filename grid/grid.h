@@ -29,7 +29,9 @@ constexpr int kIndentAuxAt = 516;
 constexpr unsigned WM_EDITCOMMIT = WM_USER + 16;  // 1040: the editor's commit
 
 // The in-place editor: filters keys by the column's character set and reports a commit by
-// posting message 1040 to the grid.
+// posting message 1040 to the grid. What is typed is never dropped unasked: Enter commits it,
+// a loss of the focus to another control or window stores it at once (OnLeave), and only
+// Escape cancels.
 class TCellEditor : public TEdit {
   public:
     explicit TCellEditor(QWidget* owner);
@@ -40,12 +42,29 @@ class TCellEditor : public TEdit {
     bool Accepts(char key) const;  // the column's character set lets the key through
     void PasteFiltered();          // the clipboard's text, each character filtered as typed
 
+    // Shown over the cell (col, row), whose text it takes.
+    void OpenOn(int col, int row);
+    // Open and typed into: neither committed, cancelled nor stored yet.
+    bool Editing() const { return editing_; }
+    // Enter was pressed: the commit message is on its way to the grid.
+    bool CommitPending() const { return commitPending_; }
+    int EditCol() const { return col_; }
+    int EditRow() const { return row_; }
+    // The text is taken (by the commit, or stored when the focus left): the editor is closed.
+    void Done();
+
     char Allowed[32];
     HWND GridWnd = nullptr;
+    // The focus went to another control or window while editing: the text is to be stored.
+    std::function<void()> OnLeave;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+
+  private:
+    bool editing_ = false, commitPending_ = false;
+    int col_ = -1, row_ = -1;
 };
 
 // The Paste item of a field's standard context menu.
@@ -111,6 +130,10 @@ class TGrid : public TDrawGrid, public GridTexts {
     // The editor's text as a commit stores it: cut to the cell store's length, a decimal point
     // made a comma.
     std::string EditorTextAsStored() const;
+    // An edit in progress stored in its cell, as its commit would store it but with the cursor
+    // left where it is (the focus back on the grid when the editor had it); false when no
+    // cell was being edited. Commands that read or change the table call it first.
+    bool EndEdit();
     // What a screen reader reads: the cell's text without the blanks of a cleared one.
     QString AccessibleText(int col, int row) override;
     bool AccessibleLeftOut(int row) const override { return Excluded(row); }
@@ -152,6 +175,9 @@ class TGrid : public TDrawGrid, public GridTexts {
 
   private:
     std::vector<bool> excluded_;
+    // The editor's text into the cell it was opened on; the table-changed notice follows.
+    void StoreEdited();
+    void EditorLeft();  // the focus left the editor for another control or window
     bool InsertRow(int row);
     void DeleteRow(int row);
     void CellsChanged(int row, int col);  // row and column -1: the whole table

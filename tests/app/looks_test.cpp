@@ -115,3 +115,30 @@ TEST(Looks, ResultsAndStatusesAreShownWhole) {
     EXPECT_EQ(ui.statusBar->height(), 19) << app.Status();
     EXPECT_EQ(app.form->size(), own);
 }
+
+// The window opens at its own size and may grow: the table takes the room, so that all ten
+// rows show, the columns share the width, and the heights and the status bar stay under it.
+TEST(Looks, TheWindowGrowsAndTheTableTakesTheRoom) {
+    App app;
+    app.Start();
+    const auto& ui = app.form->Ui();
+    const QSize own = app.form->size();
+    const int heightsTop = ui.heightsBox->y(), calibration = ui.calibrationBox->height();
+    app.form->resize(own + QSize(200, 180));
+    QApplication::processEvents();
+    EXPECT_EQ(ui.calibrationBox->height(), calibration + 180);
+    EXPECT_EQ(ui.heightsBox->y(), heightsTop + 180);
+    EXPECT_EQ(ui.statusBar->geometry().bottom(), app.form->Client()->height() - 1);
+    EXPECT_EQ(ui.statusBar->width(), app.form->width());
+    TCalibGrid* grid = app.form->Grid();
+    const TRect last = grid->CellRect(0, 10);  // the tenth row whole in view
+    EXPECT_GT(last.Height(), 0);
+    EXPECT_LE(last.Top + last.Height(), grid->viewport()->height());
+    int columns = 0;
+    for (int c = 0; c < 4; ++c) columns += grid->ColWidths(c);
+    EXPECT_GT(columns, grid->ClientWidth() - 8);
+    EXPECT_LE(columns, grid->ClientWidth());
+    app.form->resize(own);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.calibrationBox->height(), calibration);
+}

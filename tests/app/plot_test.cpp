@@ -218,6 +218,8 @@ TEST(Plot, PlacedInsideTheScreen) {
         int minWidth;
         QPoint at, mainAt;
         int width;
+        QList<QRect> others = {};  // the program's windows already open
+        bool covers = false;       // no free place: it hides part of the others
     } cases[] = {
         {"room on the right",
          screen,
@@ -266,17 +268,49 @@ TEST(Plot, PlacedInsideTheScreen) {
          0,
          {280, 180},
          {465, 220},
-         1000},
+         1000,
+         {},
+         true},
+        {"the chromatogram window beside the main window and the plot, narrowed",
+         QRect(0, 0, 1920, 1080),
+         QRect(792, 375, 340, 330),
+         {1000, 620},
+         700,
+         {0, 375},
+         {792, 375},
+         784,
+         {QRect(1140, 375, 760, 680)}},
+        {"the plot where it hides least: off the main window, the least of the other",
+         small,
+         QRect(0, 220, 340, 330),
+         {760, 770},
+         0,
+         {348, 0},
+         {0, 220},
+         760,
+         {QRect(348, 180, 932, 620)},
+         true},
+        {"the main window makes no room over another: narrowed, it hides the least of it",
+         small,
+         QRect(465, 220, 350, 360),
+         {1000, 620},
+         700,
+         {580, 180},
+         {465, 220},
+         700,
+         {QRect(0, 0, 300, 300)},
+         true},
     };
     for (const auto& c : cases) {
         QRect main = c.main;
-        const QRect r = PlaceBeside(main, c.size, c.screen, c.minWidth);
+        const QRect r = PlaceBeside(main, c.size, c.screen, c.minWidth, c.others);
         EXPECT_EQ(r.topLeft(), c.at) << c.name;
         EXPECT_EQ(main.topLeft(), c.mainAt) << c.name;
         EXPECT_EQ(r.width(), c.width) << c.name;
         EXPECT_TRUE(c.screen.contains(r)) << c.name;
-        if (r.width() < c.size.width() || main != c.main) {
+        if (!c.covers) {
             EXPECT_FALSE(r.intersects(main)) << c.name;
+            for (const QRect& o : c.others) EXPECT_FALSE(r.intersects(o)) << c.name;
         }
     }
 
@@ -290,9 +324,12 @@ TEST(Plot, PlacedInsideTheScreen) {
         {"over the main window", QRect(300, 20, 760, 760), false},
         {"below the screen", QRect(360, 100, 760, 760), false},
         {"off its left edge", QRect(-20, 20, 300, 300), false},
+        {"over another window", QRect(900, 20, 300, 200), false},
     };
     for (const auto& r : remembered)
-        EXPECT_EQ(RememberedPlaceStands(r.frame, QRect(0, 250, 340, 330), small), r.stands)
+        EXPECT_EQ(RememberedPlaceStands(r.frame, QRect(0, 250, 340, 330), small,
+                                        {QRect(1130, 0, 150, 100)}),
+                  r.stands)
             << r.name;
 
     App app;
@@ -306,6 +343,18 @@ TEST(Plot, PlacedInsideTheScreen) {
         PlaceWindowBeside(&tall, app.form);  // not shown yet: no frame of its own
         EXPECT_LE(tall.geometry().bottom() + 8, available.bottom()) << tall.geometry().bottom();
         EXPECT_GE(tall.geometry().top(), available.top());
+    }
+    // Placed again once the window manager has framed it: a manager that puts a new window
+    // where it would itself (here, over the main window) does not keep it there.
+    {
+        QWidget w(nullptr, Qt::Window);
+        w.resize(300, 200);
+        ShowWindowBeside(&w, app.form);
+        const QRect placed = w.frameGeometry();
+        ASSERT_FALSE(placed.intersects(app.form->frameGeometry()));
+        w.move(app.form->geometry().topLeft());
+        QTest::qWait(kFramedAfterMs + 100);
+        EXPECT_EQ(w.frameGeometry(), placed);
     }
     app.form->move(available.right() - app.form->frameGeometry().width(), available.top() + 50);
     Settle();

@@ -14,7 +14,9 @@ TEST(Startup, FirstStartInAnEmptyDirectory) {
     EXPECT_EQ(app.L3(), "= ???");
     EXPECT_EQ(app.L4(), "= ???");
     EXPECT_EQ(app.Status(), "");
-    EXPECT_EQ(app.form->minimumSize(), app.form->maximumSize());  // not resizable
+    // It opens at its own size, the least it may have, and may grow.
+    EXPECT_EQ(app.form->minimumSize(), app.form->size());
+    EXPECT_GT(app.form->maximumHeight(), app.form->height());
     EXPECT_FALSE(app.form->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 

@@ -2,6 +2,7 @@
 // loop delivering the commit.
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "grid_fixture.h"
 #include "gui_helpers.h"
@@ -116,8 +117,14 @@ TEST(Editor, CursorMovesAfterACommit) {
     }
 }
 
-TEST(Editor, EscapeOrAClickOutsideCancels) {
+// Only Escape drops what was typed. Leaving the cell for another control, another cell, with
+// Tab or for another window stores it at once in the cell it was typed in, as a commit
+// stores it (a comma for a point, the table-changed notice), without moving the cursor or
+// taking the focus from where it went.
+TEST(Editor, OnlyEscapeCancelsLeavingTheCellStoresIt) {
     Shown s;
+    int notices = 0;
+    s.grid->OnCellsChanged = [&notices] { ++notices; };
     s.grid->PutCell(0, 3, "7");
     s.Open(0, 3);
     TypeText(s.grid->Editor, "5");
@@ -125,14 +132,82 @@ TEST(Editor, EscapeOrAClickOutsideCancels) {
     QApplication::processEvents();
     EXPECT_FALSE(s.grid->Editor->isVisible());
     EXPECT_EQ(Cell(*s.grid, 0, 3), "7");
+    EXPECT_EQ(notices, 0);
 
+    QWidget elsewhere;  // another window of the program
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+        QWidget* focusGoesTo;
+    } ways[] = {
+        {"a click on another field", [&] { QTest::mouseClick(&s.other, Qt::LeftButton); },
+         &s.other},
+        {"Tab", [&] { Press(s.grid->Editor, Qt::Key_Tab); }, nullptr},
+        {"a click on another cell",
+         [&] {
+             const TRect r = s.grid->CellRect(1, 5);
+             QTest::mouseClick(s.grid->viewport(), Qt::LeftButton, {},
+                               QPoint(r.Left + 4, r.Top + 4));
+         },
+         s.grid},
+        {"another window",
+         [&] {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+         },
+         nullptr},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        s.grid->PutCell(0, 3, "");
+        s.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s.window));
+        notices = 0;
+        s.Open(0, 3);
+        TypeText(s.grid->Editor, "5.2");
+        w.leave();
+        QApplication::processEvents();
+        EXPECT_FALSE(s.grid->Editor->isVisible());
+        EXPECT_EQ(Cell(*s.grid, 0, 3), "5,2");
+        EXPECT_EQ(notices, 1);
+        if (w.focusGoesTo) {
+            EXPECT_EQ(QApplication::focusWidget(), w.focusGoesTo);
+        }
+        if (w.focusGoesTo == s.grid) {
+            EXPECT_EQ(s.grid->Row(), 5);  // the click's own cell
+        }
+    }
+    // Back from the other window, the table has the keyboard.
+    elsewhere.hide();
+    s.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.window));
+    EXPECT_EQ(QApplication::focusWidget(), s.grid);
+
+    // A cell opened and left as it was is no change.
+    notices = 0;
     s.Open(0, 3);
-    TypeText(s.grid->Editor, "5");
     QTest::mouseClick(&s.other, Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_FALSE(s.grid->Editor->isVisible());
-    EXPECT_EQ(Cell(*s.grid, 0, 3), "7");
-    EXPECT_EQ(s.grid->HasFocus, 0);
+    EXPECT_EQ(notices, 0);
+}
+
+// Enter's commit comes by message; a key typed before it arrives neither takes the committed
+// cell nor loses the text committed.
+TEST(Editor, AKeyTypedBeforeTheCommitArrivesGoesToTheNextCell) {
+    Shown s;
+    s.Open(0, 2);
+    TypeText(s.grid->Editor, "5");
+    Press(s.grid->Editor, Qt::Key_Return);
+    TypeText(s.grid, "6");  // before the event loop delivers the commit
+    EXPECT_EQ(Cell(*s.grid, 0, 2), "5");
+    ASSERT_TRUE(s.grid->Editor->isVisible());
+    EXPECT_EQ(s.grid->Col(), 1);
+    EXPECT_EQ(s.grid->Editor->text(), "6");
+    QApplication::processEvents();  // the commit's message changes nothing now
+    EXPECT_EQ(Cell(*s.grid, 0, 2), "5");
+    EXPECT_TRUE(s.grid->Editor->isVisible());
+    s.Commit();
+    EXPECT_EQ(Cell(*s.grid, 1, 2), "6");
 }
 
 TEST(Editor, NoEditorInRowModeOrOnLockedColumns) {
