@@ -221,6 +221,21 @@ struct BrokenSolution {
     double c1, c2, ratio;
 };
 
+// An amount of each component: neither concentration below zero by more than the rounding
+// of a pure component's solution, a billionth of the larger one.
+bool Physical(double c1, double c2) {
+    const double rounding = kRatioTolerance * std::max(std::fabs(c1), std::fabs(c2));
+    return c1 >= -rounding && c2 >= -rounding;
+}
+
+// Two segments that meet at a point agree there up to rounding: one answer, not two.
+bool SameAnswer(double a1, double a2, double b1, double b2) {
+    const auto same = [](double a, double b) {
+        return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), std::fabs(b));
+    };
+    return same(a1, b1) && same(a2, b2);
+}
+
 // Every segment of the broken line whose own solution selects it again: each is an answer
 // the broken line is consistent with.
 std::vector<BrokenSolution> ConsistentSolutions(const CalibLines& lines, double h1, double h2,
@@ -249,29 +264,26 @@ std::vector<std::pair<double, double>> OtherBrokenSolutions(const CalibLines& li
     const int n = std::min(lines.n, kMostPoints);
     std::vector<std::pair<double, double>> others;
     if (n < 2) return others;
-    // Two segments that meet at a point agree there up to rounding: one answer, not two.
-    const auto same = [](double a, double b) {
-        return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), std::fabs(b));
-    };
     for (const BrokenSolution& x : ConsistentSolutions(lines, h1, h2, n)) {
-        if (x.c1 < 0 || x.c2 < 0 || (same(x.c1, c1) && same(x.c2, c2))) continue;
+        if (!Physical(x.c1, x.c2) || SameAnswer(x.c1, x.c2, c1, c2)) continue;
         if (std::any_of(others.begin(), others.end(),
-                        [&](const auto& o) { return same(o.first, x.c1) && same(o.second, x.c2); }))
+                        [&](const auto& o) { return SameAnswer(o.first, o.second, x.c1, x.c2); }))
             continue;
         others.emplace_back(x.c1, x.c2);
     }
-    // Whatever the answer reached, every physical answer besides it is named: a negative
-    // answer given alone would hide the one that is.
     return others;
 }
 
 namespace {
 // The broken line: the concentrations whose ratio selects the very segment they were solved
-// with. From the segment of H2 / H1 the solution moves to the segment its ratio selects, as
-// the rounds of substitution would, until it stays; where that path turns in a circle, any
-// consistent segment is taken, the one whose ratio lies nearest H2 / H1. Consistency is
-// judged within the engine's tolerance, so two segments that agree on a shared point give
-// one answer.
+// with, neither of them below zero. From the segment of H2 / H1 the solution moves to the
+// segment its ratio selects, as the rounds of substitution would, until it stays. That answer
+// is given when it is an amount of each component inside the calibrated range; otherwise every
+// consistent segment is weighed, and the answer is the physical one inside the range before
+// one outside it, the one the path reached before another, the one whose ratio lies nearest
+// H2 / H1 before one farther. A negative concentration is never the answer: with no physical
+// one the line has none. Consistency is judged within the engine's tolerance, so two segments
+// that agree on a shared point give one answer.
 bool SolveBroken(const CalibLines& lines, double h1, double h2, double& c1, double& c2) {
     const CalibPoint* p = lines.points;
     const int n = std::min(lines.n, kMostPoints);
@@ -282,23 +294,44 @@ bool SolveBroken(const CalibLines& lines, double h1, double h2, double& c1, doub
 
     const double r0 = fp::Div(h2, h1);
     bool visited[kMostPoints + 1] = {};
+    bool reached = false;
+    double x1 = 0, x2 = 0;
     for (int segment = select(r0);;) {
         visited[segment] = true;
         const Coefficients k = SegmentLines(p, segment);
         if (k.ZeroSlope()) return false;
-        if (!SolveSystem(k, h1, h2, c1, c2)) break;
-        const double r = PlacingRatio(RatioOf(c1, c2), rmin);
-        if (Holds(p, segment, r, rmin, rmax)) return true;
+        if (!SolveSystem(k, h1, h2, x1, x2)) break;
+        const double r = PlacingRatio(RatioOf(x1, x2), rmin);
+        if (Holds(p, segment, r, rmin, rmax)) {
+            reached = true;
+            break;
+        }
         const int next = select(r);
         if (visited[next]) break;
         segment = next;
     }
+    if (reached && Physical(x1, x2) && !OutsideRange(RatioOf(x1, x2), rmin, rmax)) {
+        c1 = x1, c2 = x2;
+        return true;
+    }
 
+    // Lower ranks first: outside the range, not the path's, farther from H2 / H1.
+    struct Rank {
+        bool outside, other;
+        double distance;
+        bool operator<(const Rank& o) const {
+            if (outside != o.outside) return !outside;
+            if (other != o.other) return !other;
+            return distance < o.distance;
+        }
+    };
     bool found = false;
-    double best = HUGE_VAL;
+    Rank best{};
     for (const BrokenSolution& x : ConsistentSolutions(lines, h1, h2, n)) {
-        const double distance = std::fabs(x.ratio - r0);
-        if (!found || distance < best) found = true, best = distance, c1 = x.c1, c2 = x.c2;
+        if (!Physical(x.c1, x.c2)) continue;
+        const Rank rank{OutsideRange(x.ratio, rmin, rmax),
+                        !(reached && SameAnswer(x.c1, x.c2, x1, x2)), std::fabs(x.ratio - r0)};
+        if (!found || rank < best) found = true, best = rank, c1 = x.c1, c2 = x.c2;
     }
     return found;
 }

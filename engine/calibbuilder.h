@@ -35,11 +35,14 @@ struct CalibLines {
     double slope[2] = {0, 0}, intercept[2] = {0, 0};
 };
 
-// The two concentrations for two heights, by the straight lines or the broken line; false
-// when the lines cannot tell the components apart.
+// The two concentrations for two heights, by the straight lines or the broken line; false,
+// with c1 and c2 as they were, when the lines cannot tell the components apart. The straight
+// lines have one solution, given whatever its sign. The broken line's answer is a solution of
+// a segment that its own ratio selects with neither concentration below zero, one inside the
+// calibrated range before one outside it; false when it holds no such solution.
 bool SolveOnLines(const CalibLines& k, bool straight, double h1, double h2, double& c1, double& c2);
 // The broken line's other answers for two heights: the solutions of every segment that its
-// own ratio selects, with neither concentration negative, besides (c1, c2), the one the
+// own ratio selects, with neither concentration below zero, besides (c1, c2), the one the
 // solver gave. Empty when that one is the only such answer.
 std::vector<std::pair<double, double>> OtherBrokenSolutions(const CalibLines& lines, double h1,
                                                             double h2, double c1, double c2);

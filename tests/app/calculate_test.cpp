@@ -72,6 +72,44 @@ TEST(Calculate, EveryRefusalKeepsTheResults) {
     app.Calculate();
     EXPECT_EQ(app.Status(), "  H1: прочитано 26, «e» не учтено.");
     EXPECT_EQ(app.L3(), "= 2.00");
+    // Every answer of the broken line for these heights has a negative concentration.
+    app.Heights("26", "17");
+    app.form->ChooseBrokenLine();
+    ASSERT_EQ(app.L3(), "= 2.00");
+    app.Heights("-5", "17");
+    app.Calculate();
+    EXPECT_EQ(app.Status(), "  Ошибки в калибровке!");
+    EXPECT_EQ(app.L3(), "= 2.00");
+    EXPECT_EQ(app.L4(), "= 3.00");
+}
+
+// Noisy mixtures measured again: each row's heights lie on the broken line at its own
+// concentrations, and on the first segment extended below the range with C2 below zero too.
+TEST(Calculate, AMixtureMeasuredAgainGivesItsOwnConcentrations) {
+    App app;
+    app.Start();
+    app.TypeTable({{"6,55", "330,553", "10,5", "148,916"},
+                   {"12,32", "601,203", "12,06", "163,576"},
+                   {"6,17", "313,66", "19,02", "265,051"},
+                   {"12,84", "608,933", "13,01", "176,344"},
+                   {"4,6", "222,645", "6,25", "86,525"},
+                   {"1,07", "52,817", "3,25", "48,376"},
+                   {"12,93", "594,449", "4,77", "66,144"},
+                   {"5,36", "279,957", "17,22", "245,31"},
+                   {"18,06", "886,127", "7,4", "98,555"}});
+    app.form->ChooseBrokenLine();
+    const struct {
+        const char *h1, *h2, *c1, *c2;
+    } rows[] = {{"601,203", "163,576", "= 12.32", "= 12.06"},
+                {"608,933", "176,344", "= 12.84", "= 13.01"},
+                {"222,645", "86,525", "= 4.60", "= 6.25"}};
+    for (const auto& r : rows) {
+        app.Heights(r.h1, r.h2);
+        app.Calculate();
+        EXPECT_EQ(app.L3(), r.c1) << r.h1;
+        EXPECT_EQ(app.L4(), r.c2) << r.h1;
+        EXPECT_EQ(app.Status(), "") << r.h1;
+    }
 }
 
 TEST(Calculate, AFloatingPointErrorIsShownAndTheWindowGoesOn) {

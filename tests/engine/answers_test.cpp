@@ -102,52 +102,76 @@ TEST(TypedHeight, WhatIsNotReadIsSaid) {
     }
 }
 
-// A negative answer reached never stands alone while the broken line holds a physical one, and
-// a physical one is named whatever the answer reached; a negative one is never named.
-TEST(SeveralAnswers, APhysicalAnswerIsNamedBesideANegativeOne) {
+// A concentration below zero is no answer: the broken line gives the physical one (inside the
+// calibrated range before outside it), names the other physical ones, never a negative one,
+// and refuses where it holds none.
+TEST(SeveralAnswers, ANegativeConcentrationIsNeverTheAnswerNorNamed) {
+    // Noisy mixtures measured again: rows 2, 4 and 5 solve the first segment extended below
+    // the range too, with C2 far below zero; row 6 solves the last one extended above it.
+    const std::vector<CalibTable::Row> remeasured = {
+        {"6,55", "330,553", "10,5", "148,916"}, {"12,32", "601,203", "12,06", "163,576"},
+        {"6,17", "313,66", "19,02", "265,051"}, {"12,84", "608,933", "13,01", "176,344"},
+        {"4,6", "222,645", "6,25", "86,525"},   {"1,07", "52,817", "3,25", "48,376"},
+        {"12,93", "594,449", "4,77", "66,144"}, {"5,36", "279,957", "17,22", "245,31"},
+        {"18,06", "886,127", "7,4", "98,555"}};
+    // The first segment extended below the range reaches 10,32 / -19,88 for row 8's heights.
+    const std::vector<CalibTable::Row> nine = {
+        {"18,84", "57,898", "18,88", "399,623"}, {"3,39", "8,733", "4,25", "90,584"},
+        {"9,03", "24,916", "10,6", "230,333"},   {"8,25", "7,88", "16,12", "340,059"},
+        {"6,36", "6,263", "12,26", "261,302"},   {"16,35", "52,568", "16,58", "345,542"},
+        {"17,74", "92,183", "3", "49,754"},      {"14,49", "54,996", "10,52", "221,136"},
+        {"13,07", "57,732", "5,95", "120,694"}};
+    // Here -0,28 / 2,63 lies on the line beside 9,62 / 1,01, which lies below the range.
+    const std::vector<CalibTable::Row> six = {
+        {"4,30", "257,6", "17,32", "769,4"}, {"4,33", "179,1", "3,69", "164,8"},
+        {"19,40", "781,8", "9,63", "479,6"}, {"17,40", "694,1", "5,12", "283,5"},
+        {"7,85", "288,2", "2,19", "125,1"},  {"8,93", "430,0", "17,41", "787,3"}};
+    const std::vector<CalibTable::Row> exact = {{"2", "22", "1", "7"},
+                                                {"1", "12", "1", "6"},
+                                                {"1", "14", "2", "11"},
+                                                {"1", "16", "3", "16"}};
     const struct {
-        std::vector<CalibTable::Row> rows;
+        const char* what;
+        const std::vector<CalibTable::Row>& rows;
         double h1, h2;
-        double reached[2], other[2];
-        const char* said;
+        bool ok;
+        double answer[2];
+        const char* note;  // with points
     } cases[] = {
-        {{{"18,84", "57,898", "18,88", "399,623"},
-          {"3,39", "8,733", "4,25", "90,584"},
-          {"9,03", "24,916", "10,6", "230,333"},
-          {"8,25", "7,88", "16,12", "340,059"},
-          {"6,36", "6,263", "12,26", "261,302"},
-          {"16,35", "52,568", "16,58", "345,542"},
-          {"17,74", "92,183", "3", "49,754"},
-          {"14,49", "54,996", "10,52", "221,136"},
-          {"13,07", "57,732", "5,95", "120,694"}},
-         54.996,
-         221.136,
-         {10.32, -19.88},
-         {14.49, 10.52},  // the mixture's own, on the line too
-         " Ломаная линия дает два решения: 10.32 / -19.88 и 14.49 / 10.52"},
-        {{{"4,30", "257,6", "17,32", "769,4"},
-          {"4,33", "179,1", "3,69", "164,8"},
-          {"19,40", "781,8", "9,63", "479,6"},
-          {"17,40", "694,1", "5,12", "283,5"},
-          {"7,85", "288,2", "2,19", "125,1"},
-          {"8,93", "430,0", "17,41", "787,3"}},
+        {"remeasured row 2", remeasured, 601.203, 163.576, true, {12.32, 12.06}, ""},
+        {"remeasured row 4", remeasured, 608.933, 176.344, true, {12.84, 13.01}, ""},
+        {"remeasured row 5", remeasured, 222.645, 86.525, true, {4.6, 6.25}, ""},
+        {"remeasured row 6, inside before outside",
+         remeasured,
+         52.817,
+         48.376,
+         true,
+         {1.07, 3.25},
+         "Ломаная линия дает два решения: 1.07 / 3.25 и 0.98 / 3.31"},
+        {"one negative beside", nine, 54.996, 221.136, true, {14.49, 10.52}, ""},
+        {"the physical one outside the range",
+         six,
          4.4,
          114.1,
-         {-0.28, 2.63},
+         true,
          {9.62, 1.01},
-         " Ломаная линия дает два решения: -0.28 / 2.63 и 9.62 / 1.01"},
+         "Отношение концентраций выходит за границы калибровки!"},
+        {"no physical answer", exact, -5, 17, false, {0, 0}, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         CalibTable t;
         t.rows = c.rows;
         const CalcOutcome r = SolveHeights(FitCalibration(t), c.h1, c.h2, false);
-        ASSERT_TRUE(r.ok) << c.h1;
-        EXPECT_NEAR(r.c1, c.reached[0], 0.005) << c.h1;
-        EXPECT_NEAR(r.c2, c.reached[1], 0.005) << c.h1;
-        ASSERT_EQ(r.others.size(), 1u) << c.h1;
-        EXPECT_NEAR(r.others[0].first, c.other[0], 0.005) << c.h1;
-        EXPECT_NEAR(r.others[0].second, c.other[1], 0.005) << c.h1;
+        ASSERT_EQ(r.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(r.status, CalcStatus::Singular);
+            EXPECT_EQ(r.refusal, "Ошибки в калибровке!");
+            continue;
+        }
+        EXPECT_NEAR(r.c1, c.answer[0], 0.005);
+        EXPECT_NEAR(r.c2, c.answer[1], 0.005);
         for (const auto& [c1, c2] : r.others) EXPECT_TRUE(c1 >= 0 && c2 >= 0) << c1 << " " << c2;
-        EXPECT_EQ(r.Note('.'), std::string(OutsideText()) + c.said) << c.h1;
+        EXPECT_EQ(r.Note('.'), c.note);
     }
 }

@@ -276,7 +276,8 @@ TEST(Solver, ResultsSatisfyTheModelsEquations) {
         const char* name;
         Rows rows;
         double h1, h2;
-        const char *c1, *c2;  // as shown, or null where only the equations are checked
+        const char *c1, *c2;         // as shown, or null where only the equations are checked
+        bool brokenHasNone = false;  // every segment's own solution has a negative concentration
     } cases[] = {
         {"impurity, first row", impurity, 984, 108, "98.00", "2.00"},
         {"impurity, second row", impurity, 960, 120, "95.00", "5.00"},
@@ -287,15 +288,19 @@ TEST(Solver, ResultsSatisfyTheModelsEquations) {
         {"exact table", Exact(), 26, 17, "2.00", "3.00"},
         {"exact table, low ratio", Exact(), 40, 9, "3.79", "1.04"},
         {"skewed table", Skewed(), 26, 17, nullptr, nullptr},
-        {"skewed table, high ratio", Skewed(), 13, 40, nullptr, nullptr},
-        {"skewed table, off the table", Skewed(), 500, 3, nullptr, nullptr},
+        {"skewed table, high ratio", Skewed(), 13, 40, nullptr, nullptr, true},
+        {"skewed table, off the table", Skewed(), 500, 3, nullptr, nullptr, true},
     };
     for (auto& c : cases) {
         for (int straight : {1, 0}) {
             TestTable g(c.rows);
+            SCOPED_TRACE(std::string(c.name) + (straight ? ", straight" : ", broken"));
+            if (!straight && c.brokenHasNone) {
+                EXPECT_FALSE(SolveOn(FitCalibration(g.Table()).Lines(), 0, c.h1, c.h2).ok);
+                continue;
+            }
             CalibBuilder t;
             Result r = Solve(g, t, straight, c.h1, c.h2);
-            SCOPED_TRACE(std::string(c.name) + (straight ? ", straight" : ", broken"));
             if (c.c1) {  // a zero may come out of the fit's rounding as -0.00
                 EXPECT_EQ(r.c1 == "-0.00" ? "0.00" : r.c1, c.c1);
                 EXPECT_EQ(r.c2 == "-0.00" ? "0.00" : r.c2, c.c2);
@@ -411,16 +416,16 @@ TEST(Solver, ResultsDoNotDependOnTheUnits) {
     for (const auto& c : cases) {
         for (int straight : {1, 0}) {
             TestTable g0(c.rows);
-            CalibBuilder t0;
-            const Result r0 = Solve(g0, t0, straight, c.h1, c.h2);
+            const Solution r0 = SolveOn(FitCalibration(g0.Table()).Lines(), straight, c.h1, c.h2);
             for (double scale : {1e-6, 1e6}) {
                 SCOPED_TRACE(std::string(c.name) + (straight ? ", straight, " : ", broken, ") +
                              std::to_string(scale));
                 TestTable g(Scaled(c.rows, 1, scale));
-                CalibBuilder t;
-                Result r = Solve(g, t, straight, c.h1 * scale, c.h2 * scale);
-                EXPECT_NEAR(r.solved.c1, r0.solved.c1, 1e-9 * std::fabs(r0.solved.c1));
-                EXPECT_NEAR(r.solved.c2, r0.solved.c2, 1e-9 * std::fabs(r0.solved.c2));
+                const Solution r = SolveOn(FitCalibration(g.Table()).Lines(), straight,
+                                           c.h1 * scale, c.h2 * scale);
+                EXPECT_EQ(r.ok, r0.ok);  // a refusal is one in every unit too
+                EXPECT_NEAR(r.c1, r0.c1, 1e-9 * std::fabs(r0.c1));
+                EXPECT_NEAR(r.c2, r0.c2, 1e-9 * std::fabs(r0.c2));
                 EXPECT_EQ(r.status, r0.status);
             }
         }
