@@ -348,6 +348,15 @@ TEST(Calc, AsAUserTypesIt) {
          "C1 = 1.96\nC2 = 3.01\n",
          ""},
         {{"26", "17"}, 2, "", "Окну можно передать только один файл данных\nИспользование:"},
+        // What of a height was not read is named for its own field, on standard error.
+        {{"--calc", "26", "17.0.5", "--table", "skewed.dbp"},
+         0,
+         "C1 = 1.96\nC2 = 3.01\n",
+         "H2: прочитано 17.0, «.5» не учтено.\n"},
+        {{"--calc", "26e", "17", "--table", "skewed.dbp"},
+         0,
+         "C1 = 1.96\nC2 = 3.01\n",
+         "H1: прочитано 26, «e» не учтено.\n"},
     };
     for (auto& c : cases) {
         Ran r = RunVirdan(d.p(), c.args);
@@ -488,6 +497,36 @@ TEST(Check, TheCalibrationAgainstItsOwnMixtures) {
     Put(d.p(), "two.dbp", DataFile({"2 22 1 7", "1 12 1 6"}));
     r = RunVirdan(d.p(), {"--check", "--table", "two.dbp"});
     EXPECT_EQ(r.code, 1) << r.out;
+}
+
+// Noisy mixtures measured again: --calc and a batch give each its own concentrations, not the
+// answer with C2 below zero that the first segment extended below the range also holds.
+TEST(Calc, AMixtureMeasuredAgainGivesItsOwnConcentrations) {
+    Dir d;
+    Put(d.p(), "nine.dbp",
+        DataFile({"6,55 330,553 10,5 148,916", "12,32 601,203 12,06 163,576",
+                  "6,17 313,66 19,02 265,051", "12,84 608,933 13,01 176,344",
+                  "4,6 222,645 6,25 86,525", "1,07 52,817 3,25 48,376", "12,93 594,449 4,77 66,144",
+                  "5,36 279,957 17,22 245,31", "18,06 886,127 7,4 98,555"}));
+    const struct {
+        const char *h1, *h2, *out;
+    } rows[] = {{"601,203", "163,576", "C1 = 12.32\nC2 = 12.06\n"},
+                {"608,933", "176,344", "C1 = 12.84\nC2 = 13.01\n"},
+                {"222,645", "86,525", "C1 = 4.60\nC2 = 6.25\n"}};
+    for (const auto& r : rows) {
+        const Ran calc =
+            RunVirdan(d.p(), {"--calc", r.h1, r.h2, "--table", "nine.dbp", "--method", "broken"});
+        EXPECT_EQ(calc.code, 0) << r.h1;
+        EXPECT_EQ(calc.out, r.out) << r.h1;
+        EXPECT_EQ(calc.err, "") << r.h1;
+    }
+    const Ran batch =
+        RunVirdan(d.p(), {"--batch", "-", "--table", "nine.dbp", "--method", "broken"},
+                  "2;601,203;163,576\n4;608,933;176,344\n5;222,645;86,525\n");
+    EXPECT_EQ(batch.code, 0);
+    EXPECT_EQ(batch.out,
+              "2;601,203;163,576;12,32;12,06;\n4;608,933;176,344;12,84;13,01;\n"
+              "5;222,645;86,525;4,60;6,25;\n");
 }
 
 // A noisy calibration whose broken line gives the heights of its second mixture two answers:
