@@ -6,7 +6,7 @@ pkgs=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n qt6-charts-dev li
       libgtest-dev libgmock-dev libbenchmark-dev
       locales fonts-dejavu-core fonts-liberation2 xvfb xauth time
       poppler-utils desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev file
-      help2man lintian clang-format libboost-dev libnetcdf-dev netcdf-bin libeigen3-dev python3-minimal)
+      help2man lintian clang-format libboost-dev libnetcdf-dev netcdf-bin libeigen3-dev python3-minimal python3-numpy)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
