@@ -98,9 +98,10 @@ TEST(Looks, ResultsAndStatusesAreShownWhole) {
             << result->text().toStdString() << " / " << u->text().toStdString();
         EXPECT_LE(result->geometry().right(), ui.calculateButton->geometry().left());
     }
-    // Out of the calibrated range, and a note of what was not read: longer than one line.
+    // Out of the calibrated range (the straight line's one answer, negative), and a note of
+    // what was not read: longer than one line.
     app.Heights("40.0.1", "9");
-    app.form->ChooseBrokenLine();
+    app.form->ChooseStraightLine();
     const std::string said = app.Status();
     ASSERT_GT(said.size(), 60u) << said;
     EXPECT_EQ(ui.statusBar->toolTip().toStdString(), said.substr(2));
@@ -108,7 +109,18 @@ TEST(Looks, ResultsAndStatusesAreShownWhole) {
     EXPECT_GT(app.form->height(), own.height());
     EXPECT_EQ(app.form->width(), own.width());
     EXPECT_TRUE(app.form->Client()->rect().contains(ui.statusBar->geometry()));
-    app.Heights("26000", "17000");
+    // Two answers and two notes of what was not read, more than four lines at the bar's width:
+    // it takes four lines, and the tooltip holds the rest.
+    app.Heights("26000000000000.000.1", "17000000000000.000.1");
+    app.form->ChooseBrokenLine();
+    const QString longer = QString::fromStdString(app.Status()).trimmed();
+    const QFontMetrics fm(ui.statusBar->font());
+    const QRect wrapped =
+        fm.boundingRect(QRect(0, 0, ui.statusBar->width(), 10000), Qt::TextWordWrap, longer);
+    ASSERT_GT(wrapped.height(), 4 * fm.lineSpacing()) << longer.toStdString();
+    EXPECT_EQ(ui.statusBar->height(), 19 + 3 * fm.lineSpacing());
+    EXPECT_EQ(ui.statusBar->toolTip(), longer);
+    EXPECT_TRUE(app.form->Client()->rect().contains(ui.statusBar->geometry()));
     app.form->ChooseStraightLine();
     app.Heights("", "");
     app.Calculate();  // "Ошибочная высота пика!": one line again
