@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include "chromfile.h"
 #include "mainwindow.h"
 #include "qtext.h"
 
@@ -149,7 +150,7 @@ void MainWindow::CreateDialogs() {
         d->InitialDir = ".";
     }
     openDialog_.Filter = Ansi("Данные программы (*.dbp)|*.dbp|Все файлы (*.*)|*.*");
-    chromDialog_.Filter = Ansi("Хроматограммы AIA (*.cdf)|*.cdf;*.CDF|Все файлы (*.*)|*.*");
+    chromDialog_.Filter = Ansi(kChromFileFilter);
     chromDialog_.InitialDir = ".";
     chromDialog_.MultiSelect = true;
     ui_.saveDialog.Filter = Ansi("Данные программы (*.dbp)|*.dbp");

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "aiafile.h"
+#include "chromfile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

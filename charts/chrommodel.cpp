@@ -17,11 +17,21 @@ ChromModel::ChromModel(const QString& key) : key_(key) {
 void ChromModel::SetFiles(const QStringList& files) {
     files_ = files;
     current_ = -1;
+    channel_.clear();
 }
 
-bool ChromModel::Load(int index) {
+bool ChromModel::Load(int index, int channel) {
     if (index < 0 || index >= files_.size()) return false;
-    read_ = ReadChromatogram(QFile::encodeName(files_[index]).toStdString());
+    const std::string path = QFile::encodeName(files_[index]).toStdString();
+    read_ = ReadChromatogram(path, channel);
+    if (read_.needsChannel) {
+        const auto& names = read_.channels;
+        if (const auto at = std::find(names.begin(), names.end(), channel_); at != names.end())
+            read_ = ReadChromatogram(path, static_cast<int>(at - names.begin()) + 1);
+    } else if (read_.ok && channel > 0 &&
+               static_cast<std::size_t>(read_.channel) <= read_.channels.size()) {
+        channel_ = read_.channels[static_cast<std::size_t>(read_.channel - 1)];
+    }
     current_ = index;
     selection_.reset();
     tableRatio_ = read_.ok ? TableToSignalRatio(read_.chrom) : NAN;

@@ -19,13 +19,17 @@ class ChromModel {
     // what was remembered for it is recalled.
     explicit ChromModel(const QString& key);
 
+    // The files to step through; the channel chosen for the last ones is forgotten.
     void SetFiles(const QStringList& files);
     const QStringList& Files() const { return files_; }
     int Current() const { return current_; }
     // Reads the file at index and makes it the current one: its chromatogram, or its reading's
     // message. The windows, their sources and what is remembered never change by a read; a
     // file without heights in its peak table has its windows measured from the signal.
-    bool Load(int index);
+    // channel counts a file's detector channels from 1; with 0, a file of several channels
+    // shows the one of the name chosen last, or asks (Read().needsChannel) when it has none
+    // of that name.
+    bool Load(int index, int channel = 0);
     const ChromRead& Read() const { return read_; }
     // The peak table's heights against the signal (TableToSignalRatio) for the file read.
     double TableRatio() const { return tableRatio_; }
@@ -83,6 +87,7 @@ class ChromModel {
     QString key_;
     QStringList files_;
     int current_ = -1;
+    std::string channel_;  // the name of the channel chosen last, in a file of several
     ChromRead read_;
     double tableRatio_ = NAN;
     bool hasWindow_[2] = {false, false};

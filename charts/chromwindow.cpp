@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLegend>
@@ -54,6 +55,17 @@ ChromWindow::ChromWindow(QWidget* owner, const QString& key)
     CreateKeys();
     ShowSources();
     ShowHeights();
+    ChooseChannel = [this](const QString& file, const QStringList& channels) {
+        QInputDialog box(this);
+        box.setWindowTitle("Канал детектора");
+        box.setLabelText("В файле " + file + " несколько каналов детектора. Какой показать?");
+        box.setComboBoxItems(channels);
+        box.setComboBoxEditable(false);
+        box.setOkButtonText("Показать");
+        box.setCancelButtonText("Отмена");
+        if (box.exec() != QDialog::Accepted) return 0;
+        return static_cast<int>(channels.indexOf(box.textValue())) + 1;
+    };
 }
 
 namespace {
@@ -330,8 +342,16 @@ void ChromWindow::Open(const QStringList& list) {
 
 void ChromWindow::ShowFile(int index) {
     if (index < 0 || index >= model_.Files().size()) return;
+    const QString file = QFileInfo(model_.Files()[index]).fileName();
     model_.Load(index);
-    setWindowTitle("Хроматограмма — " + QFileInfo(model_.Files()[index]).fileName());
+    if (model_.Read().needsChannel && ChooseChannel) {
+        QStringList names;
+        for (const std::string& n : model_.Read().channels) names << Q(n);
+        if (const int k = ChooseChannel(file, names); k > 0) model_.Load(index, k);
+    }
+    // The channel shown, where the file names it.
+    const std::string& channel = model_.Read().channelName;
+    setWindowTitle("Хроматограмма — " + file + (channel.empty() ? "" : " (" + Q(channel) + ")"));
     ui_.previous->setEnabled(index > 0);
     ui_.next->setEnabled(index + 1 < model_.Files().size());
     ShowPeakList();

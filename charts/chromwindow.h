@@ -52,6 +52,10 @@ class ChromWindow : public QWidget {
     // heights has been agreed to be replaced.
     std::function<CalibrationRow()> CurrentCalibrationRow;
     std::function<void(int row, const ChromModel::Sent& heights)> OnToCalibrationRow;
+    // Which of a file's detector channels to show, asked when a file holds several and none
+    // of the name chosen last: the channel's number from 1, or 0 when the user declines. By
+    // default a box with the channels by the names the file gives them.
+    std::function<int(const QString& file, const QStringList& channels)> ChooseChannel;
     // «В расчет» and «В строку калибровки», as the buttons do them.
     void SendToCalculation();
     void SendToCalibrationRow();

@@ -120,11 +120,6 @@ bool LooksLikeNetcdfFile(const std::string& path) {
 namespace {
 // What every way in checks before the library sees the bytes: the size, the classic layout and
 // a header whose counts fit the file. Empty when the bytes may be opened.
-std::string TooBig(const std::string& name, long long size) {
-    return "Файл " + name + " слишком велик для хроматограммы (" + std::to_string(size >> 20) +
-           " МБ).";
-}
-
 std::string Refusal(const std::string& name, const char* bytes, std::size_t size) {
     if (static_cast<long long>(size) > kMaxChromFileBytes)
         return TooBig(name, static_cast<long long>(size));
@@ -139,23 +134,15 @@ std::string Refusal(const std::string& name, const char* bytes, std::size_t size
 }
 }  // namespace
 
-ChromRead ReadChromatogram(const std::string& path) {
+ChromRead ReadAiaFile(const std::string& path, std::string_view bytes) {
     const std::string name = BaseName(path);
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    if (!f) return Fail("Не удалось открыть файл " + name + ".");
-    const long long size = f.tellg();
-    if (size > kMaxChromFileBytes) return Fail(TooBig(name, size));
-    std::string bytes(static_cast<std::size_t>(std::max(0LL, size)), '\0');
-    f.seekg(0);
-    if (!f.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return Fail("Не удалось прочитать файл " + name + ".");
     if (std::string why = Refusal(name, bytes.data(), bytes.size()); !why.empty()) return Fail(why);
     const NetcdfModule& module = ProcessNetcdfModule();
     if (!module.api) return Fail(module.message);
     return module.api->readFile(path, bytes.size());
 }
 
-ChromRead ReadChromatogramMemory(const std::string& path, const void* data, std::size_t size) {
+ChromRead ReadAiaMemory(const std::string& path, const void* data, std::size_t size) {
     const std::string name = BaseName(path);
     if (std::string why = Refusal(name, static_cast<const char*>(data), size); !why.empty())
         return Fail(why);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "aiafile.h"
+#include "chromfile.h"
 #include "pairfit.h"
 
 enum class HeightSource { Automatic, Table, Signal, Fit };

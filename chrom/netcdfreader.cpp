@@ -1,7 +1,7 @@
 // The part of the chromatogram reader that calls the netCDF library, built as a module the
 // program loads the first time a chromatogram is opened: the library and all it pulls in
 // (HDF5, curl, TLS) cost every start of the program otherwise. The bytes were checked before
-// they reach here (chromfile.cpp).
+// they reach here (aiafile.cpp).
 #include <netcdf.h>
 #include <netcdf_mem.h>
 

@@ -450,7 +450,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const auto chromatograms = [&] {
         return p.Set(Opt::Heights) ||
                (p.Set(Opt::Batch) &&
-                (p.Set(Opt::Peaks) || LooksLikeNetcdfFile(Local(p.Value(Opt::Batch)))));
+                (p.Set(Opt::Peaks) || LooksLikeChromatogramFile(Local(p.Value(Opt::Batch)))));
     };
     if (!error)
         error = p.Set(Opt::Check) ? ReadCheck(p, args, cl)

@@ -23,7 +23,7 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ctest --test-dir build-san --output-on-failure -j2
 
 echo "== fuzz targets, ${seconds} s each"
-for target in datafile sfile strutil cellstore numbers batch chrom; do
+for target in datafile sfile strutil cellstore numbers batch chrom textexport; do
     corpus=$(mktemp -d)
     cp fuzz/corpus/$target/* "$corpus"/
     ./build-san/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=4096 "$corpus" \

@@ -5,13 +5,17 @@
 #include <QAreaSeries>
 #include <QChartView>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QValueAxis>
 #include <QWheelEvent>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 
 #include "app_fixture.h"
@@ -161,7 +165,8 @@ TEST(ChromWindow, ABadFileChangesNothing) {
     ChromWindow* w = app.form->Chrom();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Ui().status->text().toStdString(),
-              "Файл x.cdf не является файлом хроматограммы AIA (netCDF).");
+              "Файл x.cdf не является файлом хроматограммы AIA (netCDF) или ее текстовой "
+              "выгрузкой: в заголовке таблицы (строка 1: «H1; H2») нет столбца времени.");
     EXPECT_FALSE(w->Ui().toCalculation->isEnabled());
     EXPECT_FALSE(w->Ui().toRow->isEnabled());
     EXPECT_EQ(U(app.form->H1Edit()->Text()), "");
@@ -410,4 +415,90 @@ TEST(ChromWindow, AxesNeverHoldThousandsOfTicks) {
     const auto& t = w->Model().Read().chrom.times;
     EXPECT_EQ(ui.axisX->min(), t.front());
     EXPECT_EQ(ui.axisX->max(), t.back());
+}
+
+namespace {
+// A number with a decimal point whatever the locale.
+std::string Point(double v) {
+    char buf[32];
+    return std::string(buf,
+                       std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr);
+}
+
+// A text export of two detector channels, each with its peak table: channel B's peak twice
+// channel A's.
+std::string TwoChannelExport(const char* sample) {
+    std::string text = std::string("[Sample Information]\r\nSample Name,") + sample + "\r\n\r\n";
+    for (const char* ch : {"A", "B"}) {
+        const int scale = ch[0] == 'A' ? 1 : 2;
+        text += std::string("[Peak Table(Detector ") + ch + "-Ch1)]\r\nPeak#,R.Time,Height\r\n" +
+                "1,2.000," + std::to_string(1040 * scale) + "\r\n\r\n[LC Chromatogram(Detector " +
+                ch + "-Ch1)]\r\nIntensity Units,mV\r\nR.Time (min),Intensity\r\n";
+        for (int i = 0; i <= 400; ++i) {
+            const double t = i * 0.01,
+                         y = scale * 1040 * std::exp(-std::pow((t - 2) / 0.03, 2) / 2);
+            text += Point(t) + "," + Point(y) + "\r\n";
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+// Answers the next channel box with the channel of that name, or declines it (an empty name);
+// what it asked, and how often, come back.
+struct ChannelAnswer {
+    QTimer timer;
+    int asked = 0;
+    QString label;
+    explicit ChannelAnswer(const QString& name) {
+        QObject::connect(&timer, &QTimer::timeout, [this, name] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            ++asked;
+            label = box->labelText() + " " + box->comboBoxItems().join('|');
+            if (name.isEmpty()) return box->reject();
+            box->setTextValue(name);
+            box->accept();
+        });
+        timer.start(5);
+    }
+};
+}  // namespace
+
+// A text export of several channels asks which one to show, by the names the file gives them;
+// the window names the channel in its title, shows its trace and its own peak table, and the
+// next file of the series shows the channel of that name without asking. Declining shows
+// nothing, and says why.
+TEST(ChromWindow, AFileOfSeveralChannelsAsksWhichAndNamesIt) {
+    App app;
+    app.Start();
+    std::ofstream(app.dir.File("one.txt"), std::ios::binary) << TwoChannelExport("Смесь 1");
+    std::ofstream(app.dir.File("two.txt"), std::ios::binary) << TwoChannelExport("Смесь 2");
+    {
+        ChannelAnswer answer("Detector B-Ch1");
+        ChromWindow* w = OpenFiles(app, {"one.txt", "two.txt"});
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(answer.asked, 1);
+        EXPECT_EQ(answer.label.toStdString(),
+                  "В файле one.txt несколько каналов детектора. Какой показать? "
+                  "Detector A-Ch1|Detector B-Ch1");
+        EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — one.txt (Detector B-Ch1)");
+        ASSERT_EQ(w->Ui().peakList->rowCount(), 1);
+        EXPECT_EQ(w->Ui().peakList->item(0, 3)->text().toStdString(), "2080");
+        EXPECT_NEAR(w->Model().Read().chrom.signal[200], 2080, 1e-3);
+        QTest::mouseClick(w->Ui().next, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(answer.asked, 1);
+        EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — two.txt (Detector B-Ch1)");
+        EXPECT_EQ(w->Model().Read().chrom.sampleName, "Смесь 2");
+    }
+    ChannelAnswer decline("");
+    ChromWindow* w = OpenFiles(app, {"one.txt"});
+    EXPECT_EQ(decline.asked, 1);  // files opened anew are asked about anew
+    EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — one.txt");
+    EXPECT_EQ(w->Ui().status->text().toStdString(),
+              "В файле one.txt несколько каналов детектора: 1 — «Detector A-Ch1», 2 — «Detector "
+              "B-Ch1».");
+    EXPECT_EQ(w->Ui().peakList->rowCount(), 0);
+    EXPECT_FALSE(w->Ui().toCalculation->isEnabled());
 }

@@ -53,8 +53,10 @@ TEST(ChromModel, FilesWindowsSourcesAndAFileThatCannotBeRead) {
     // A file that is no chromatogram: its message, and the windows and sources as they were.
     EXPECT_FALSE(m.Load(1));
     EXPECT_EQ(m.Current(), 1);
-    EXPECT_EQ(m.Heights().notes, QStringList{"Файл x.cdf не является файлом хроматограммы AIA "
-                                             "(netCDF)."});
+    EXPECT_EQ(m.Heights().notes,
+              QStringList{"Файл x.cdf не является файлом хроматограммы AIA (netCDF) или ее "
+                          "текстовой выгрузкой: в заголовке таблицы (строка 1: «H1; H2») нет "
+                          "столбца времени."});
     EXPECT_FALSE(m.Heights().Both());
     EXPECT_FALSE(m.Selection());
     EXPECT_TRUE(m.HasWindow(0) && m.HasWindow(1));

@@ -230,7 +230,8 @@ TEST(Chromatogram, BadInputIsRefusedWithAMessage) {
         std::string path, message;
     } cases[] = {
         {write("text.cdf", "H1;H2\n1;2\n"),
-         "Файл text.cdf не является файлом хроматограммы AIA (netCDF)."},
+         "Файл text.cdf не является файлом хроматограммы AIA (netCDF) или ее текстовой "
+         "выгрузкой: в заголовке таблицы (строка 1: «H1; H2») нет столбца времени."},
         {d.File("missing.cdf"), "Не удалось открыть файл missing.cdf."},
         {d.File("other.cdf"),
          "Файл netCDF other.cdf не хроматограмма: в нем нет сигнала детектора (ordinate_values)."},

@@ -180,7 +180,9 @@ TEST(ChromBatch, HeightsForScriptsAndUsage) {
     Put(d.p(), "x.cdf", "H1;H2\n");
     r = RunVirdan(d.p(), {"--heights", "x.cdf", "--peaks", "2;3"});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "Файл x.cdf не является файлом хроматограммы AIA (netCDF).\n");
+    EXPECT_EQ(r.err,
+              "Файл x.cdf не является файлом хроматограммы AIA (netCDF) или ее текстовой "
+              "выгрузкой: в нем нет таблицы со столбцами времени и сигнала.\n");
 }
 
 // Heights separated by fitting: each with its uncertainty, to its precision, for scripts and
@@ -241,7 +243,8 @@ TEST(ChromBatch, HeightsByFitting) {
 }
 
 // A program whose reader module is not where it looks (a copy of the program alone): the
-// chromatogram commands say which module and what to install, and exit 2; the rest works.
+// chromatogram commands say which module and what to install, and exit 2; the rest works, and
+// so do text exports, which need no module.
 TEST(ChromBatch, WithoutTheReaderModule) {
     Dir d;
     const QString exe = d.p() + "/virdan";
@@ -259,6 +262,14 @@ TEST(ChromBatch, WithoutTheReaderModule) {
     }
     const Ran calc = RunProgram(exe, d.p(), {"--calc", "1040", "680", "--table", "t.dbp"});
     EXPECT_EQ(calc.code, 0) << calc.err;
+    ASSERT_TRUE(QFile::copy(VIRDAN_CHROM_FIXTURES "/run-10mM.txt", d.p() + "/run.txt"));
+    for (const QStringList& args :
+         {QStringList{"--heights", "run.txt", "--peaks", "15.61,22.08"},
+          QStringList{"--batch", "run.txt", "--peaks", "15.61,22.08", "--table", "t.dbp"}}) {
+        const Ran r = RunProgram(exe, d.p(), args);
+        EXPECT_NE(r.code, 2) << args.join(' ').toStdString() << r.err;
+        EXPECT_EQ(r.err.find("virdan-netcdf.so"), std::string::npos) << r.err;
+    }
 }
 
 namespace {
@@ -396,7 +407,8 @@ TEST(ChromBatch, NotAChromatogramAndAnOutputThatCannotBeWritten) {
     Put(d.p(), "broken.cdf", "\x13\x37 random bytes, no chromatogram");
     const Ran r = RunVirdan(d.p(), {"--batch", "broken.cdf", "--peaks", "5,6", "--table", "t.dbp"});
     EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_NE(r.out.find("Файл broken.cdf не является файлом хроматограммы AIA (netCDF)."),
+    EXPECT_NE(r.out.find("Файл broken.cdf не является файлом хроматограммы AIA (netCDF) или ее "
+                         "текстовой выгрузкой: в нем нет таблицы со столбцами времени и сигнала."),
               std::string::npos)
         << r.out << r.err;
     ASSERT_TRUE(WriteCdf(d.File("a.cdf"), Injection(1040, 680, true, "Проба")));
