@@ -37,14 +37,3 @@ std::vector<double> CurvaturePeaks(const Chromatogram& c, PointRange span, doubl
 // and half one from each other.
 std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span, const PeakWindow w[2],
                                    const ClusterScale& s);
-
-// The window of the peak at time `at`: from the valley before it, or the point where the signal
-// has come back to its baseline, to the one after it, never past `low` or `high` (the other
-// window's peak). The smoothed signal is followed down from the apex until it rises again by the
-// threshold (a valley) or falls by less than the threshold over the last half of its way from
-// the apex (the baseline). The chosen time is kept.
-PeakWindow ValleyWindow(const Chromatogram& c, double at, double noise, double low, double high);
-
-// Whether an edge of a window given by hand lies on a flank of its peak: the signal there is
-// above the line between the valleys around the peak by more than a tenth of the apex.
-bool EdgeOnFlank(const Chromatogram& c, const PeakWindow& w, double apexTime, double noise);

@@ -208,6 +208,7 @@ void ChromModel::Recall() {
         PeakWindow w{f[0].toDouble(&c), f[1].toDouble(&h)};
         w.toValleys = f.size() == 4 && f[3] == "valleys";
         if (c && h && w.halfWidth > 0) window_[k] = w, hasWindow_[k] = true;
-        source_[k] = SourceFromWord(f[2].toStdString()).value_or(HeightSource::Table);
+        // The automatic choice is kept without a word.
+        source_[k] = SourceFromWord(f[2].toStdString()).value_or(HeightSource::Automatic);
     }
 }

@@ -92,7 +92,7 @@ class ChromModel {
     double tableRatio_ = NAN;
     bool hasWindow_[2] = {false, false};
     PeakWindow window_[2];
-    HeightSource source_[2] = {HeightSource::Table, HeightSource::Table};
+    HeightSource source_[2] = {HeightSource::Automatic, HeightSource::Automatic};
     std::optional<PeakWindow> selection_;
     Measured measured_;
 };

@@ -30,6 +30,7 @@
 #include "axis.h"
 #include "qutf8.h"
 #include "shown.h"
+#include "valleys.h"
 
 namespace {
 const QColor kBand[2] = {QColor(0x20, 0x70, 0xD0, 0x40), QColor(0xD0, 0x60, 0x20, 0x40)};
@@ -572,6 +573,23 @@ void ChromWindow::SetSource(int k, HeightSource s) {
     ShowHeights();
 }
 
+bool ChromWindow::Fitted(const ChromModel::Measured& m) {
+    return m.h[0].source == HeightSource::Fit || m.h[1].source == HeightSource::Fit;
+}
+
+QList<QPointF> ChromWindow::BaselineOf(const PeakHeight& h) const {
+    // The baseline from its first valley to its last; in a fused group, a drop line up to the
+    // signal at each of the peak's valleys inside it.
+    const BaseLine base{{h.baseTime[0], h.baseTime[1]}, {h.baseValue[0], h.baseValue[1]}};
+    QList<QPointF> line{P(base.t[0], base.y[0])};
+    for (double v : h.valleyTime) {
+        const std::optional<double> top = SignalAt(v);
+        if (!h.fused || !top || v <= base.t[0] || v >= base.t[1]) continue;
+        line << P(v, base.At(v)) << P(v, *top) << P(v, base.At(v));
+    }
+    return line << P(base.t[1], base.y[1]);
+}
+
 std::optional<double> ChromWindow::SignalAt(double minutes) const {
     const auto& t = model_.Read().chrom.times;
     const auto at = std::lower_bound(t.begin(), t.end(), minutes);
@@ -628,14 +646,13 @@ void ChromWindow::ShowHeights() {
             apexes.append(P(h.apexTime, h.apexValue));
         } else if (h.source == HeightSource::Signal) {
             apexes.append(P(h.apexTime, h.apexValue));
-            baseline_[k]->replace(
-                {P(h.baseTime[0], h.baseValue[0]), P(h.baseTime[1], h.baseValue[1])});
+            baseline_[k]->replace(BaselineOf(h));
         } else if (const auto at = SignalAt(h.apexTime); h.tablePeak >= 0 && at) {
             apexes.append(P(h.apexTime, *at));
         }
     }
     apex_->replace(apexes);
-    DrawFit(m.Both() && m.h[0].source == HeightSource::Fit ? m.fit : PairFit{});
+    DrawFit(m.Both() && Fitted(m) ? m.fit : PairFit{});
     selectionLow_->clear();
     selectionHigh_->clear();
     if (model_.Selection()) FillBand(selectionLow_, selectionHigh_, *model_.Selection());
@@ -648,7 +665,7 @@ void ChromWindow::ShowHeights() {
 QStringList ChromWindow::StatusLines(const ChromModel::Measured& m) {
     // What a chromatographer reads of a fitted pair comes first, under its heights.
     QStringList lines = m.notes;
-    if (m.Both() && m.h[0].source == HeightSource::Fit && m.fit.ok)
+    if (m.Both() && Fitted(m) && m.fit.ok)
         lines.prepend(Q(FiguresText(0, m.fit.peak[0], ',') + "; " +
                         FiguresText(1, m.fit.peak[1], ',') +
                         "; Rs = " + ResolutionText(m.fit.resolution, ',')));

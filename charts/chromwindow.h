@@ -133,6 +133,9 @@ class ChromWindow : public QWidget {
     void DrawFit(const PairFit& fit);
     // The message lines under the heights: a fitted pair's figures, then the notes.
     static QStringList StatusLines(const ChromModel::Measured& m);
+    // Whether either height was fitted, and the dashed baseline under a height from the signal.
+    static bool Fitted(const ChromModel::Measured& m);
+    QList<QPointF> BaselineOf(const PeakHeight& h) const;
     double pressedAt_ = 0;
     bool pressed_ = false;
     // Panning: the range and the time where the drag began.

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "cluster.h"
 #include "numbers.h"
 #include "shown.h"
+#include "valleys.h"
 
 namespace {
 // A time on a window's edge is inside it, the last bit of rounding forgiven.
@@ -45,129 +45,151 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
     return h;
 }
 
-// The vertex of the parabola through three points, when it is a maximum between them and no
-// lower than the middle point, as it must be; else the middle point stands.
-void Vertex(const double t[3], const double y[3], double& at, double& top) {
-    at = t[1], top = y[1];
-    const double d1 = (y[1] - y[0]) / (t[1] - t[0]), d2 = (y[2] - y[1]) / (t[2] - t[1]);
-    const double a = (d2 - d1) / (t[2] - t[0]);
-    if (!(a < 0) || !std::isfinite(a)) return;
-    const double b = d1 - a * (t[0] + t[1]);
-    const double v = -b / (2 * a);
-    if (!(v >= t[0] && v <= t[2])) return;
-    const double value = y[0] + (v - t[0]) * (d1 + a * (v - t[1]));
-    if (std::isfinite(value) && value >= y[1]) at = v, top = value;
-}
-
-// The run's noise, computed once however many windows ask for it.
-class Noise {
+// What every window of a run is measured against, each worked out once however many windows
+// ask: the run's noise and the peaks on its signal.
+class RunFigures {
   public:
-    explicit Noise(const Chromatogram& c) : c_(c) {}
-    double operator()() {
-        if (!value_) value_ = BaselineNoise(c_);
-        return *value_;
+    explicit RunFigures(const Chromatogram& c) : c_(c) {}
+    double Noise() {
+        if (!noise_) noise_ = BaselineNoise(c_);
+        return *noise_;
+    }
+    const SignalPeaks& Peaks() {
+        if (!peaks_) peaks_ = FindPeaks(c_, Noise());
+        return *peaks_;
+    }
+    // The peak of the signal a window holds: the highest apex in it.
+    std::optional<PeakPlace> PeakIn(const PeakWindow& w) {
+        return Peaks().HighestIn(c_, w.From() - Slack(w), w.To() + Slack(w), w.Time());
     }
 
   private:
     const Chromatogram& c_;
-    std::optional<double> value_;
+    std::optional<double> noise_;
+    std::optional<SignalPeaks> peaks_;
 };
 
-PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, Noise& runNoise) {
+// The height of a peak of the signal as a data system gives it: its apex above its group's
+// baseline, between its drop lines.
+void Describe(const Chromatogram& c, const PeakGroup& g, const SignalPeak& p, PeakHeight& h) {
+    h.apexTime = p.apexTime;
+    h.height = p.height;
+    h.apexValue = p.height + g.base.At(p.apexTime);
+    for (int k = 0; k < 2; ++k) {
+        h.baseTime[k] = g.base.t[k], h.baseValue[k] = g.base.y[k];
+        h.valleyTime[k] = c.times[p.valley[k]];
+    }
+    h.fused = g.Fused();
+}
+
+// What a fused peak's height holds, said beside it: the fit is what parts the group.
+std::string FusedNote(const PeakWindow& w, const Chromatogram& c, const PeakGroup& g) {
+    const PeakWindow group{(c.times[g.first] + c.times[g.last]) / 2,
+                           (c.times[g.last] - c.times[g.first]) / 2};
+    return "В окне " + SpanText(w) + " пики слиты: высота над общей базовой линией группы " +
+           SpanText(group) + " включает долю соседнего пика; разделяет пики «" +
+           NamesOf(HeightSource::Fit).name + "».";
+}
+
+PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, RunFigures& run) {
     PeakHeight h;
     h.source = HeightSource::Signal;
-    const auto begin = std::lower_bound(c.times.begin(), c.times.end(), w.From() - Slack(w));
-    const auto end = std::upper_bound(c.times.begin(), c.times.end(), w.To() + Slack(w));
-    const auto from = static_cast<std::size_t>(begin - c.times.begin()),
-               to = static_cast<std::size_t>(end - c.times.begin());
     if (c.times.empty() || w.To() < c.times.front() || w.From() > c.times.back()) {
         h.message = "Окно " + SpanText(w) + " вне времени записи.";
         return h;
     }
-    if (to < from + 7) {
+    if (PointsBetween(c, w.From() - Slack(w), w.To() + Slack(w)).Size() < 3) {
         h.message = "В окне " + SpanText(w) + " слишком мало точек сигнала.";
         return h;
     }
-    // The baseline: through the means of the three points at each edge.
-    double bt[2] = {0, 0}, by[2] = {0, 0};
-    for (int k = 0; k < 3; ++k) {
-        bt[0] += c.times[from + static_cast<std::size_t>(k)] / 3;
-        by[0] += c.signal[from + static_cast<std::size_t>(k)] / 3;
-        bt[1] += c.times[to - 1 - static_cast<std::size_t>(k)] / 3;
-        by[1] += c.signal[to - 1 - static_cast<std::size_t>(k)] / 3;
-    }
-    auto base = [&](double t) { return by[0] + (by[1] - by[0]) * (t - bt[0]) / (bt[1] - bt[0]); };
-    // The apex: the highest point above the baseline, then the parabola through it and its
-    // neighbours.
-    std::size_t top = from;
-    for (std::size_t i = from; i < to; ++i)
-        if (c.signal[i] - base(c.times[i]) > c.signal[top] - base(c.times[top])) top = i;
-    // The parabola goes through the heights above the baseline, whose highest point it refines.
-    double at = c.times[top], above = c.signal[top] - base(at);
-    if (top > from && top + 1 < to) {
-        const double t[3] = {c.times[top - 1], c.times[top], c.times[top + 1]};
-        const double y[3] = {c.signal[top - 1] - base(t[0]), above, c.signal[top + 1] - base(t[2])};
-        Vertex(t, y, at, above);
-    }
-    h.apexTime = at;
-    h.height = above;
-    h.apexValue = above + base(at);
-    for (int k = 0; k < 2; ++k) h.baseTime[k] = bt[k], h.baseValue[k] = by[k];
-    // A peak rises inside the window, above its edges, by more than the rounding of the
-    // values stored.
-    double scale = 0;
-    for (std::size_t i = from; i < to; ++i) scale = std::max(scale, std::fabs(c.signal[i]));
-    if (top < from + 3 || top + 3 >= to || !(h.height > 1e-6 * scale) || !std::isfinite(h.height) ||
-        !std::isfinite(h.apexValue)) {
+    const std::optional<PeakPlace> at = run.PeakIn(w);
+    if (at) Describe(c, run.Peaks().groups[at->group], run.Peaks().Peak(*at), h);
+    if (!at || !(h.height > 0) || !std::isfinite(h.apexValue)) {
         h.message =
             "В окне " + SpanText(w) + " нет пика: сигнал не поднимается над базовой линией.";
         return h;
     }
     // Above the baseline's noise by the usual limit of detection, or no peak at all.
-    const double noise = runNoise();
+    const double noise = run.Noise();
     if (h.height < kDetectionLimit * noise) {
         h.message = "В окне " + SpanText(w) + " нет пика выше шума (высота " +
                     HeightText(h.height, ',') + ", шум " + HeightText(noise, ',') + ").";
         return h;
     }
     // A baseline that passes above the signal, over three points in a row by more than the
-    // noise allows, was drawn from a window's edge on a peak: the height from it is wrong, not
-    // merely low.
-    const double below = std::max(kDetectionLimit * noise, 0.01 * h.height);
-    int run = 0;
-    for (std::size_t i = from; i < to; ++i)
-        if (run = base(c.times[i]) - c.signal[i] > below ? run + 1 : 0; run == 3) {
-            h.message = "В окне " + SpanText(w) + " базовая линия проходит выше сигнала (на " +
-                        HeightText(base(c.times[i]) - c.signal[i], ',') + " в " +
-                        MinutesText(c.times[i]) + " мин): край окна не у основания пика.";
-            return h;
-        }
+    // noise allows, stands on no valley of the peak: the height from it is wrong, not merely
+    // low.
+    const PeakGroup& g = run.Peaks().groups[at->group];
+    const double by = std::max(kDetectionLimit * noise, 0.01 * h.height);
+    if (const auto i = BaseAboveSignal(c, g.base, g.first, g.last, by)) {
+        h.message = "В окне " + SpanText(w) + " базовая линия проходит выше сигнала (на " +
+                    HeightText(g.base.At(c.times[*i]) - c.signal[*i], ',') + " в " +
+                    MinutesText(c.times[*i]) + " мин): основание пика не найдено.";
+        return h;
+    }
+    if (g.Fused()) h.message = FusedNote(w, c, g);
     h.ok = true;
     return h;
 }
 }  // namespace
 
 namespace {
-PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource source, Noise& noise) {
+PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource source,
+                   RunFigures& run) {
     PeakHeight h;
-    if (!w.Valid()) {
+    if (!w.Valid())
         h.message = "Окно пика задано неверно.";
-    } else if (source == HeightSource::Table) {
+    else if (source == HeightSource::Table)
         h = FromTable(c, w);
-    } else if (source == HeightSource::Signal) {
-        h = FromSignal(c, w, noise);
-    } else {
-        h = FromTable(c, w);
-        if (!h.ok) h = FromSignal(c, w, noise);
-    }
+    else
+        h = FromSignal(c, w, run);
     h.window = w;
     return h;
 }
 
-// Both heights of the pair fitted, each with the window's signal height beside it.
-void FitHeights(const Chromatogram& c, PairHeights& p, Noise& noise) {
-    p.fit = FitPair(c, p.window, noise());
+// The source the automatic choice takes for a window: the peak table where it has the
+// window's peak; else the signal where the peak stands alone, and the fit where it is fused or
+// where the window holds no apex but lies on a peak's flank (a shoulder).
+HeightSource Chosen(const Chromatogram& c, const PeakWindow& w, RunFigures& run) {
+    if (!w.Valid() || FromTable(c, w).ok) return HeightSource::Table;
+    const SignalPeaks& peaks = run.Peaks();
+    if (const std::optional<PeakPlace> at = run.PeakIn(w))
+        return peaks.groups[at->group].Fused() ? HeightSource::Fit : HeightSource::Signal;
+    const bool onFlank =
+        std::any_of(peaks.groups.begin(), peaks.groups.end(), [&](const PeakGroup& g) {
+            return w.Time() > c.times[g.first] && w.Time() < c.times[g.last];
+        });
+    return onFlank ? HeightSource::Fit : HeightSource::Signal;
+}
+
+// What the automatic choice took, where it took more than the table and gave a height: once
+// for both where both took the same.
+std::string ChoiceNote(const HeightSource sources[2], const PeakHeight h[2]) {
+    auto how = [](HeightSource s, bool both) {
+        return s == HeightSource::Fit
+                   ? std::string("разделением пиков: пики слиты.")
+                   : std::string("по сигналу: ") + (both ? "пики отделены." : "пик отделен.");
+    };
+    bool said[2] = {false, false};
+    for (int k = 0; k < 2; ++k)
+        said[k] =
+            sources[k] == HeightSource::Automatic && h[k].ok && h[k].source != HeightSource::Table;
+    if (said[0] && said[1] && h[0].source == h[1].source) return "Высоты " + how(h[0].source, true);
+    std::string note;
+    for (int k = 0; k < 2; ++k)
+        if (said[k])
+            note += std::string(note.empty() ? "" : " ") + "H" + std::to_string(k + 1) + " " +
+                    how(h[k].source, false);
+    return note;
+}
+
+// The heights of the windows that take the fit, each with the window's signal height beside
+// it; the fit is of the pair, whichever of the two takes it.
+void FitHeights(const Chromatogram& c, PairHeights& p, const HeightSource used[2],
+                RunFigures& run) {
+    p.fit = FitPair(c, p.window, run.Noise());
     for (int k = 0; k < 2; ++k) {
+        if (used[k] != HeightSource::Fit) continue;
         PeakHeight& h = p.h[k];
         h.window = p.window[k];
         h.source = HeightSource::Fit;
@@ -179,25 +201,42 @@ void FitHeights(const Chromatogram& c, PairHeights& p, Noise& noise) {
         h.quality = p.fit.quality;
         h.apexTime = f.apexTime;
         h.apexValue = p.fit.Baseline(f.apexTime) + f.height;
-        const PeakHeight signal = Measure(c, p.window[k], HeightSource::Signal, noise);
+        const PeakHeight signal = Measure(c, p.window[k], HeightSource::Signal, run);
         h.signalHeight = signal.ok ? signal.height : NAN;
     }
 }
-}  // namespace
 
-namespace {
-// A window made from a time, widened to the valleys around its peak (never narrowed), never
-// past low or high.
-PeakWindow Reaching(const Chromatogram& c, const PeakWindow& w, double noise, double low,
-                    double high) {
-    const PeakWindow v = ValleyWindow(c, w.Time(), noise, low, high);
-    if (!v.Valid()) return w;
+// The valleys of the peak a time was chosen at: from the valley before it to the one after
+// (its drop lines in a fused group), never past low or high; nothing when no peak of the
+// signal stands within the window made from the time.
+struct Valleys {
+    PeakWindow window;
+    PeakPlace peak;
+};
+std::optional<Valleys> ValleysAt(const Chromatogram& c, const PeakWindow& w, RunFigures& run,
+                                 double low, double high) {
+    const std::optional<PeakPlace> at = run.Peaks().Nearest(c, w.Time());
+    if (!at) return std::nullopt;
+    const SignalPeak& p = run.Peaks().Peak(*at);
+    const double apex = c.times[p.apex];
+    if (apex <= low || apex >= high ||
+        std::fabs(apex - w.Time()) > std::max(w.halfWidth, p.halfWidth))
+        return std::nullopt;
+    const double from = std::max(p.From(c), low), to = std::min(p.To(c), high);
+    Valleys v{{(from + to) / 2, (to - from) / 2}, *at};
+    v.window.chosen = w.Time();
+    return v;
+}
+
+// A window made from a time, widened to the valleys around its peak (never narrowed).
+PeakWindow Reaching(const PeakWindow& w, const std::optional<Valleys>& valleys) {
+    if (!valleys) return w;
+    const PeakWindow& v = valleys->window;
     const double from = std::min(v.From(), w.From()), to = std::max(v.To(), w.To());
     PeakWindow out{(from + to) / 2, (to - from) / 2};
     out.chosen = w.Time();
     return out;
 }
-
 }  // namespace
 
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source) {
@@ -208,10 +247,13 @@ PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSourc
         h.message = "Разделение пиков берет оба окна: задайте окно второго пика.";
         return h;
     }
-    Noise noise(c);
-    if (w.toValleys && w.Valid())
-        return Measure(c, Reaching(c, w, noise(), -HUGE_VAL, HUGE_VAL), source, noise);
-    return Measure(c, w, source, noise);
+    RunFigures run(c);
+    const PeakWindow at =
+        w.toValleys && w.Valid() ? Reaching(w, ValleysAt(c, w, run, -HUGE_VAL, HUGE_VAL)) : w;
+    // Alone, a window has no pair to fit: the automatic choice takes the table or the signal.
+    const bool table = source == HeightSource::Table || (source == HeightSource::Automatic &&
+                                                         Chosen(c, at, run) == HeightSource::Table);
+    return Measure(c, at, table ? HeightSource::Table : HeightSource::Signal, run);
 }
 
 double TableToSignalRatio(const Chromatogram& c) {
@@ -244,37 +286,59 @@ void DefaultWindows(const double times[2], PeakWindow out[2]) {
 
 namespace {
 // The windows as measured: each made from a time reaches the valleys around its peak, never
-// past the other's time; windows that then overlap are made as a time's default windows
-// instead, and any that overlap meet at the midpoint between their times.
-void PlaceWindows(const Chromatogram& c, const PeakWindow windows[2], Noise& noise,
+// past the other's time, and two that then reach past each other meet in the valley between
+// their peaks; windows that still overlap meet at the midpoint between their times.
+void PlaceWindows(const Chromatogram& c, const PeakWindow windows[2], RunFigures& run,
                   PairHeights& p) {
     const double times[2] = {windows[0].Time(), windows[1].Time()};
+    std::optional<Valleys> valleys[2];
     for (int k = 0; k < 2; ++k) {
-        p.window[k] = windows[k];
         if (!windows[k].toValleys || !windows[k].Valid()) continue;
         const double other = times[1 - k];
-        p.window[k] = Reaching(c, windows[k], noise(), other < times[k] ? other : -HUGE_VAL,
+        valleys[k] = ValleysAt(c, windows[k], run, other < times[k] ? other : -HUGE_VAL,
                                other > times[k] ? other : HUGE_VAL);
     }
+    // Two times at one peak: each keeps the window of its time, which never reaches past the
+    // other's; the two then take one peak, and say so.
+    if (valleys[0] && valleys[1] && valleys[0]->peak.group == valleys[1]->peak.group &&
+        valleys[0]->peak.peak == valleys[1]->peak.peak)
+        valleys[0].reset(), valleys[1].reset();
+    for (int k = 0; k < 2; ++k) p.window[k] = Reaching(windows[k], valleys[k]);
+    // Windows that share no more than an edge (a drop line) do not overlap.
+    const int early = times[0] <= times[1] ? 0 : 1, late = 1 - early;
     auto overlap = [&] {
-        const double half = std::fabs(p.window[1].centre - p.window[0].centre) / 2;
-        return p.window[0].halfWidth + p.window[1].halfWidth > 2 * half && half > 0;
+        return p.window[early].To() > p.window[late].From() + Slack(p.window[late]) &&
+               p.window[1].centre != p.window[0].centre;
     };
-    if ((windows[0].toValleys || windows[1].toValleys) && overlap())
-        DefaultWindows(times, p.window);
+    // Windows widened past the valley between their peaks meet in it.
+    if (valleys[0] && valleys[1] && overlap() &&
+        valleys[early]->window.To() <= valleys[late]->window.From()) {
+        const double edge = (valleys[early]->window.To() + valleys[late]->window.From()) / 2;
+        const PeakWindow a = p.window[early], b = p.window[late];
+        p.window[early] = {(a.From() + edge) / 2, (edge - a.From()) / 2};
+        p.window[late] = {(edge + b.To()) / 2, (b.To() - edge) / 2};
+        for (int k = 0; k < 2; ++k) p.window[k].chosen = times[k];
+    }
     const double half = std::fabs(p.window[1].centre - p.window[0].centre) / 2;
     if (overlap()) {
         for (PeakWindow& w : p.window) w.halfWidth = std::min(w.halfWidth, half);
         p.narrowed = true;
     }
 }
+
+// Two windows that took one peak give no height: said once, for the pair.
+bool SamePeak(const PeakHeight& a, const PeakHeight& b, const PeakWindow& w) {
+    return a.ok && b.ok && a.source == b.source &&
+           ((a.source == HeightSource::Table && a.tablePeak == b.tablePeak) ||
+            (a.source == HeightSource::Signal && std::fabs(a.apexTime - b.apexTime) <= Slack(w)));
+}
 }  // namespace
 
 PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
                         const HeightSource sources[2]) {
     PairHeights p;
-    Noise noise(c);
-    PlaceWindows(c, windows, noise, p);
+    RunFigures run(c);
+    PlaceWindows(c, windows, run, p);
     std::string said;
     auto say = [&said](const std::string& text) { said += (said.empty() ? "" : " ") + text; };
     // What is said of the pair goes into both texts; each window's own only into the first.
@@ -285,33 +349,31 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     if (p.narrowed)
         sayOfPair("Окна пиков перекрывались: каждое сужено до середины между временами (" +
                   MinutesText((windows[0].centre + windows[1].centre) / 2) + " мин).");
-    if (sources[0] == HeightSource::Fit || sources[1] == HeightSource::Fit) {
-        FitHeights(c, p, noise);
+    // The fit chosen under either window takes both; the automatic choice only its own.
+    const bool fitBoth = sources[0] == HeightSource::Fit || sources[1] == HeightSource::Fit;
+    HeightSource used[2];
+    for (int k = 0; k < 2; ++k)
+        used[k] = fitBoth                                 ? HeightSource::Fit
+                  : sources[k] == HeightSource::Automatic ? Chosen(c, p.window[k], run)
+                                                          : sources[k];
+    if (used[0] == HeightSource::Fit || used[1] == HeightSource::Fit) {
+        FitHeights(c, p, used, run);
         if (!p.fit.ok) sayOfPair(p.fit.message);
-        p.message = said;
-        return p;
     }
     for (int k = 0; k < 2; ++k) {
-        p.h[k] = Measure(c, p.window[k], sources[k], noise);
-        // A window whose edge sits on its peak's flank takes its baseline there: no height.
-        if (p.h[k].ok && p.h[k].source == HeightSource::Signal && !p.narrowed &&
-            EdgeOnFlank(c, p.window[k], p.h[k].apexTime, noise())) {
-            p.h[k].ok = false;
-            p.h[k].message = "В окне " + SpanText(p.window[k]) + " " + kEdgeOnFlank;
-        }
+        if (used[k] == HeightSource::Fit) continue;
+        p.h[k] = Measure(c, p.window[k], used[k], run);
         if (!p.h[k].message.empty()) say(WindowNote(k, p.h[k].message));
     }
     const PeakHeight &a = p.h[0], &b = p.h[1];
-    if (a.ok && b.ok && a.source == b.source &&
-        ((a.source == HeightSource::Table && a.tablePeak == b.tablePeak) ||
-         (a.source == HeightSource::Signal &&
-          std::fabs(a.apexTime - b.apexTime) <= Slack(p.window[0])))) {
+    if (SamePeak(a, b, p.window[0])) {
         p.samePeak = true;
         p.h[0].ok = p.h[1].ok = false;
         sayOfPair("Оба окна взяли один пик (" + MinutesText(a.apexTime) + " мин): окно 1 " +
                   SpanText(p.window[0]) + ", окно 2 " + SpanText(p.window[1]) +
                   ". Задайте окна, в которых пики разделены.");
     }
+    if (const std::string note = ChoiceNote(sources, p.h); !note.empty()) sayOfPair(note);
     if (p.Ok() && a.source != b.source)
         sayOfPair(std::string("H1 — ") + NamesOf(a.source).name + ", H2 — " +
                   NamesOf(b.source).name + ": источники разные, сравните масштаб.");
@@ -348,7 +410,8 @@ void SourcesFor(const Chromatogram& c, const HeightSource chosen[2], HeightSourc
 
 namespace {
 constexpr SourceNames kSourceNames[] = {
-    {HeightSource::Automatic, "", "", "", "", ""},  // what a script asks for by saying nothing
+    // What a script gets when it names none, and the window's first choice: no word of its own.
+    {HeightSource::Automatic, "", "", "выбор по пикам", "автоматически", "авто"},
     {HeightSource::Table, "table", "таблица", "таблица пиков", "из таблицы пиков", "таблица"},
     {HeightSource::Signal, "signal", "сигнал", "сигнал", "по сигналу", "сигнал"},
     {HeightSource::Fit, "fit", "разделение", "разделение пиков", "разделение пиков", "подгонка"},

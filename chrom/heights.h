@@ -14,7 +14,8 @@ enum class HeightSource { Automatic, Table, Signal, Fit };
 
 // Every name a source goes by: the word scripts use (and a Russian one they accept), the name
 // a record gives it, the choice in the window's box and the chart's legend. Automatic, what
-// a script gets when it names none, has no names.
+// a script gets when it names none and the window's first choice, has no word: a height it
+// gave names the source it took.
 struct SourceNames {
     HeightSource source;
     const char* word;     // "table", "signal", "fit"
@@ -27,8 +28,8 @@ const SourceNames& NamesOf(HeightSource s);
 // The source a word names (either language); nothing when it names none.
 std::optional<HeightSource> SourceFromWord(std::string_view word);
 // The sources a user chooses from, in the order the window's box lists them.
-constexpr HeightSource kChosenSources[] = {HeightSource::Table, HeightSource::Signal,
-                                           HeightSource::Fit};
+constexpr HeightSource kChosenSources[] = {HeightSource::Automatic, HeightSource::Table,
+                                           HeightSource::Signal, HeightSource::Fit};
 
 struct PeakHeight {
     bool ok = false;
@@ -37,8 +38,12 @@ struct PeakHeight {
     double height = 0;
     HeightSource source = HeightSource::Table;  // Table, Signal or Fit: where it came from
     double apexTime = 0, apexValue = 0;         // the apex on the trace
-    // The straight baseline under a signal height: two points (time, value).
+    // The straight baseline under a signal height: two points (time, value), the valleys
+    // where it starts and ends; and the peak's own valleys, its drop lines where its group
+    // holds more than one peak (fused).
     double baseTime[2] = {0, 0}, baseValue[2] = {0, 0};
+    double valleyTime[2] = {0, 0};
+    bool fused = false;
     int tablePeak = -1;  // the peak table's row that gave the height
     // A fitted height: its standard uncertainty, and beside it the window's signal height
     // (NaN when the signal gives none).
@@ -49,9 +54,11 @@ struct PeakHeight {
 
 // The height of the peak in the window. Fit needs both windows (MeasurePair). Table: the table's
 // peak there (the one nearest the window's centre, the time the user chose, when several are).
-// Signal: the apex of the signal, refined by a parabola through the three highest points, above the
-// straight line through the means of the three points at each edge of the window. Automatic: the
-// table's when it has a peak with a height in the window, else the signal's.
+// Signal: as a data system measures it (valleys.h): the highest apex of the signal in the
+// window, its top a Gaussian's, above the straight baseline between its valleys, or, in a
+// group of fused peaks, between the group's first and last valley (and said so); the window
+// says which peak, never where its baseline runs. Automatic: the table's when it has a peak
+// with a height in the window, else the signal's.
 PeakHeight MeasureHeight(const Chromatogram& c, const PeakWindow& w, HeightSource source);
 
 // How the peak table's heights compare with the signal: the median, over the table's peaks
@@ -62,19 +69,18 @@ double TableToSignalRatio(const Chromatogram& c);
 // Whether that ratio says another unit: beyond a factor of three either way.
 bool TableInOtherUnit(double ratio);
 
-// Why a height from the signal is refused when an edge of its window sits on its peak's flank.
-constexpr const char* kEdgeOnFlank =
-    "край окна на склоне пика: базовая линия проведена по склону, высоту не определить.";
-
 // The two windows a pair of retention times gets when none is given: each the default of its
 // own time, but never reaching past the midpoint between the two, so that they never overlap.
 void DefaultWindows(const double times[2], PeakWindow out[2]);
 
 // Both heights of a pair, measured together so that the two windows never take one peak.
-// When either window asks for the fit, the pair is fitted as one (both heights fitted):
-// windows that overlap are narrowed to meet at the midpoint between their times (and the
-// message says so), and two windows that still take the same table peak or the same signal
-// apex give no height at all.
+// When either window asks for the fit, the pair is fitted as one (both heights fitted). The
+// automatic choice takes, for each window, the table's height where the table has its peak,
+// else the signal's where the peak stands alone and the fit's where it is fused, and says
+// which it took where it took more than the table. Windows made from times reach the valleys
+// around their peaks and meet in the valley between them; windows that overlap are narrowed to
+// meet at the midpoint between their times (and the message says so), and two windows that
+// still take the same table peak or the same signal apex give no height at all.
 struct PairHeights {
     PeakWindow window[2];  // as measured, narrowed where they overlapped
     PeakHeight h[2];

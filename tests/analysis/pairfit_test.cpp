@@ -224,40 +224,6 @@ TEST(PairFit, RetentionWidthAreaAndResolution) {
     EXPECT_NEAR(Resolution(f.peak[0], f.peak[1]), f.resolution, 1e-12);
 }
 
-// Windows made from the two times reach the valleys around their peaks: on a pair resolved to
-// the baseline (Rs 2) the signal's heights come within 1 % of the truth, where the default
-// windows' edges sit on the flanks and are refused, saying so.
-TEST(PeakWindows, FromATimeTheyReachTheValleys) {
-    Files files;
-    EmgPair p;
-    p.rs = 2, p.h[1] = 600, p.sigma = 0.05, p.tau = 0.035;
-    const Chromatogram c = files.Write(p.Spec());
-    const double times[2] = {p.Apex(0), p.Apex(1)};
-    PeakWindow w[2];
-    DefaultWindows(times, w);
-    const HeightSource signal[2] = {HeightSource::Signal, HeightSource::Signal};
-    const PairHeights given = MeasurePair(c, w, signal);
-    for (int k = 0; k < 2; ++k) {
-        EXPECT_FALSE(given.h[k].ok) << "peak " << k + 1 << ": " << given.h[k].height;
-        const std::string& said = given.h[k].message;
-        EXPECT_TRUE(said.find(kEdgeOnFlank) != std::string::npos ||
-                    said.find("базовая линия проходит выше сигнала") != std::string::npos)
-            << said;
-    }
-    for (PeakWindow& each : w) each.toValleys = true;
-    const PairHeights reaching = MeasurePair(c, w, signal);
-    ASSERT_TRUE(reaching.Ok()) << reaching.message;
-    EXPECT_EQ(reaching.message, "");
-    for (int k = 0; k < 2; ++k) {
-        EXPECT_NEAR(reaching.h[k].height, p.h[k], 0.01 * p.h[k]) << "peak " << k + 1;
-        EXPECT_NEAR(reaching.window[k].Time(), times[k], 1e-12);
-    }
-    // They meet in the valley between the two, and reach out past the default width.
-    EXPECT_NEAR(reaching.window[0].To(), reaching.window[1].From(), 2 * p.step);
-    EXPECT_LT(reaching.window[0].From(), times[0] - DefaultHalfWidth(times[0]));
-    EXPECT_GT(reaching.window[1].To(), times[1] + DefaultHalfWidth(times[1]));
-}
-
 // Each refusal names the windows and says why; nothing is fitted from signals that hold no
 // pair, and no signal makes the fit hang.
 TEST(PairFit, RefusalsSayWhy) {

@@ -76,6 +76,9 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     ASSERT_EQ(w->Ui().peakList->rowCount(), 2);
     EXPECT_EQ(w->Ui().peakList->item(1, 3)->text().toStdString(), "680");
     EXPECT_FALSE(w->Ui().toCalculation->isEnabled());  // no windows yet
+    // The boxes start at the automatic choice; here the user takes the peak table's heights.
+    EXPECT_EQ(w->Ui().sourceBox[0]->currentText().toStdString(), "автоматически");
+    for (int k = 0; k < 2; ++k) w->SetSource(k, HeightSource::Table);
 
     // The list's first peak is «Пик 1»; the second peak clicked on the trace is «Пик 2».
     const QRect cell = w->Ui().peakList->visualItemRect(w->Ui().peakList->item(0, 1));
@@ -86,10 +89,11 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     Settle();
     ASSERT_TRUE(w->Model().Heights().h[0].ok && w->Model().Heights().h[1].ok)
         << w->Ui().status->text().toStdString();
-    // A window made from the list reaches the valleys around its peak: the baseline before
-    // it, and the valley between the two at 2.08.
+    // A window made from the list reaches the valleys around its peak: where the signal has
+    // come back to the baseline before it (4.6 σ before the apex), and the valley between the
+    // two at 2.08.
     EXPECT_EQ(w->Ui().heightLabel[0]->text().toStdString(),
-              "H1 = 1040 (из таблицы пиков), 1,844–2,080 мин");
+              "H1 = 1040 (из таблицы пиков), 1,884–2,080 мин");
     EXPECT_NEAR(w->Model().Window(1).centre, 2.16, 1e-6);  // the table's peak nearest the click
     EXPECT_EQ(w->Ui().band[0]->name().toStdString(),
               "Пик 1 — таблица");  // said on the chart, whole
@@ -245,9 +249,9 @@ TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
     w->SetWindow(0, {2.0, 0.05});
     w->SetWindow(1, {2.16, 0.05});
     QComboBox* box = w->Ui().sourceBox[1];
-    ASSERT_EQ(box->count(), 3);
-    box->setCurrentIndex(2);
-    emit box->activated(2);
+    ASSERT_EQ(box->count(), 4);
+    box->setCurrentIndex(3);
+    emit box->activated(3);
     Settle();
     EXPECT_EQ(w->Ui().sourceBox[0]->currentText().toStdString(), "разделение пиков");
     EXPECT_EQ(w->Model().Source(0), HeightSource::Fit);

@@ -35,6 +35,9 @@ TEST(ChromModel, FilesWindowsSourcesAndAFileThatCannotBeRead) {
     std::ofstream(s.File("x.cdf").toStdString()) << "H1;H2\n1;2\n";
 
     ChromModel m(s.key);
+    // The automatic choice first; here the user takes the peak table's heights.
+    EXPECT_EQ(m.Source(0), HeightSource::Automatic);
+    for (int k = 0; k < 2; ++k) m.SetSource(k, HeightSource::Table);
     m.SetFiles({s.File("a.cdf"), s.File("x.cdf"), s.File("b.cdf")});
     ASSERT_TRUE(m.Load(0));
     EXPECT_FALSE(m.Heights().Both());
@@ -94,11 +97,13 @@ TEST(ChromModel, FilesWindowsSourcesAndAFileThatCannotBeRead) {
 // One name for each source, whichever way it is asked for.
 TEST(ChromModel, SourceNames) {
     for (HeightSource src : kChosenSources) {
+        if (src == HeightSource::Automatic) continue;  // what naming none gives
         const SourceNames& n = NamesOf(src);
         EXPECT_EQ(SourceFromWord(n.word), src);
         EXPECT_EQ(SourceFromWord(n.russian), src);
     }
     EXPECT_EQ(std::string(NamesOf(HeightSource::Signal).choice), "по сигналу");
+    EXPECT_EQ(std::string(NamesOf(HeightSource::Automatic).choice), "автоматически");
     EXPECT_FALSE(SourceFromWord(""));
     EXPECT_FALSE(SourceFromWord("auto"));
 }

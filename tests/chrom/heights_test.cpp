@@ -180,11 +180,16 @@ TEST(Chromatogram, AFileFromCdlText) {
     ASSERT_TRUE(edge.ok) << edge.message;
     EXPECT_EQ(edge.height, 8.25);
     EXPECT_FALSE(MeasureHeight(r.chrom, {4.0, 0.2}, HeightSource::Table).ok);  // not measured
-    // The signal: the apex at 2.5 min, the baseline through the edges' three points.
-    const PeakHeight s = MeasureHeight(r.chrom, {2.5, 1.5}, HeightSource::Signal);
-    ASSERT_TRUE(s.ok) << s.message;
-    EXPECT_NEAR(s.height, 9 - 8.0 / 3, 1e-6);  // the edges' means: 8/3 at 1.5 and at 3.5 min
-    EXPECT_NEAR(s.apexTime, 2.5, 1e-9);
+    // The signal: the apex at 2.5 min above the baseline between its valleys at 1 and 4 min,
+    // both 1, wherever the window's edges lie.
+    for (const PeakWindow w : {PeakWindow{2.5, 1.5}, PeakWindow{2.5, 0.6}}) {
+        const PeakHeight s = MeasureHeight(r.chrom, w, HeightSource::Signal);
+        ASSERT_TRUE(s.ok) << s.message;
+        EXPECT_NEAR(s.height, 8, 1e-6);
+        EXPECT_NEAR(s.apexTime, 2.5, 1e-9);
+        EXPECT_EQ(s.baseTime[0], 1.0);
+        EXPECT_EQ(s.baseTime[1], 4.0);
+    }
 }
 
 // Every bad input gives one message and no chromatogram.
@@ -320,31 +325,34 @@ TEST(Chromatogram, HeightsAsTextKeepTheirDigits) {
     for (const auto& c : cases) EXPECT_EQ(HeightText(c.h, ','), c.text) << c.h;
 }
 
-// An apex between two samples (a Gaussian centred at 2.55 min, a sample every 0.1 min): the
-// refined apex lies between them and rises above the highest sample.
-TEST(Chromatogram, TheApexBetweenTwoSamples) {
-    Chromatogram c;
-    for (int i = 0; i <= 50; ++i) {
-        const double t = 0.1 * i;
-        c.times.push_back(t);
-        c.signal.push_back(5 + 100 * std::exp(-0.5 * std::pow((t - 2.55) / 0.1, 2)));
-    }
-    const PeakHeight h =
-        MeasureHeight(c, {2.55, 1.0}, HeightSource::Signal);  // edges on the baseline
-    ASSERT_TRUE(h.ok) << h.message;
-    EXPECT_GT(h.apexTime, 2.5 + 1e-6);
-    EXPECT_LT(h.apexTime, 2.6 - 1e-6);
-    const double highest = 100 * std::exp(-0.5 * 0.25);  // 88.25 above the baseline
-    EXPECT_GT(h.height, highest + 1);
-    // The vertex of the parabola through the samples at 2.4, 2.5 and 2.6 min, equally spaced:
-    // y1 - (y2 - y0)² / (8 (y2 - 2 y1 + y0)).
-    const double y0 = 100 * std::exp(-0.5 * 1.5 * 1.5), y1 = highest, y2 = highest;
-    EXPECT_NEAR(h.height, y1 - (y2 - y0) * (y2 - y0) / (8 * (y2 - 2 * y1 + y0)), 1e-3);
+// The apex of a sampled top is a Gaussian's, through the logarithm of the points above the
+// baseline: exact for a Gaussian at any sampling, from 3 points to a half-height width, with
+// the apex anywhere between two samples, where a parabola through the points themselves is
+// not.
+TEST(Chromatogram, TheApexOfACoarseTop) {
+    const double width = 0.2;  // at half height, minutes
+    for (double perWidth : {3.0, 4.0, 6.0, 10.0})
+        for (double offset : {0.0, 0.25, 0.5}) {
+            SCOPED_TRACE(std::to_string(perWidth) + " points, apex " + std::to_string(offset) +
+                         " of a step past a sample");
+            const double step = width / perWidth, at = 2.5 + offset * step;
+            Chromatogram c;
+            for (double t = 0; t <= 5 + 1e-9; t += step) {
+                c.times.push_back(t);
+                c.signal.push_back(
+                    5 + 100 * std::exp(-4 * std::log(2.0) * std::pow((t - at) / width, 2)));
+            }
+            const PeakHeight h = MeasureHeight(c, {2.5, 0.5}, HeightSource::Signal);
+            ASSERT_TRUE(h.ok) << h.message;
+            EXPECT_NEAR(h.height, 100, 1e-4);
+            EXPECT_NEAR(h.apexTime, at, 1e-6);
+        }
 }
 
 // Baseline noise is no peak: a height from the signal below three times the noise (estimated
 // from the run) is refused, saying both; a peak well above it is measured. Noise alone can still
-// rise above three deviations somewhere in a window now and then, so runs of many seeds count.
+// swing by twice that somewhere in a window now and then, and stand as a peak no higher than
+// its swing, so runs of many seeds count.
 TEST(Chromatogram, NoiseIsNoPeak) {
     const struct {
         double height;
@@ -367,7 +375,7 @@ TEST(Chromatogram, NoiseIsNoPeak) {
             const PeakHeight h = MeasureHeight(run, {1, 0.1}, HeightSource::Signal);
             if (h.ok) {
                 ++measured;
-                EXPECT_NEAR(h.height, c.height, 5e-6);
+                EXPECT_NEAR(h.height, c.height, c.height > 1e-5 ? 5e-6 : 7e-6) << "seed " << seed;
             } else if (h.message.find("сигнал не поднимается") == std::string::npos) {
                 EXPECT_EQ(h.message.rfind("В окне 0,900–1,100 мин нет пика выше шума (высота ", 0),
                           0u)

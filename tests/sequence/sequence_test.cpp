@@ -30,9 +30,9 @@ struct Mix {
     double h1, h2;  // the signal's heights, each apex above its valleys' baseline
 };
 constexpr Mix kStandards[] = {
-    {"mix_02_10", 2, 10, 2.06639, 3.98334}, {"mix_05_05", 5, 5, 5.18343, 2.04818},
-    {"mix_10_03", 10, 3, 10.1501, 1.20196}, {"mix_20_30", 20, 30, 20.4406, 11.8824},
-    {"mix_30_15", 30, 15, 30.5595, 5.9812}, {"mix_15_20", 15, 20, 15.2959, 7.97886},
+    {"mix_02_10", 2, 10, 2.06185, 3.94864}, {"mix_05_05", 5, 5, 5.17755, 2.0149},
+    {"mix_10_03", 10, 3, 10.143, 1.20176},  {"mix_20_30", 20, 30, 20.4163, 11.8737},
+    {"mix_30_15", 30, 15, 30.525, 5.94684}, {"mix_15_20", 15, 20, 15.2789, 7.94215},
 };
 
 std::vector<Standard> SixMixtures() {
@@ -65,7 +65,7 @@ TEST(Sequence, SixMixturesCalibrateAndTheSamplesComeBack) {
                                                std::to_string(int(m.c2)) + " mM");
     }
     const CalibTable table = run.calibration.Table();
-    EXPECT_EQ(table.rows[0], (CalibTable::Row{"2", "2,06639", "10", "3,98334"}));
+    EXPECT_EQ(table.rows[0], (CalibTable::Row{"2", "2,06185", "10", "3,94864"}));
 
     const FittedCalibration fitted = FitCalibration(table);
     ASSERT_TRUE(fitted.Ok()) << fitted.message;
@@ -73,8 +73,8 @@ TEST(Sequence, SixMixturesCalibrateAndTheSamplesComeBack) {
     const struct {
         const char* name;
         const char *c1, *U1, *c2, *U2;
-    } samples[] = {{"mix_03_25", "2,96", "0,13", "24,74", "1,07"},
-                   {"mix_25_01", "24,87", "0,62", "1,00", "0,34"}};
+    } samples[] = {{"mix_03_25", "2,96", "0,13", "24,87", "0,65"},
+                   {"mix_25_01", "24,87", "0,62", "0,958", "0,20"}};
     for (const auto& s : samples) {
         const SampleResult r = MeasureSample(fitted, &model, Mixture(s.name), AtTimes(), true);
         ASSERT_TRUE(r.ok) << r.message;
@@ -85,7 +85,7 @@ TEST(Sequence, SixMixturesCalibrateAndTheSamplesComeBack) {
         EXPECT_EQ(FormatResult(c.result.c2, ','), s.c2);
         EXPECT_EQ(UncertaintyText(c.u.U2, c.result.c2, ','), s.U2);
         EXPECT_TRUE(c.result.outside) << s.name;
-        EXPECT_EQ(r.message, OutsideText());
+        EXPECT_EQ(r.message, std::string(OutsideText()) + " Высоты по сигналу: пики отделены.");
     }
 }
 
@@ -99,7 +99,7 @@ TEST(Sequence, ReplicatesGiveOneRowOfMeanHeights) {
     ASSERT_EQ(run.calibration.rows.size(), 2u);
     const MixtureRow& r = run.calibration.rows[0];
     EXPECT_EQ(r.files, (std::vector<std::size_t>{0, 2}));
-    const double a[2] = {2.06639, 3.98334}, b[2] = {3.09244, 9.89702};
+    const double a[2] = {2.06185, 3.94864}, b[2] = {3.08379, 9.86156};
     for (int k = 0; k < 2; ++k) {
         EXPECT_NEAR(r.h[k], (a[k] + b[k]) / 2, 1e-5);
         EXPECT_NEAR(r.uScatter[k], std::fabs(a[k] - b[k]) / 2, 1e-5);
