@@ -82,13 +82,21 @@ void Describe(const Chromatogram& c, const PeakGroup& g, const SignalPeak& p, Pe
     h.fused = g.Fused();
 }
 
-// What a fused peak's height holds, said beside it: the fit is what parts the group.
-std::string FusedNote(const PeakWindow& w, const Chromatogram& c, const PeakGroup& g) {
-    const PeakWindow group{(c.times[g.first] + c.times[g.last]) / 2,
-                           (c.times[g.last] - c.times[g.first]) / 2};
-    return "В окне " + SpanText(w) + " пики слиты: высота над общей базовой линией группы " +
-           SpanText(group) + " включает долю соседнего пика; разделяет пики «" +
-           NamesOf(HeightSource::Fit).name + "».";
+// The span of the baseline under a height from the signal: its group's.
+PeakWindow GroupSpan(const PeakHeight& h) {
+    return {(h.baseTime[0] + h.baseTime[1]) / 2, (h.baseTime[1] - h.baseTime[0]) / 2};
+}
+
+// What a fused peak's height holds, said beside it: the fit is what parts the group. Of the
+// one window, or of both where both took peaks of one group.
+std::string FusedNote(const PeakWindow* w, const PeakHeight& h) {
+    const std::string fit = NamesOf(HeightSource::Fit).name;
+    const std::string group = "общей базовой линией группы " + SpanText(GroupSpan(h));
+    if (!w)
+        return "Пики слиты: высоты над " + group +
+               " включают долю соседнего пика; разделяет пики «" + fit + "».";
+    return "В окне " + SpanText(*w) + " пики слиты: высота над " + group +
+           " включает долю соседнего пика; разделяет пики «" + fit + "».";
 }
 
 PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, RunFigures& run) {
@@ -127,7 +135,7 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, RunFigures& ru
                     MinutesText(c.times[*i]) + " мин): основание пика не найдено.";
         return h;
     }
-    if (g.Fused()) h.message = FusedNote(w, c, g);
+    if (g.Fused()) h.message = FusedNote(&w, h);
     h.ok = true;
     return h;
 }
@@ -360,12 +368,19 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
         FitHeights(c, p, used, run);
         if (!p.fit.ok) sayOfPair(p.fit.message);
     }
-    for (int k = 0; k < 2; ++k) {
-        if (used[k] == HeightSource::Fit) continue;
-        p.h[k] = Measure(c, p.window[k], used[k], run);
-        if (!p.h[k].message.empty()) say(WindowNote(k, p.h[k].message));
-    }
+    for (int k = 0; k < 2; ++k)
+        if (used[k] != HeightSource::Fit) p.h[k] = Measure(c, p.window[k], used[k], run);
     const PeakHeight &a = p.h[0], &b = p.h[1];
+    // Both peaks of one fused group: said once, for the pair.
+    const bool oneGroup = a.ok && b.ok && a.fused && b.fused && a.source == HeightSource::Signal &&
+                          b.source == HeightSource::Signal && a.baseTime[0] == b.baseTime[0] &&
+                          a.baseTime[1] == b.baseTime[1];
+    if (oneGroup) {
+        sayOfPair(FusedNote(nullptr, a));
+        p.h[0].message.clear(), p.h[1].message.clear();
+    }
+    for (int k = 0; k < 2; ++k)
+        if (!p.h[k].message.empty()) say(WindowNote(k, p.h[k].message));
     if (SamePeak(a, b, p.window[0])) {
         p.samePeak = true;
         p.h[0].ok = p.h[1].ok = false;

@@ -25,7 +25,9 @@ bool Says(const std::string& message, const std::string& what) {
     return message.find(what) != std::string::npos;
 }
 
-const char* const kFused = "пики слиты: высота над общей базовой линией группы";
+// What a fused peak's height says: of its window alone, or once of both, in one group.
+const char* const kFused[2] = {"пики слиты: высота над общей базовой линией группы",
+                               "Пики слиты: высоты над общей базовой линией группы"};
 }  // namespace
 
 // The real standards, 1 to 30 mM: each pair of their resolved peaks within 2 % of its truth by
@@ -72,7 +74,7 @@ TEST(RealRuns, LaidPairsRightOrSaidFused) {
         for (int k = 0; k < 2; ++k) {
             const PeakHeight& h = p.h[k];
             if (h.fused)
-                EXPECT_TRUE(Says(h.message, kFused)) << h.message;
+                EXPECT_TRUE(Says(p.message, kFused[0]) || Says(p.message, kFused[1])) << p.message;
             else
                 EXPECT_NEAR(h.height, r.truth[k], 0.02 * r.truth[k]) << "peak " << k + 1;
         }
