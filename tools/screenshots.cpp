@@ -1,6 +1,7 @@
 // Takes the README's screenshots of the real window: first start, after a calculation, the
 // advice box, the question box in its layouts and the about box. Run it under Xvfb:
 //   xvfb-run -a build/tools/virdan_screenshots docs
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -16,15 +17,31 @@
 #include "calibbuilder.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
+#include "framebuffer.h"
 #include "mainwindow.h"
 #include "qtext.h"
 #include "questionbox.h"
+#include "realpeaks.h"
 
 namespace {
 QString out;
 
 void Save(QWidget* w, const char* name) {
     w->grab().save(out + "/" + name);
+}
+
+// What the screen shows in the area: Xvfb's framebuffer when VIRDAN_FRAMEBUFFER names its file
+// (Xvfb -fbdir), the one witness of what lies over what; else the server's picture of it.
+void SaveScreen(const QRect& area, const QString& name) {
+    const QString fb = qEnvironmentVariable("VIRDAN_FRAMEBUFFER");
+    const QImage screen = fb.isEmpty() ? QImage() : FramebufferImage(fb);
+    if (!screen.isNull()) {
+        screen.copy(area).save(out + "/" + name);
+        return;
+    }
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(out + "/" + name);
 }
 
 // The next modal window as the screen shows it, frame and all, then closes it.
@@ -36,10 +53,7 @@ void GrabNextModal(const char* name) {
             QApplication::processEvents();
             QThread::msleep(20);
         }
-        const QRect area = w->frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(out + "/" + name);
+        SaveScreen(w->frameGeometry(), name);
         w->close();
     });
 }
@@ -51,10 +65,7 @@ void SaveBeside(MainWindow* form, QWidget* other, const char* name) {
         QApplication::processEvents();
         QThread::msleep(20);
     }
-    const QRect area = form->frameGeometry().united(other->frameGeometry()).adjusted(-4, -4, 4, 4);
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .save(out + "/" + name);
+    SaveScreen(form->frameGeometry().united(other->frameGeometry()).adjusted(-4, -4, 4, 4), name);
 }
 
 void Cell(MainWindow* form, int col, int row, const char* text) {
@@ -186,10 +197,35 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             QThread::msleep(20);
         }
-        const QRect area = w->frameGeometry().adjusted(-2, -2, 2, 2);
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(out + "/chromatogram-cluster-fit.png");
+        SaveScreen(w->frameGeometry().adjusted(-2, -2, 2, 2), "chromatogram-cluster-fit.png");
+
+        // A fused group measured from the signal as a data system measures it: two real peaks
+        // (the 10 mM standard's at 15.61 and 22.08 min) laid at Rs 1 on real baseline, the
+        // windows made from their times, one baseline under the group with the drop line at
+        // the valley between them, and each height saying it holds part of its neighbour.
+        const Laying first{&Cut("run-10mM.cdf", 0), 3.0};
+        const RealPeak& second = Cut("run-10mM.cdf", 1);
+        const LaidRun fused = Lay({first, {&second, AtResolution(first, second, 1.0)}});
+        CdfSpec group;
+        group.signal = fused.run.signal;
+        group.interval = 0.5;
+        group.sampleName = "Смесь 9, ввод 1";
+        WriteCdf("смесь-9.cdf", group);
+        w->Open({QDir::current().absoluteFilePath("смесь-9.cdf")});
+        for (int k = 0; k < 2; ++k) {
+            PeakWindow at{fused.apex[k], DefaultHalfWidth(fused.apex[k])};
+            at.toValleys = true;  // as a click on the peak makes it
+            w->SetWindow(k, at);
+            w->SetSource(k, HeightSource::Signal);
+        }
+        w->ShowRange(1.8, 5.6);
+        // The pointer off the window.
+        QCursor::setPos(w->frameGeometry().left() > 40 ? QPoint(5, 795) : QPoint(1275, 795));
+        for (int i = 0; i < 30; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        SaveScreen(w->frameGeometry().adjusted(-2, -2, 2, 2), "chromatogram-fused-group.png");
         w->close();
     }
 
@@ -218,10 +254,7 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             QThread::msleep(20);
         }
-        QRect area = form->frameGeometry().united(menu->geometry()).adjusted(-4, -4, 4, 4);
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .save(out + "/" + name);
+        SaveScreen(form->frameGeometry().united(menu->geometry()).adjusted(-4, -4, 4, 4), name);
         menu->hide();
     }
     form->OnCloseQuery = nullptr;
