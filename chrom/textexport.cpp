@@ -313,7 +313,7 @@ bool NamesTime(const Heading& h) {
     const std::string& n = h.lower;
     return Has(n, "time") || Has(n, "время") || Has(n, "retention") || Has(n, "удерж") ||
            Has(n, "minute") || n == "t" || n == "rt" || n == "tr" || n == "мин" || n == "min" ||
-           (n.empty() && MinutesPer(h.unit));
+           MinutesPer(h.unit);
 }
 bool NamesRetention(const Heading& h) {
     const std::string& n = h.lower;
@@ -531,7 +531,9 @@ Columns ColumnsOf(const Table& t) {
     }
     for (int i = 0; i < n && c.time < 0; ++i)
         if (NamesTime(h[static_cast<std::size_t>(i)])) c.time = i;
-    for (int i = c.time + 1; c.time >= 0 && i < n; ++i) c.signal.push_back(i);
+    // The signal: every column after the time but another time (a step, a second clock).
+    for (int i = c.time + 1; c.time >= 0 && i < n; ++i)
+        if (!NamesTime(h[static_cast<std::size_t>(i)])) c.signal.push_back(i);
     return c;
 }
 

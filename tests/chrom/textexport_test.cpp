@@ -130,6 +130,9 @@ TEST(TextExport, LayoutsReadAsTheyAreWritten) {
     const std::string columns =
         "Sample\tRun 4\nTime (min)\tDAD A (mAU)\tDAD B (mAU)\n"
         "0,00\t1,0\t2,0\n0,01\t1,5\t2,5\n0,02\t9,0\t-3,5E-1\n";
+    const std::string stepped =
+        "Channel:\tUV_VIS_1\nSignal Unit:\tmAU\n\nX(Minutes)\tStep (s)\tValue\n"
+        "0.00\t0.5\t1.25\n0.01\t0.5\t1.5\n";
     const std::string quoted =
         "\xEF\xBB\xBF\"Sample Name\",\"Std 1\"\n\"Y Units\",\"V\"\n\"Y Multiplier\",\"1.0E-3\"\n"
         "\"Time [s]\",\"Signal\"\n0.0,100\n0.5,150\n1.0,120\n";
@@ -137,17 +140,17 @@ TEST(TextExport, LayoutsReadAsTheyAreWritten) {
         const char* layout;
         std::string bytes;
         int channel;
-        std::size_t points;
-        double lastTime, lastValue;
+        struct {
+            std::size_t points;
+            double lastTime, lastValue;
+        } trace;
         std::string sample, unit, channelName;
         std::vector<ChromPeak> peaks;
     } cases[] = {
         {"sections, first channel",
          sectioned,
          1,
-         6,
-         0.05,
-         0.005,
+         {6, 0.05, 0.005},
          "Mix 3",
          "mV",
          "Detector A-Ch1",
@@ -155,9 +158,7 @@ TEST(TextExport, LayoutsReadAsTheyAreWritten) {
         {"sections, second channel",
          sectioned,
          2,
-         6,
-         0.05,
-         -0.0,
+         {6, 0.05, -0.0},
          "Mix 3",
          "mV",
          "Detector B-Ch1",
@@ -165,9 +166,7 @@ TEST(TextExport, LayoutsReadAsTheyAreWritten) {
         {"the same in UTF-16",
          Utf16Le(sectioned),
          2,
-         6,
-         0.05,
-         -0.0,
+         {6, 0.05, -0.0},
          "Mix 3",
          "mV",
          "Detector B-Ch1",
@@ -175,9 +174,7 @@ TEST(TextExport, LayoutsReadAsTheyAreWritten) {
         {"semicolons, decimal commas, seconds, peak table first, Windows-1251",
          russian,
          0,
-         5,
-         2.0,
-         0.2,
+         {5, 2.0, 0.2},
          "Проба 7",
          "мВ",
          "",
@@ -185,19 +182,23 @@ TEST(TextExport, LayoutsReadAsTheyAreWritten) {
         {"tabs, decimal commas, channels in columns",
          columns,
          2,
-         3,
-         0.02,
-         -0.35,
+         {3, 0.02, -0.35},
          "Run 4",
          "mAU",
          "DAD B",
          {}},
+        {"tabs, colons, a step beside the time",
+         stepped,
+         0,
+         {2, 0.01, 1.5},
+         "run.txt",
+         "mAU",
+         "UV_VIS_1",
+         {}},
         {"commas, quotes, seconds in brackets, multiplier",
          quoted,
          0,
-         3,
-         1.0 / 60,
-         0.12,
+         {3, 1.0 / 60, 0.12},
          "Std 1",
          "V",
          "",
@@ -211,10 +212,10 @@ TEST(TextExport, LayoutsReadAsTheyAreWritten) {
         EXPECT_EQ(ch.sampleName, c.sample);
         EXPECT_EQ(ch.detectorUnit, c.unit);
         EXPECT_EQ(r.channelName, c.channelName);
-        ASSERT_EQ(ch.times.size(), c.points);
-        ASSERT_EQ(ch.signal.size(), c.points);
-        EXPECT_DOUBLE_EQ(ch.times.back(), c.lastTime);
-        EXPECT_DOUBLE_EQ(ch.signal.back(), c.lastValue);
+        ASSERT_EQ(ch.times.size(), c.trace.points);
+        ASSERT_EQ(ch.signal.size(), c.trace.points);
+        EXPECT_DOUBLE_EQ(ch.times.back(), c.trace.lastTime);
+        EXPECT_DOUBLE_EQ(ch.signal.back(), c.trace.lastValue);
         ASSERT_EQ(ch.peaks.size(), c.peaks.size());
         for (std::size_t i = 0; i < c.peaks.size(); ++i) {
             const ChromPeak &got = ch.peaks[i], &want = c.peaks[i];
