@@ -189,8 +189,9 @@ void MainWindow::Restore(const OpenTable::Found& found) {
     }
     table_.SetModified(true);
     MarkResultsStale();
-    Say("Восстановлены несохраненные изменения таблицы " + table_.DisplayName().toStdString() +
-        ".");
+    Say(table_.Untitled() ? std::string("Восстановлены несохраненные изменения новой таблицы.")
+                          : "Восстановлены несохраненные изменения таблицы " +
+                                table_.DisplayName().toStdString() + ".");
 }
 
 // ---- calculation and method ----

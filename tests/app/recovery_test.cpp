@@ -23,14 +23,22 @@ void SetTime(const QString& path, const QDateTime& when) {
 }
 }  // namespace
 
-// Run only by the test below, in a process of its own: opens t9.dbp with «Загрузить», types a
-// row, a height and half a cell into it, and is killed with nothing saved.
+// Run only by the tests below, each in a process of its own, and killed with nothing saved.
+// VIRDAN_KILL_CASE "loaded": opens t9.dbp with «Загрузить», types a row, a height and half a
+// cell into it; "new": «Новая таблица», and two rows typed.
 TEST(Recovery, DISABLED_TypesAndIsKilled) {
     const char* folder = std::getenv("VIRDAN_RECOVERY_FOLDER");
-    ASSERT_TRUE(folder);
+    const char* what = std::getenv("VIRDAN_KILL_CASE");
+    ASSERT_TRUE(folder && what);
     App app;
     QDir::setCurrent(folder);
     app.Start();
+    if (std::string(what) == "new") {
+        app.form->Ui().newItem.Action()->trigger();
+        ASSERT_EQ(app.Title(), "Вирдан");
+        app.TypeTable({{"2", "22", "1", "7"}, {"1", "12", "1", "6"}});
+        std::raise(SIGKILL);
+    }
     app.ChooseFile(QDir(folder).filePath("t9.dbp"));
     app.form->Ui().loadItem.Action()->trigger();
     ASSERT_EQ(app.Title(), "Вирдан - t9.dbp");
@@ -43,20 +51,28 @@ TEST(Recovery, DISABLED_TypesAndIsKilled) {
     std::raise(SIGKILL);
 }
 
-TEST(Recovery, WhatWasTypedInALoadedFileComesBackAfterAKill) {
-    App app;
-    WriteBytes(app.dir.File("default.dbp"), kFile);
-    WriteBytes(app.dir.File("virdn.ini"), "default.dbp");
-    WriteBytes(app.dir.File("t9.dbp"), kT9);
+namespace {
+// The window of the test above, run in the app's folder and killed.
+void TypedAndKilled(App& app, const char* what) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VIRDAN_RECOVERY_FOLDER", app.dir.Path());
+    env.insert("VIRDAN_KILL_CASE", what);
     child.setProcessEnvironment(env);
     child.start(
         QCoreApplication::applicationFilePath(),
         {"--gtest_filter=Recovery.DISABLED_TypesAndIsKilled", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForFinished(60000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().data();
+}
+}  // namespace
+
+TEST(Recovery, WhatWasTypedInALoadedFileComesBackAfterAKill) {
+    App app;
+    WriteBytes(app.dir.File("default.dbp"), kFile);
+    WriteBytes(app.dir.File("virdn.ini"), "default.dbp");
+    WriteBytes(app.dir.File("t9.dbp"), kT9);
+    TypedAndKilled(app, "loaded");
     // The settings named the file as soon as it was opened, not only at a clean exit.
     EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), app.dir.File("t9.dbp"));
 
@@ -81,6 +97,73 @@ TEST(Recovery, WhatWasTypedInALoadedFileComesBackAfterAKill) {
     EXPECT_FALSE(QFile::exists(kept));
     EXPECT_NE(ReadBytes(app.dir.File("t9.dbp")).find("3 33 2 14"), std::string::npos);
     EXPECT_EQ(ReadBytes(app.dir.File("default.dbp")), kFile);  // the other table untouched
+}
+
+// A table never saved is offered back after a kill like a file's changes, and nothing at the
+// start drops its recovery file before it is offered.
+TEST(Recovery, ANewTableTypedComesBackAfterAKill) {
+    App app;
+    WriteBytes(app.dir.File("default.dbp"), kFile);
+    WriteBytes(app.dir.File("virdn.ini"), "default.dbp");
+    TypedAndKilled(app, "new");
+    EXPECT_EQ(ReadBytes(app.dir.File("virdn.ini")), "");  // the table has no file
+    const QString kept = UntitledRecoveryPath(app.dir.Path(".recovery"));
+    ASSERT_TRUE(QFile::exists(kept));
+    std::string asked;
+    app.AnswerBox("Восстановить", &asked);
+    app.Start();
+    EXPECT_TRUE(asked.starts_with("Новая таблица (не сохранена): несохраненные изменения от "))
+        << asked;
+    EXPECT_EQ(app.Title(), "Вирдан");
+    EXPECT_EQ(app.Status(), "  Восстановлены несохраненные изменения новой таблицы.");
+    EXPECT_EQ(app.Row(1), "2|22|1|7");
+    EXPECT_EQ(app.Row(2), "1|12|1|6");
+    EXPECT_TRUE(app.form->Table().Modified());
+    EXPECT_TRUE(QFile::exists(kept));  // restored, still not saved
+    EXPECT_EQ(ReadBytes(app.dir.File("default.dbp")), kFile);
+}
+
+// At the start the newest changes are offered first, and a new table only in the folder it was
+// typed in; one left waiting is offered when its table is opened: a new table's by «Новая
+// таблица».
+TEST(Recovery, OfferedNewestFirstEachInItsOwnFolder) {
+    App app;
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto keep = [&](const QString& path, const std::string& file, const char* cell, int age) {
+        ASSERT_TRUE(WriteRecovery(path, {file, {{{cell, "9", "9", "9"}}}, "", ""}));
+        SetTime(path, now.addSecs(-age));
+    };
+    const QString folder = app.dir.Path(".recovery");
+    for (const char* name : {"t1.dbp", "t2.dbp"}) {
+        WriteBytes(app.dir.File(name), kT9);
+        SetTime(app.dir.Path(name), now.addSecs(-5 * 3600));
+        const std::string file = app.dir.File(name);
+        keep(RecoveryPath(folder, file), file, name[1] == '1' ? "1" : "2",
+             name[1] == '1' ? 7200 : 3600);
+    }
+    keep(UntitledRecoveryPath(folder), "", "3", 3 * 3600);  // typed here, the oldest
+    QDir().mkpath(app.dir.Path("b"));
+    QDir::setCurrent(app.dir.Path("b"));
+    const QString elsewhere = UntitledRecoveryPath(folder);
+    QDir::setCurrent(app.dir.Path());
+    keep(elsewhere, "", "4", 600);  // typed in b, the newest
+    WriteBytes(app.dir.File("virdn.ini"), "t2.dbp");
+
+    std::string asked[3];
+    app.AnswerBox("Не восстанавливать", &asked[0]);
+    app.AnswerBox("Восстановить", &asked[1]);
+    app.Start();
+    EXPECT_TRUE(asked[0].starts_with("Таблица t2.dbp:")) << asked[0];
+    EXPECT_TRUE(asked[1].starts_with("Таблица t1.dbp:")) << asked[1];
+    EXPECT_EQ(app.Title(), "Вирдан - t1.dbp");
+    EXPECT_EQ(app.Row(1), "1|9|9|9");
+    app.AnswerBox("Нет");
+    app.AnswerBox("Восстановить", &asked[2]);
+    app.form->Ui().newItem.Action()->trigger();
+    EXPECT_TRUE(asked[2].starts_with("Новая таблица (не сохранена):")) << asked[2];
+    EXPECT_EQ(app.Title(), "Вирдан");
+    EXPECT_EQ(app.Row(1), "3|9|9|9");
+    EXPECT_TRUE(QFile::exists(elsewhere));  // left for a start in b
 }
 
 // A recovery file is offered only when newer than its data file, the same time not counting;
