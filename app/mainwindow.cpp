@@ -390,14 +390,17 @@ bool MainWindow::ReadIntoGrid(const std::filesystem::path& path) {
     SetTitle();
     MarkResultsStale();  // the old table's results are not this one's
     Say(SkippedRowsNote(read));
-    // Changes to this file that were never saved are offered, not dropped.
-    if (pending) {
-        if (AskRestore(this, *pending))
-            Restore(*pending);
-        else
-            QFile::remove(pending->recoveryFile);
-    }
+    OfferKept(pending);
     return true;
+}
+
+void MainWindow::OfferKept(const std::optional<OpenTable::Found>& found) {
+    // Changes never saved are offered, not dropped: gone only when declined.
+    if (!found) return;
+    if (AskRestore(this, *found))
+        Restore(*found);
+    else
+        QFile::remove(found->recoveryFile);
 }
 
 bool MainWindow::MaybeSaveTable() {
@@ -415,16 +418,20 @@ void MainWindow::LoadData() {
 
 void MainWindow::NewTable() {
     if (!MaybeSaveTable()) return;
+    std::optional<OpenTable::Found> pending;
     {
         const Holding hold(table_);
         table_.DropRecovery();
         grid_->ClearAll();
         table_.SetCurrentFile({});
+        // A new table typed here before and never saved waits, as a file's changes do.
+        pending = table_.FoundFor({});
     }
     table_.SetModified(false);
     SetTitle();
     MarkResultsStale();
     Say("");
+    OfferKept(pending);
 }
 
 bool MainWindow::SaveData() {

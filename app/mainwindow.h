@@ -181,6 +181,8 @@ class MainWindow : public TForm {
     // the load was given up before the table changed.
     bool ReadIntoGrid(const std::filesystem::path& path);
     void Restore(const OpenTable::Found& found);
+    // Offers unsaved changes found for the table just opened: restored, or gone when declined.
+    void OfferKept(const std::optional<OpenTable::Found>& found);
     // Before a changed table goes: asks, and saves when told to; false to stop.
     bool MaybeSaveTable();
     bool SaveData();    // writes the table; tells the user when the file could not be written

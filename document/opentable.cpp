@@ -43,7 +43,9 @@ void OpenTable::StartWith(const std::filesystem::path& path,
                           const std::filesystem::path& settingsNamed) {
     settingsNamed_ = settingsNamed;
     settingsKnown_ = true;
-    SetCurrentFile(path);
+    // No table was open before this one: whatever a recovery file holds, a new table's
+    // included, waits to be offered.
+    SetCurrentFile(path, true);
 }
 
 void OpenTable::SetCurrentFile(const std::filesystem::path& path, bool keepPrevious) {
@@ -114,10 +116,12 @@ std::optional<OpenTable::Found> OpenTable::Newer(const QString& recoveryFile,
                                                  const std::filesystem::path& file) const {
     const QDateTime written = RecoveryTime(recoveryFile);
     if (!written.isValid()) return std::nullopt;
+    // A file this program cannot read (another version's, say) is not its to delete.
     std::optional<Recovery> r = ReadRecovery(recoveryFile);
+    if (!r) return std::nullopt;
     const QDateTime saved = file.empty() ? QDateTime() : WrittenAt(file);
     // Not newer than the data file: that file was saved since, by this program or another.
-    if (!r || (saved.isValid() && saved >= written)) {
+    if (saved.isValid() && saved >= written) {
         QFile::remove(recoveryFile);
         return std::nullopt;
     }
@@ -147,7 +151,7 @@ std::vector<OpenTable::Found> OpenTable::FoundAtStart() const {
 }
 
 QString OpenTable::OfferText(const Found& f) {
-    const QString name = f.file.empty() ? QString("Новая таблица")
+    const QString name = f.file.empty() ? QString("Новая таблица (не сохранена)")
                                         : "Таблица " + QFileInfo(Decoded(f.file)).fileName();
     return name + ": несохраненные изменения от " + f.written.toString("dd.MM.yyyy HH:mm") + ".";
 }

@@ -43,7 +43,8 @@ class OpenTable {
     // save under the new name has still to take.
     void SetCurrentFile(const std::filesystem::path& path, bool keepPrevious = false);
     // At the start, the file the settings name (or the command line gives) before anything is
-    // written: the settings file is written only when it names another.
+    // written: the settings file is written only when it names another, and no recovery file
+    // goes.
     void StartWith(const std::filesystem::path& path, const std::filesystem::path& settingsNamed);
 
     void SetModified(bool changed = true) { modified_ = changed; }
@@ -80,13 +81,14 @@ class OpenTable {
         Recovery recovery;
         QString recoveryFile;
     };
-    // At the start: every recovery file newer than its data file, newest first. Those older
-    // than their files (saved since, by this program or another) are dropped.
+    // At the start: every recovery file newer than its data file, newest first; a new table's
+    // only in the working folder it was typed in. Those older than their files (saved since,
+    // by this program or another) are dropped; none other is.
     std::vector<Found> FoundAtStart() const;
     // When a file is opened: its recovery file when newer than the file; dropped when older.
     std::optional<Found> FoundFor(const std::filesystem::path& file) const;
     // The question that offers them: "Таблица t9.dbp: несохраненные изменения от 17.12.2026
-    // 10:12." (a new table is named so), and what it asks.
+    // 10:12.", "Новая таблица (не сохранена): …" for a table never saved, and what it asks.
     static QString OfferText(const Found& f);
     static QString OfferQuestion();
 
