@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "bounds.h"
+
 // A millionth of the signal's range: the least noise the fit counts with, where a signal
 // without noise, stored as floats, is reproduced as well as it can be.
 constexpr double kLeastNoise = 1e-6;
@@ -23,4 +25,9 @@ struct Region {
     // Where the fit may stop: at the noise.
     double Enough() const { return 1.1 * Noise(); }
     double Dof(int parameters) const { return static_cast<double>(n) - parameters; }
+    // Whether u lies over the region's points.
+    bool Holds(double uu) const { return !u.empty() && uu >= u.front() && uu <= u.back(); }
+    // The widths a component may take: no narrower than half a sampling step, no wider than
+    // mostSigma.
+    WidthBounds Widths() const { return {du / 2, std::max(mostSigma, du)}; }
 };

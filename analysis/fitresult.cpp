@@ -1,119 +1,38 @@
 #include "fitresult.h"
 
-#include <array>
 #include <cmath>
-#include <type_traits>
-
-#include "emg.h"
 
 namespace {
 using Vector = Eigen::VectorXd;
 
-// The covariance s²·(JᵀJ)⁺ with s² the model's own error (ModelVariance): on a real peak no
-// model is its shape, and the heights' u says so. As a pseudo-inverse: where the fit cannot
-// tell a direction (a tail at its limit leaves its column nearly empty), that parameter counts
-// as fixed rather than unknowable.
-template <class Model>
-Eigen::MatrixXd Covariance(const Model& model, const Vector& x, double s2) {
-    Eigen::MatrixXd J(model.values(), model.inputs());
-    model.df(x, J);
-    const Eigen::MatrixXd JtJ = J.transpose() * J;
-    return s2 * Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(JtJ).pseudoInverse();
-}
-
-double Variance(const Vector& grad, const Eigen::MatrixXd& cov) {
-    return grad.dot(cov * grad);
-}
-
-// An EMG component's shape, whether each has its own or all share one.
-double SigmaOf(const EmgOwnSum& model, const Vector& x, int k) {
-    return model.Sigma(x, k);
-}
-double TauOf(const EmgOwnSum& model, const Vector& x, int k) {
-    return model.Tau(x, k);
-}
-std::array<int, 2> ShapeOf(const EmgOwnSum&, int k) {
-    return {EmgOwnSum::Width(k), EmgOwnSum::Tail(k)};
-}
-double SigmaOf(const EmgSum&, const Vector& x, int) {
-    return EmgSum::Sigma(x);
-}
-double TauOf(const EmgSum&, const Vector& x, int) {
-    return EmgSum::Tau(x);
-}
-std::array<int, 2> ShapeOf(const EmgSum&, int) {
-    return {EmgSum::kLogSigma, EmgSum::kLogTau};
-}
-
-// The height of EMG component k: its area times its shape's maximum.
-template <class Model>
-double HeightOf(const Model& model, const Vector& x, int k) {
-    return x[Model::Area(k)] * EmgMode(SigmaOf(model, x, k), TauOf(model, x, k)).second;
-}
-
 // A fitted component in the run's units, and its height's uncertainty through the covariance
-// by the delta method.
-template <class Model>
-requires std::is_same_v<Model, EmgOwnSum> || std::is_same_v<Model, EmgSum> FittedPeak
-Physical(const Model& model, const Vector& x, int k, const Region& r, const Eigen::MatrixXd& cov) {
-    const double s = SigmaOf(model, x, k), tau = TauOf(model, x, k);
-    const auto [offset, top] = EmgMode(s, tau);
-    const double area = x[Model::Area(k)];
+// by the delta method (the height's slopes by the component's parameters taken numerically).
+FittedPeak Physical(const ClusterSum& model, const Vector& x, int k, const Region& r,
+                    const Eigen::MatrixXd& cov) {
+    const ShapeFigures s = model.Figures(x, k);
     FittedPeak p;
-    p.family = PeakFamily::Emg;
-    p.height = area * top * r.Y;
-    p.centre = r.Time(x[Model::Centre(k)]);
-    p.apexTime = r.Time(x[Model::Centre(k)] + offset);
-    p.area = area * r.Y * r.T;
-    p.halfWidth = EmgHalfWidth(s, tau) * r.T;
-    p.sigma = s * r.T, p.tau = tau * r.T;
+    p.family = &model.Family();
+    p.height = s.height * r.Y;
+    p.centre = r.Time(s.centre);
+    p.apexTime = r.Time(s.apex);
+    p.area = s.area * r.Y * r.T;
+    p.halfWidth = s.halfWidth * r.T;
+    p.sigma = s.sigma * r.T, p.tau = s.tau * r.T;
     p.component = k;
+    const int at = ClusterSum::At(k);
+    p.curve.family = &model.Family();
+    p.curve.bounds = model.Bounds();
+    for (int i = 0; i < kComponentParameters; ++i)
+        p.curve.p[static_cast<std::size_t>(i)] = x[at + i];
+    p.curve.t0 = r.t0, p.curve.T = r.T, p.curve.Y = r.Y;
     Vector grad = Vector::Zero(x.size());
-    grad[Model::Area(k)] = top;
-    for (int i : ShapeOf(model, k)) {
+    for (int i = at; i < at + kComponentParameters; ++i) {
         constexpr double h = 1e-5;
         Vector up = x, down = x;
         up[i] += h, down[i] -= h;
-        grad[i] = (HeightOf(model, up, k) - HeightOf(model, down, k)) / (2 * h);
+        grad[i] = (model.Height(up, k) - model.Height(down, k)) / (2 * h);
     }
-    const double variance = Variance(grad, cov);
-    p.u = variance >= 0 ? std::sqrt(variance) * r.Y : NAN;
-    return p;
-}
-
-// The same for an EGH component, whose height and apex are parameters of their own; its
-// width at half height and area taken from the shape itself.
-FittedPeak Physical(const EghSum& model, const Vector& x, int k, const Region& r,
-                    const Eigen::MatrixXd& cov) {
-    const double s = model.Sigma(x, k), tau = model.Tau(x, k);
-    FittedPeak p;
-    p.family = PeakFamily::Egh;
-    p.height = x[EghSum::Height(k)] * r.Y;
-    p.apexTime = p.centre = r.Time(x[EghSum::Apex(k)]);
-    p.halfWidth = EghHalfWidth(s, tau) * r.T;
-    p.area = x[EghSum::Height(k)] * EghArea(s, tau) * r.Y * r.T;
-    p.sigma = s * r.T, p.tau = tau * r.T;
-    p.component = k;
-    const double variance = cov(EghSum::Height(k), EghSum::Height(k));
-    p.u = variance >= 0 ? std::sqrt(variance) * r.Y : NAN;
-    return p;
-}
-
-// The same for a bi-Gaussian component: its height and apex are parameters, its two widths
-// give its width at half height and its area.
-FittedPeak Physical(const BiGaussSum& model, const Vector& x, int k, const Region& r,
-                    const Eigen::MatrixXd& cov) {
-    const double left = model.Width(x, BiGaussSum::Left(k)),
-                 right = model.Width(x, BiGaussSum::Right(k));
-    FittedPeak p;
-    p.family = PeakFamily::BiGauss;
-    p.height = x[BiGaussSum::Height(k)] * r.Y;
-    p.apexTime = p.centre = r.Time(x[BiGaussSum::Apex(k)]);
-    p.halfWidth = std::sqrt(2 * std::log(2.0)) * (left + right) * r.T;
-    p.area = x[BiGaussSum::Height(k)] * std::sqrt(M_PI / 2) * (left + right) * r.Y * r.T;
-    p.sigma = left * r.T, p.tau = right * r.T;
-    p.component = k;
-    const double variance = cov(BiGaussSum::Height(k), BiGaussSum::Height(k));
+    const double variance = grad.dot(cov * grad);
     p.u = variance >= 0 ? std::sqrt(variance) * r.Y : NAN;
     return p;
 }
@@ -131,23 +50,24 @@ void NearestInWindows(std::vector<FittedPeak>& components, const PeakWindow w[2]
 }
 }  // namespace
 
-template <class Model>
-void FillResult(PairFit& fit, const Model& model, const Vector& x, double ssr,
-                const Chromatogram& c, const Region& r, const PeakWindow w[2]) {
-    const double dof = r.Dof(model.inputs());
-    Vector f(static_cast<Eigen::Index>(r.n));
-    model(x, f);
+void FillResult(PairFit& fit, const FitOfModel& f, const Chromatogram& c, const Region& r,
+                const PeakWindow w[2]) {
+    const ClusterSum& model = f.model;
+    const double dof = r.Dof(f.parameters), ssr = f.ssr;
+    Vector residual(static_cast<Eigen::Index>(r.n));
+    model(f.x, residual);
     fit.residual.resize(r.n);
-    for (std::size_t i = 0; i < r.n; ++i) fit.residual[i] = -f[static_cast<Eigen::Index>(i)] * r.Y;
-    const Eigen::MatrixXd cov =
-        Covariance(model, x, ModelVariance(ssr, dof, fit.residual, r.Noise()));
+    for (std::size_t i = 0; i < r.n; ++i)
+        fit.residual[i] = -residual[static_cast<Eigen::Index>(i)] * r.Y;
+    const Eigen::MatrixXd cov = ModelVariance(ssr, dof, fit.residual, r.Noise()) * f.unitCovariance;
+    fit.family = &model.Family();
     fit.rms = std::sqrt(ssr / dof) * r.Y;
     fit.baseTime = r.t0;
-    fit.baseValue = r.y0 + r.Y * x[Model::kB0];
-    fit.baseSlope = r.Y * x[Model::kB1] / r.T;
+    fit.baseValue = r.y0 + r.Y * f.x[ClusterSum::kB0];
+    fit.baseSlope = r.Y * f.x[ClusterSum::kB1] / r.T;
     fit.components.clear();
     for (int k = 0; k < model.Components(); ++k)
-        fit.components.push_back(Physical(model, x, k, r, cov));
+        fit.components.push_back(Physical(model, f.x, k, r, cov));
     NearestInWindows(fit.components, w);
     for (int k = 0; k < 2; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
     fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
@@ -158,15 +78,6 @@ void FillResult(PairFit& fit, const Model& model, const Vector& x, double ssr,
     fit.quality = std::sqrt(ssr / dof) / r.Noise();
     fit.runsZ = RunsZ(fit.residual);
 }
-
-template void FillResult(PairFit&, const EmgSum&, const Vector&, double, const Chromatogram&,
-                         const Region&, const PeakWindow[2]);
-template void FillResult(PairFit&, const EmgOwnSum&, const Vector&, double, const Chromatogram&,
-                         const Region&, const PeakWindow[2]);
-template void FillResult(PairFit&, const EghSum&, const Vector&, double, const Chromatogram&,
-                         const Region&, const PeakWindow[2]);
-template void FillResult(PairFit&, const BiGaussSum&, const Vector&, double, const Chromatogram&,
-                         const Region&, const PeakWindow[2]);
 
 void TakeOtherFamily(PairFit& fit, const PairFit& other, double likeness) {
     for (int k = 0; k < 2; ++k) {

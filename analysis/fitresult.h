@@ -1,23 +1,42 @@
 // What a fit of a cluster reached, in the run's units: each component as a chromatographer
 // reads it (height, apex, width at half height, area) with its height's standard uncertainty
 // from the covariance, the baseline and the residual; and the rules the windows' heights must
-// pass given it. The fit itself (pairfit.cpp) hands over a vector of the model with
-// components of their own shapes.
+// pass given it. The fit itself (pairfit.cpp) hands over a model of any family and its
+// parameters.
 #pragma once
 
-#include "bigausssum.h"
-#include "eghsum.h"
-#include "emgown.h"
-#include "emgsum.h"
+#include <Eigen/Dense>
+
+#include "clustersum.h"
 #include "fitregion.h"
 #include "fittedpeak.h"
 
-// The figures of the fit x of the model (EmgSum, EmgOwnSum, EghSum or BiGaussSum) over the region
-// into fit, the windows' components first (a window that holds the apexes of several takes the one
-// nearest its time).
+// (JᵀJ)⁺ of a model at x: the covariance of its parameters for an error variance of one. As a
+// pseudo-inverse: where the fit cannot tell a direction (a tail at its limit leaves its column
+// nearly empty), that parameter counts as fixed rather than unknowable.
 template <class Model>
-void FillResult(PairFit& fit, const Model& model, const Eigen::VectorXd& x, double ssr,
-                const Chromatogram& c, const Region& r, const PeakWindow w[2]);
+Eigen::MatrixXd UnitCovariance(const Model& model, const Eigen::VectorXd& x) {
+    Eigen::MatrixXd J(model.values(), model.inputs());
+    model.df(x, J);
+    const Eigen::MatrixXd JtJ = J.transpose() * J;
+    return Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(JtJ).pseudoInverse();
+}
+
+// A fit as its figures are read: the model and its parameters x, the residuals' sum of squares,
+// the parameters it spent (fewer than x has when one shape stood for all) and their unit
+// covariance carried to x's parameters.
+struct FitOfModel {
+    const ClusterSum& model;
+    const Eigen::VectorXd& x;
+    double ssr = 0;
+    int parameters = 0;
+    Eigen::MatrixXd unitCovariance;
+};
+
+// The figures of the fit over the region into fit, the windows' components first (a window that
+// holds the apexes of several takes the one nearest its time).
+void FillResult(PairFit& fit, const FitOfModel& f, const Chromatogram& c, const Region& r,
+                const PeakWindow w[2]);
 
 // The heights another family's fit gives the windows' components, the difference to their own
 // weighted by that fit's likeness (1 when it describes the signal as well, toward 0 when its

@@ -1,8 +1,6 @@
 #include "fittedpeak.h"
 
-#include "bigausssum.h"
-#include "eghsum.h"
-#include "emg.h"
+#include "family.h"
 
 double Resolution(const FittedPeak& a, const FittedPeak& b) {
     return Resolution(a.apexTime, a.halfWidth, b.apexTime, b.halfWidth);
@@ -16,10 +14,10 @@ double PairFit::Baseline(double t) const {
     return baseValue + baseSlope * (t - baseTime);
 }
 
+double PeakCurve::At(double t) const {
+    return family ? Y * family->Value(p.data(), bounds, (t - t0) / T) : 0.0;
+}
+
 double PairFit::Component(std::size_t k, double t) const {
-    const FittedPeak& p = components[k];
-    if (p.family == PeakFamily::Egh) return p.height * EghSum::Shape(t - p.centre, p.sigma, p.tau);
-    if (p.family == PeakFamily::BiGauss)
-        return p.height * BiGaussSum::Shape(t - p.centre, p.sigma, p.tau);
-    return p.area * EmgShape(t, p.centre, p.sigma, p.tau);
+    return components[k].curve.At(t);
 }

@@ -2,28 +2,39 @@
 // and the pair's figures, the residual, and the rules' word on them (pairfit.h fits it).
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "acceptance.h"
+#include "bounds.h"
 
-// The families of shapes a cluster is fitted with: the exponentially modified Gaussian, the
-// exponential–Gaussian hybrid and the bi-Gaussian.
-enum class PeakFamily { Emg, Egh, BiGauss };
+class ShapeFamily;
+
+// A fitted component's curve, for drawing and for judging the fit over its top: its family and
+// parameters in the fit's units, and the region's scale back to the run's.
+struct PeakCurve {
+    const ShapeFamily* family = nullptr;
+    std::array<double, kComponentParameters> p{};
+    WidthBounds bounds;
+    double t0 = 0, T = 1, Y = 1;  // t = t0 + u·T, y = v·Y
+    // Its value above the baseline at t minutes; 0 without a family.
+    double At(double t) const;
+};
 
 // One fitted component, in the run's units: minutes and the detector's unit.
 struct FittedPeak {
-    PeakFamily family = PeakFamily::Emg;
+    const ShapeFamily* family = nullptr;
     double height = 0;     // its maximum above the baseline
     double u = 0;          // the height's standard uncertainty
     double apexTime = 0;   // where it peaks: its retention time
-    double centre = 0;     // the EMG's μ; the EGH's apex
+    double centre = 0;     // the EMG's μ; the apex of the others
     double area = 0;       // its area above the baseline, unit·min
     double halfWidth = 0;  // its full width at half height, minutes
-    // Its own shape, minutes: σ and τ (for the bi-Gaussian, its widths before and after the
-    // apex).
+    // Its own shape, minutes: its rise and its tail as an EMG's σ and τ.
     double sigma = 0, tau = 0;
+    PeakCurve curve;
     int component = 0;  // its place among the model's components
     // How far the other families of shapes move its height, each difference weighted by how
     // nearly that family describes the signal as well; the largest is kept, half of it is in u.
@@ -40,7 +51,7 @@ struct PairFit {
     double resolution = 0;                // the pair's Rs = 1.18·(t₂ − t₁)/(W½,1 + W½,2)
     double from = 0, to = 0;              // the region fitted, minutes
     double rms = 0;                       // the residual's standard deviation
-    PeakFamily family = PeakFamily::Emg;  // the shapes that describe the signal best
+    const ShapeFamily* family = nullptr;  // the shapes that describe the signal best
     // How closely the model follows the signal: the residual's deviation against the run's
     // noise (about 1 for a fit down to the noise, several on a real peak that no model is),
     // and the runs test of its signs (z; far below zero when the signs run in long stretches).

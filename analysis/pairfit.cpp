@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
+#include <optional>
 
-#include "bigausssum.h"
 #include "cluster.h"
-#include "eghsum.h"
+#include "clustersum.h"
 #include "emg.h"
-#include "emgown.h"
 #include "emgsum.h"
+#include "family.h"
 #include "fitregion.h"
 #include "fitresult.h"
 #include "multistart.h"
@@ -201,50 +200,48 @@ MultiStart FitShared(const Region& r, const PeakWindow w[2], const Guess& g) {
         model, Starts(g), [&](const Vector& x) { return Judge(x, r, w, m); }, enough);
 }
 
+// What a fit is given besides the region: the families to fit, the first of which is seeded
+// from the shared shape and pruned.
+struct FamilyList {
+    std::span<const ShapeFamily* const> all;
+    const ShapeFamily& Lead() const { return *all.front(); }
+};
+
+ClusterSum Model(const ShapeFamily& family, const Region& r, int components) {
+    return ClusterSum(family, r.u, r.v, components, r.Widths());
+}
+
 // The rules a fit of components of their own shapes must pass: each window's component inside
 // the region, each window's peak in its window and above the noise. A neighbour that is no
 // peak is left out afterwards (Pruned), not held against the fit.
-FitVerdict JudgeOwn(const EmgOwnSum& model, const Vector& x, const Region& r,
+FitVerdict JudgeOwn(const ClusterSum& model, const Vector& x, const Region& r,
                     const PeakWindow w[2]) {
     for (int k = 0; k < 2; ++k) {
-        const auto [offset, height] = EmgMode(model.Sigma(x, k), model.Tau(x, k));
-        const double apex = x[EmgOwnSum::Centre(k)] + offset;
+        const ShapeFigures s = model.Figures(x, k);
         // A window's component that has left the region has taken a shape the region cannot
         // hold.
-        if (std::fabs(apex) > 1) {
-            FitVerdict v;
-            v.fault = FitFault::WiderThanRegion;
-            return v;
-        }
+        if (!r.Holds(s.apex)) return Refusal(FitFault::WiderThanRegion);
         PeakFigures p;
-        p.height = x[EmgOwnSum::Area(k)] * height * r.Y;
+        p.height = s.height * r.Y;
         p.noise = r.noise * r.Y;
         p.range = r.Y;
-        p.apex = r.Time(apex);
+        p.apex = r.Time(s.apex);
         p.slack = r.du * r.T;
         if (FitVerdict v = JudgePeak(k, p, w[k]); !v.Ok()) return v;
     }
     return FitVerdict{};
 }
 
-// The shared fit's parameters as a fit of components of their own shapes, all of that shape.
-Vector OwnFromShared(const EmgOwnSum& own, const Vector& shared) {
+// The shared fit's components, each of the shared shape, as the model's.
+Vector OwnFromShared(const ClusterSum& own, const Vector& shared) {
     Vector x(own.inputs());
-    x[EmgOwnSum::kB0] = shared[EmgSum::kB0], x[EmgOwnSum::kB1] = shared[EmgSum::kB1];
-    for (int k = 0; k < own.Components(); ++k) {
-        x[EmgOwnSum::Area(k)] = shared[EmgSum::Area(k)];
-        x[EmgOwnSum::Centre(k)] = shared[EmgSum::Centre(k)];
-        own.SetShape(x, k, EmgSum::Sigma(shared), EmgSum::Tau(shared));
-    }
+    x[ClusterSum::kB0] = shared[EmgSum::kB0], x[ClusterSum::kB1] = shared[EmgSum::kB1];
+    const double s = EmgSum::Sigma(shared), tau = EmgSum::Tau(shared);
+    const auto [offset, top] = EmgMode(s, tau);
+    for (int k = 0; k < own.Components(); ++k)
+        own.Start(x, k,
+                  {shared[EmgSum::Centre(k)] + offset, shared[EmgSum::Area(k)] * top, s, tau});
     return x;
-}
-
-// The same fit without component j.
-Vector Without(const Vector& x, int j) {
-    Vector out(x.size() - EmgOwnSum::kPerComponent);
-    const int at = EmgOwnSum::Area(j);
-    out << x.head(at), x.tail(x.size() - at - EmgOwnSum::kPerComponent);
-    return out;
 }
 
 // The Bayesian information criterion of a fit: the residual against the parameters spent.
@@ -253,7 +250,7 @@ double Bic(double ssr, const Region& r, int parameters) {
     return n * std::log(std::max(ssr, 1e-300) / n) + parameters * std::log(n);
 }
 
-// A fit of the model: its parameters and residual.
+// A fit of the lead family: its parameters and residual.
 struct Fitted {
     bool ok = false;
     Vector x;
@@ -262,12 +259,18 @@ struct Fitted {
     Vector shared;  // the shared fit's parameters, where its one shape stands for x
 };
 
+// The parameters a fit spent.
+int Spent(const Fitted& f) {
+    return f.shared.size() > 0 ? EmgSum::Parameters(f.components)
+                               : ClusterSum::Parameters(f.components);
+}
+
 // Components of their own shapes, from where a fit left them; the start as it was when the
 // solver finds nothing better that passes.
-Fitted FitOwn(const Region& r, const PeakWindow w[2], int m, const Vector& start, double startSsr,
-              bool startPasses, int& starts) {
-    EmgOwnSum model(r.u, r.v, m, r.du / 2, r.mostSigma);
-    const double enough = std::pow(r.Enough(), 2) * r.Dof(EmgOwnSum::Parameters(m));
+Fitted FitOwn(const Region& r, const PeakWindow w[2], const FamilyList& fam, int m,
+              const Vector& start, double startSsr, bool startPasses, int& starts) {
+    const ClusterSum model = Model(fam.Lead(), r, m);
+    const double enough = std::pow(r.Enough(), 2) * r.Dof(ClusterSum::Parameters(m));
     const MultiStart own = RunStarts(
         model, {start}, [&](const Vector& x) { return JudgeOwn(model, x, r, w); }, enough);
     starts += own.starts;
@@ -276,28 +279,24 @@ Fitted FitOwn(const Region& r, const PeakWindow w[2], int m, const Vector& start
     return {startPasses, start, startSsr, m, {}};
 }
 
-// The parameters a fit spent.
-int Spent(const Fitted& f) {
-    return f.shared.size() > 0 ? EmgSum::Parameters(f.components)
-                               : EmgOwnSum::Parameters(f.components);
-}
-
 // From a shared-shape fit, components of their own shapes; they stay only where they describe
 // the signal better than one shape for all by more than their parameters would anyway.
-Fitted OwnOrShared(const Region& r, const PeakWindow w[2], int m, const StartOutcome& from,
-                   bool sharedPasses, int& starts) {
-    const Vector alike = OwnFromShared(EmgOwnSum(r.u, r.v, m, r.du / 2, r.mostSigma), from.x);
-    const Fitted own = FitOwn(r, w, m, alike, from.ssr, sharedPasses, starts);
+Fitted OwnOrShared(const Region& r, const PeakWindow w[2], const FamilyList& fam, int m,
+                   const StartOutcome& from, bool sharedPasses, int& starts) {
+    const Vector alike = OwnFromShared(Model(fam.Lead(), r, m), from.x);
+    const Fitted own = FitOwn(r, w, fam, m, alike, from.ssr, sharedPasses, starts);
     if (own.ok && sharedPasses &&
-        Bic(from.ssr, r, EmgSum::Parameters(m)) <= Bic(own.ssr, r, EmgOwnSum::Parameters(m)))
+        Bic(from.ssr, r, EmgSum::Parameters(m)) <= Bic(own.ssr, r, ClusterSum::Parameters(m)))
         return {true, alike, from.ssr, m, from.x};
     return own;
 }
 
 // The fit without component j, from where f left the others.
-Fitted Fewer(const Region& r, const PeakWindow w[2], const Fitted& f, int j, int& starts) {
+Fitted Fewer(const Region& r, const PeakWindow w[2], const FamilyList& fam, const Fitted& f, int j,
+             int& starts) {
     const int m = f.components - 1;
-    if (f.shared.size() == 0) return FitOwn(r, w, m, Without(f.x, j), HUGE_VAL, false, starts);
+    if (f.shared.size() == 0)
+        return FitOwn(r, w, fam, m, ClusterSum::Without(f.x, j), HUGE_VAL, false, starts);
     Vector x(f.shared.size() - 2);
     const int at = EmgSum::Area(j);
     x << f.shared.head(at), f.shared.tail(f.shared.size() - at - 2);
@@ -308,156 +307,202 @@ Fitted Fewer(const Region& r, const PeakWindow w[2], const Fitted& f, int j, int
     starts += shared.starts;
     const StartOutcome& from = shared.best.converged ? shared.best : shared.closest;
     if (!from.converged) return {};
-    return OwnOrShared(r, w, m, from, shared.best.converged, starts);
+    return OwnOrShared(r, w, fam, m, from, shared.best.converged, starts);
 }
 
 // Whether component j's apex is a maximum of the fitted signal: higher than the curve a
 // sampling step either side.
-bool StandsAlone(const Region& r, const Fitted& f, int j) {
-    const EmgOwnSum model(r.u, r.v, f.components, r.du / 2, r.mostSigma);
-    auto curve = [&](double u) {
-        double y = EmgOwnSum::Baseline(f.x, u);
-        for (int k = 0; k < f.components; ++k) y += model.Component(f.x, k, u);
-        return y;
-    };
-    const double apex =
-        f.x[EmgOwnSum::Centre(j)] + EmgMode(model.Sigma(f.x, j), model.Tau(f.x, j)).first;
-    return curve(apex) > curve(apex - r.du) && curve(apex) > curve(apex + r.du);
+bool StandsAlone(const Region& r, const ClusterSum& model, const Vector& x, int j) {
+    const double apex = model.Figures(x, j).apex, top = model.Curve(x, apex);
+    return top > model.Curve(x, apex - r.du) && top > model.Curve(x, apex + r.du);
 }
 
 // Neighbours that do not earn their place: a fit without one whose information criterion is
 // no worse stands instead. The windows' two always stay.
-Fitted Pruned(const Region& r, const PeakWindow w[2], Fitted f, int& starts) {
+Fitted Pruned(const Region& r, const PeakWindow w[2], const FamilyList& fam, Fitted f,
+              int& starts) {
     // A neighbour that stands no higher than the noise is no peak, nor is one whose apex the
     // data cannot part from a window's peak (Rs below 0.3: a misfit taken up under that peak,
     // not a peak of its own): they go first.
     for (int j = f.components - 1; j >= 2; --j) {
-        const EmgOwnSum model(r.u, r.v, f.components, r.du / 2, r.mostSigma);
-        auto apex = [&](int k) {
-            return f.x[EmgOwnSum::Centre(k)] +
-                   EmgMode(model.Sigma(f.x, k), model.Tau(f.x, k)).first;
-        };
-        auto width = [&](int k) { return EmgHalfWidth(model.Sigma(f.x, k), model.Tau(f.x, k)); };
-        const double height =
-            f.x[EmgOwnSum::Area(j)] * EmgMode(model.Sigma(f.x, j), model.Tau(f.x, j)).second;
+        const ClusterSum model = Model(fam.Lead(), r, f.components);
+        const ShapeFigures n = model.Figures(f.x, j);
         bool under = false;
-        for (int k = 0; k < 2; ++k)
-            under = under || Resolution(apex(j), width(j), apex(k), width(k)) < kApart;
-        if (height > kDetectionLimit * r.noise && height > 1e-9 && !under) continue;
-        if (const Fitted fewer = Fewer(r, w, f, j, starts); fewer.ok) f = fewer;
+        for (int k = 0; k < 2; ++k) {
+            const ShapeFigures p = model.Figures(f.x, k);
+            under = under || Resolution(n.apex, n.halfWidth, p.apex, p.halfWidth) < kApart;
+        }
+        if (n.height > kDetectionLimit * r.noise && n.height > 1e-9 && !under) continue;
+        if (const Fitted fewer = Fewer(r, w, fam, f, j, starts); fewer.ok) f = fewer;
     }
     // One that stands as a maximum of the fitted signal is a peak; one that is a shoulder must
     // earn its parameters.
     for (int j = f.components - 1; j >= 2; --j) {
-        if (StandsAlone(r, f, j)) continue;
-        const Fitted fewer = Fewer(r, w, f, j, starts);
+        if (StandsAlone(r, Model(fam.Lead(), r, f.components), f.x, j)) continue;
+        const Fitted fewer = Fewer(r, w, fam, f, j, starts);
         if (fewer.ok && Bic(fewer.ssr, r, Spent(fewer)) <= Bic(f.ssr, r, Spent(f))) f = fewer;
     }
     return f;
 }
 
-// The same components in another family of shapes, from where the EMG fit left them: each
-// at the EMG's height and apex, with the EMG's σ and τ as its widths.
-template <class Model>
-Fitted FitOtherFamily(const Region& r, const EmgOwnSum& emg, const Fitted& f, int& starts) {
-    const int m = f.components;
-    Model model(r.u, r.v, m, r.du / 2);
-    Vector x(model.inputs());
-    x[Model::kB0] = f.x[EmgOwnSum::kB0], x[Model::kB1] = f.x[EmgOwnSum::kB1];
-    for (int k = 0; k < m; ++k) {
-        const double s = emg.Sigma(f.x, k), tau = emg.Tau(f.x, k);
-        const auto [offset, top] = EmgMode(s, tau);
-        x[Model::Height(k)] = f.x[EmgOwnSum::Area(k)] * top;
-        x[Model::Apex(k)] = f.x[EmgOwnSum::Centre(k)] + offset;
-        if constexpr (std::is_same_v<Model, EghSum>) {
-            model.SetShape(x, k, s, tau);
-        } else {
-            model.SetWidth(x, BiGaussSum::Left(k), s);
-            model.SetWidth(x, BiGaussSum::Right(k), s + tau);
+// The lead family's fit of the cluster: one shape for all from several starts, then each
+// component's own from there, then the neighbours that do not earn their place left out. A
+// neighbour seeded where the fit finds no peak is dropped, the furthest first; without a fit,
+// why.
+Fitted FitLead(const Region& r, const PeakWindow w[2], const FamilyList& fam, Guess& g, int& starts,
+               FitVerdict& why) {
+    for (;;) {
+        const MultiStart shared = FitShared(r, w, g);
+        starts += shared.starts;
+        const StartOutcome& from = shared.best.converged ? shared.best : shared.closest;
+        if (!from.converged) {
+            why = Refusal(FitFault::NotConverged, starts, kMaxEvaluations);
+            return {};
         }
+        const Fitted f =
+            OwnOrShared(r, w, fam, g.Components(), from, shared.best.converged, starts);
+        if (f.ok) return Pruned(r, w, fam, f, starts);
+        if (g.neighbours.empty()) {
+            why = shared.closest.verdict;
+            return {};
+        }
+        g.neighbours.pop_back();
     }
-    const double enough = std::pow(r.Enough(), 2) * r.Dof(Model::Parameters(m));
-    const MultiStart other = RunStarts(
-        model, {x}, [](const Vector&) { return FitVerdict{}; }, enough);
-    starts += other.starts;
-    if (!other.best.converged) return {};
-    return {true, other.best.x, other.best.ssr, m, {}};
 }
 
-// The cluster fitted: one shape for all from several starts, then each component's own from
-// there, then the neighbours that do not earn their place left out.
-FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2], Region& r,
-                      Guess& g, bool morePeaks) {
-    const int m = g.Components();
-    const MultiStart shared = FitShared(r, w, g);
-    fit.starts += shared.starts;
-    const StartOutcome& from = shared.best.converged ? shared.best : shared.closest;
-    if (!from.converged) return Refusal(FitFault::NotConverged, fit.starts, kMaxEvaluations);
-    Fitted f = OwnOrShared(r, w, m, from, shared.best.converged, fit.starts);
-    if (!f.ok) {
-        // A neighbour seeded where the fit finds no peak: the cluster without the furthest.
-        if (g.neighbours.empty()) return shared.closest.verdict;
-        g.neighbours.pop_back();
-        return FitCluster(fit, c, w, r, g, morePeaks);
-    }
-    f = Pruned(r, w, f, fit.starts);
-    // Every family over the same components: the heights are those of the one that describes
-    // the signal best, and the others' are in their uncertainty.
-    const EmgOwnSum emg(r.u, r.v, f.components, r.du / 2, r.mostSigma);
-    std::vector<std::pair<double, PairFit>> fits;
-    fits.emplace_back(f.ssr, fit);
-    if (f.shared.size() > 0)
-        FillResult(fits.back().second, EmgSum(r.u, r.v, f.components), f.shared, f.ssr, c, r, w);
-    else
-        FillResult(fits.back().second, emg, f.x, f.ssr, c, r, w);
-    if (const Fitted g = FitOtherFamily<EghSum>(r, emg, f, fit.starts); g.ok) {
-        fits.emplace_back(g.ssr, fit);
-        FillResult(fits.back().second, EghSum(r.u, r.v, g.components, r.du / 2), g.x, g.ssr, c, r,
-                   w);
-        fits.back().second.family = PeakFamily::Egh;
-    }
-    if (const Fitted b = FitOtherFamily<BiGaussSum>(r, emg, f, fit.starts); b.ok) {
-        fits.emplace_back(b.ssr, fit);
-        FillResult(fits.back().second, BiGaussSum(r.u, r.v, b.components, r.du / 2), b.x, b.ssr, c,
-                   r, w);
-        fits.back().second.family = PeakFamily::BiGauss;
-    }
-    // A family whose fit moved a neighbour under a window's peak no longer describes the same
-    // peaks, and is left out; the EMG fit, pruned of such neighbours, stays first.
-    auto samePeaks = [](const PairFit& each) {
-        const std::vector<FittedPeak>& p = each.components;
-        for (std::size_t j = 2; j < p.size(); ++j)
-            for (std::size_t k = 0; k < 2; ++k)
-                if (Resolution(p[j], p[k]) < kApart) return false;
-        return true;
+// Component p's figures where one shape stood for all: the shared model's own (its shape may
+// lie beyond the bounds of the components' own), its height's u through that model's
+// covariance.
+void SharedFigures(FittedPeak& p, const Vector& shared, const Eigen::MatrixXd& cov,
+                   const Region& r) {
+    const int k = p.component;
+    auto height = [k](const Vector& x) {
+        return x[EmgSum::Area(k)] * EmgMode(EmgSum::Sigma(x), EmgSum::Tau(x)).second;
     };
-    for (auto it = fits.begin() + 1; it != fits.end();)
-        it = samePeaks(it->second) ? it + 1 : fits.erase(it);
-    // The EMG stands unless another family describes the signal better by more than noise
-    // alone would make one fit better than another of as many parameters.
-    const double noiseLevel = std::pow(r.Noise(), 2) * std::sqrt(2 * r.Dof(emg.inputs()));
+    const double s = EmgSum::Sigma(shared), tau = EmgSum::Tau(shared);
+    const double offset = EmgMode(s, tau).first;
+    p.height = height(shared) * r.Y;
+    p.centre = r.Time(shared[EmgSum::Centre(k)]);
+    p.apexTime = r.Time(shared[EmgSum::Centre(k)] + offset);
+    p.area = shared[EmgSum::Area(k)] * r.Y * r.T;
+    p.halfWidth = EmgHalfWidth(s, tau) * r.T;
+    p.sigma = s * r.T, p.tau = tau * r.T;
+    Vector grad = Vector::Zero(shared.size());
+    for (int i : {EmgSum::Area(k), int{EmgSum::kLogSigma}, int{EmgSum::kLogTau}}) {
+        constexpr double h = 1e-5;
+        Vector up = shared, down = shared;
+        up[i] += h, down[i] -= h;
+        grad[i] = (height(up) - height(down)) / (2 * h);
+    }
+    const double variance = grad.dot(cov * grad);
+    p.u = variance >= 0 ? std::sqrt(variance) * r.Y : NAN;
+}
+
+// The lead's fit as a result; where one shape stood for all, with that model's figures and
+// covariance.
+PairFit LeadResult(const Region& r, const FamilyList& fam, const Fitted& f, const Chromatogram& c,
+                   const PeakWindow w[2], const PairFit& blank) {
+    const ClusterSum model = Model(fam.Lead(), r, f.components);
+    PairFit fit = blank;
+    const bool shared = f.shared.size() > 0;
+    const Eigen::MatrixXd unit =
+        shared ? Eigen::MatrixXd::Zero(f.x.size(), f.x.size()) : UnitCovariance(model, f.x);
+    FillResult(fit, {model, f.x, f.ssr, Spent(f), unit}, c, r, w);
+    if (!shared) return fit;
+    const EmgSum one(r.u, r.v, f.components);
+    Vector residual(static_cast<Eigen::Index>(r.n));
+    one(f.shared, residual);
+    for (std::size_t i = 0; i < r.n; ++i)
+        fit.residual[i] = -residual[static_cast<Eigen::Index>(i)] * r.Y;
+    fit.runsZ = RunsZ(fit.residual);
+    const Eigen::MatrixXd cov = ModelVariance(f.ssr, r.Dof(Spent(f)), fit.residual, r.Noise()) *
+                                UnitCovariance(one, f.shared);
+    for (FittedPeak& p : fit.components) SharedFigures(p, f.shared, cov, r);
+    for (int k = 0; k < 2; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
+    fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
+    return fit;
+}
+
+// Another family's fit of the lead's components, from where the lead left each (its apex,
+// height, rise and tail), as a result with its residuals' sum of squares; nothing when it does
+// not converge.
+std::optional<std::pair<double, PairFit>> FamilyResult(const Region& r, const ShapeFamily& family,
+                                                       const ClusterSum& lead, const Fitted& f,
+                                                       const Chromatogram& c, const PeakWindow w[2],
+                                                       PairFit& fit) {
+    const ClusterSum model = Model(family, r, f.components);
+    Vector x(model.inputs());
+    x[ClusterSum::kB0] = f.x[ClusterSum::kB0], x[ClusterSum::kB1] = f.x[ClusterSum::kB1];
+    for (int k = 0; k < f.components; ++k) {
+        const ShapeFigures s = lead.Figures(f.x, k);
+        model.Start(x, k, {s.apex, s.height, s.sigma, s.tau});
+    }
+    const double enough = std::pow(r.Enough(), 2) * r.Dof(model.inputs());
+    const MultiStart other = RunStarts(
+        model, {x}, [](const Vector&) { return FitVerdict{}; }, enough);
+    fit.starts += other.starts;
+    if (!other.best.converged) return std::nullopt;
+    const Vector& y = other.best.x;
+    std::pair<double, PairFit> result{other.best.ssr, fit};
+    FillResult(result.second, {model, y, result.first, model.inputs(), UnitCovariance(model, y)}, c,
+               r, w);
+    return result;
+}
+
+// Whether a fit describes the same peaks as the lead's: a family that moved a neighbour under a
+// window's peak does not.
+bool SamePeaks(const PairFit& fit) {
+    const std::vector<FittedPeak>& p = fit.components;
+    for (std::size_t j = 2; j < p.size(); ++j)
+        for (std::size_t k = 0; k < 2; ++k)
+            if (Resolution(p[j], p[k]) < kApart) return false;
+    return true;
+}
+
+// Of every family's fit (the lead's first), the one that describes the signal best, with the
+// others' heights in its u. The lead stands unless another family describes the signal better
+// by more than noise alone would make one fit better than another of as many parameters.
+PairFit Best(const Region& r, std::vector<std::pair<double, PairFit>>& fits, int parameters) {
+    const double noiseLevel = std::pow(r.Noise(), 2) * std::sqrt(2 * r.Dof(parameters));
     auto best = fits.begin();
     for (auto it = fits.begin() + 1; it != fits.end(); ++it)
         if (it->first < best->first - 3 * noiseLevel) best = it;
-    const int starts = fit.starts;
-    fit = best->second;
-    fit.starts = starts;
+    PairFit fit = best->second;
     // A family's likeness: its Akaike weight against the best, exp(−Δχ²/2), the χ² counted in
     // the best fit's own error (ModelVariance).
-    const double dof = r.Dof(emg.inputs());
+    const double dof = r.Dof(parameters);
     const double s2 = ModelVariance(best->first, dof, best->second.residual, r.Noise());
     // A fit down to the noise confirms its shape: the others then say nothing more.
     const bool downToNoise = best->first <= std::pow(r.Noise(), 2) * dof + 3 * noiseLevel;
     for (const auto& [ssr, other] : fits)
         if (&other != &best->second && !downToNoise)
             TakeOtherFamily(fit, other, std::exp(-std::max(ssr - best->first, 0.0) / (2 * s2)));
-
     AddShapeUncertainty(fit);
+    return fit;
+}
+
+// The cluster fitted by every family over the components the lead keeps; the heights those of
+// the family that describes the signal best, the others' in their uncertainty; then the rules.
+FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2], Region& r,
+                      const FamilyList& fam, Guess& g, bool morePeaks) {
+    FitVerdict why;
+    const Fitted f = FitLead(r, w, fam, g, fit.starts, why);
+    if (!f.ok) return why;
+    const ClusterSum lead = Model(fam.Lead(), r, f.components);
+    std::vector<std::pair<double, PairFit>> fits;
+    fits.emplace_back(f.ssr, LeadResult(r, fam, f, c, w, fit));
+    for (const ShapeFamily* family : fam.all.subspan(1))
+        if (auto other = FamilyResult(r, *family, lead, f, c, w, fit);
+            other && SamePeaks(other->second))
+            fits.push_back(std::move(*other));
+    const int starts = fit.starts;
+    fit = Best(r, fits, lead.inputs());
+    fit.starts = starts;
     FitVerdict v = JudgeHeights(fit, r);
     // A window's peak held at the narrowest shape allowed is a spike the sampling cannot draw,
     // unless it is no height at all.
     for (int k = 0; k < 2; ++k)
-        if (emg.Sigma(f.x, k) < 0.55 * r.du && v.fault != FitFault::Uncertain)
+        if (lead.Figures(f.x, k).sigma < 0.55 * r.du && v.fault != FitFault::Uncertain)
             return Refusal(FitFault::NarrowerThanStep);
     // A misfit where the data show more peaks than a region takes: the region is named.
     if ((v.fault == FitFault::TopMisfit || v.fault == FitFault::Imprecise) && morePeaks)
@@ -486,6 +531,11 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
 }
 
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise) {
+    return FitPair(c, windows, noise, ::Families());
+}
+
+PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise,
+                std::span<const ShapeFamily* const> families) {
     PairFit fit;
     Region r;
     Guess g;
@@ -498,7 +548,7 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise
         // No component wider than a few times the pair: none spreads under the cluster.
         r.mostSigma = 3 * g.halfWidth;
         const bool more = TakeNeighbours(c, windows, r, g, noise);
-        return FitCluster(fit, c, windows, r, g, more);
+        return FitCluster(fit, c, windows, r, FamilyList{families}, g, more);
     };
     fit.verdict = run();
     fit.ok = fit.verdict.Ok();
