@@ -29,7 +29,7 @@ struct Chromatogram {
 struct PeakWindow {
     double centre = 0, halfWidth = 0;
     // Made from a click or a time: on each run measured it reaches from the valley (or the
-    // return to the baseline) before its peak to the one after it (ValleyWindow).
+    // return to the baseline) before its peak to the one after it (valleys.h).
     bool toValleys = false;
     // The time the user chose, where it is not the centre (a window reaching the valleys).
     double chosen = std::numeric_limits<double>::quiet_NaN();

@@ -127,11 +127,15 @@ Foot WalkDown(const std::vector<double>& s, std::size_t apex, int dir, std::size
               std::size_t length, double flat, double rise) {
     const std::size_t n = s.size();
     const auto longest = static_cast<std::size_t>(kLongestFlank * static_cast<double>(length));
+    // Whether the stretch ahead is flat is asked every 64th of it: a finely sampled run
+    // has a thousand points to a width, and its flank ends no sharper than that.
+    const std::size_t every = std::max<std::size_t>(1, length / 64);
     std::size_t lowest = apex;
     for (std::size_t i = apex;; i = dir < 0 ? i - 1 : i + 1) {
         if (i == stop) return {stop, s[stop], stop != 0 && stop + 1 != n};
         if (s[i] < s[lowest]) lowest = i;
         if (s[i] > s[lowest] + rise) return {lowest, s[lowest], false};
+        if ((dir < 0 ? apex - i : i - apex) % every != 0) continue;
         const std::size_t end =
             dir < 0 ? (i > length ? i - length : 0) : std::min(n - 1, i + length);
         const std::size_t a = std::min(i, end), b = std::max(i, end);
