@@ -130,7 +130,9 @@ constexpr int kMostPoints = 64;
 // solution: the calibration cannot tell the two components apart.
 constexpr double kSingular = 1e-9;
 
-// The model's two equations, H1 = i1 C1 + s1 C2 and H2 = i2 C2 + s2 C1, solved directly.
+// The model's two equations, H1 = i1 C1 + s1 C2 and H2 = i2 C2 + s2 C1, solved directly. A
+// concentration within a billionth of the other's magnitude is a pure component's rounding
+// (2 and -1.5e-16 for the heights of 2 and 0): it is zero.
 bool SolveSystem(const Coefficients& k, double h1, double h2, double& c1, double& c2) {
     using namespace fp;
     double diagonal = Mul(k.i1, k.i2), cross = Mul(k.s1, k.s2);
@@ -139,6 +141,9 @@ bool SolveSystem(const Coefficients& k, double h1, double h2, double& c1, double
         return false;
     c1 = Div(Sub(Mul(h1, k.i2), Mul(k.s1, h2)), det);
     c2 = Div(Sub(Mul(k.i1, h2), Mul(k.s2, h1)), det);
+    const double rounding = kRatioTolerance * std::max(std::fabs(c1), std::fabs(c2));
+    if (std::fabs(c1) <= rounding) c1 = 0;
+    if (std::fabs(c2) <= rounding) c2 = 0;
     return true;
 }
 
@@ -221,11 +226,9 @@ struct BrokenSolution {
     double c1, c2, ratio;
 };
 
-// An amount of each component: neither concentration below zero by more than the rounding
-// of a pure component's solution, a billionth of the larger one.
+// An amount of each component: neither concentration below zero.
 bool Physical(double c1, double c2) {
-    const double rounding = kRatioTolerance * std::max(std::fabs(c1), std::fabs(c2));
-    return c1 >= -rounding && c2 >= -rounding;
+    return c1 >= 0 && c2 >= 0;
 }
 
 // Two segments that meet at a point agree there up to rounding: one answer, not two.

@@ -175,3 +175,22 @@ TEST(SeveralAnswers, ANegativeConcentrationIsNeverTheAnswerNorNamed) {
         EXPECT_EQ(r.Note('.'), c.note);
     }
 }
+
+// A pure component leaves the other's concentration at zero, in either model: not the rounding
+// just below it («-0.000000000000000148»), which no answer may be.
+TEST(SeveralAnswers, APureComponentLeavesTheOtherAtZero) {
+    CalibTable t;
+    t.rows = {{"2", "22", "1", "7"},
+              {"1", "12", "1", "6"},
+              {"1", "14", "2", "11"},
+              {"1", "16", "3", "16"}};
+    const FittedCalibration fitted = FitCalibration(t);
+    for (bool straight : {true, false}) {
+        const CalcOutcome first = SolveHeights(fitted, 20, 2, straight);
+        ASSERT_TRUE(first.ok) << straight;
+        EXPECT_EQ(ResultText(first.c1) + " / " + ResultText(first.c2), "2.00 / 0.00") << straight;
+        const CalcOutcome second = SolveHeights(fitted, 6, 15, straight);
+        ASSERT_TRUE(second.ok) << straight;
+        EXPECT_EQ(ResultText(second.c1) + " / " + ResultText(second.c2), "0.00 / 3.00") << straight;
+    }
+}
