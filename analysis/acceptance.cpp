@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "emgsum.h"
-#include "numbers.h"
+#include "numbertext.h"
 #include "shown.h"
 
 FitVerdict JudgeShape(double sigma, double tau, double logTau, double du) {
@@ -97,7 +97,8 @@ std::string PeakName(const FitVerdict& v) {
     return v.peak < 2 ? "пика " + std::to_string(v.peak + 1) : std::string("соседнего пика");
 }
 std::string Region(const FitVerdict& v) {
-    return "в области " + MinutesText(v.from) + "–" + MinutesText(v.to) + " мин ";
+    return "в области " + MinutesText(v.from, kCommaStyle) + "–" + MinutesText(v.to, kCommaStyle) +
+           " мин ";
 }
 }  // namespace
 
@@ -128,11 +129,11 @@ std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
         case FitFault::HeightNotPositive:
             return "высота " + PeakName(v) + " не положительна.";
         case FitFault::BelowNoise:
-            return "высота " + PeakName(v) + " (" + HeightText(v.value, ',') + ") не выше шума (" +
-                   HeightText(v.limit, ',') + ").";
+            return "высота " + PeakName(v) + " (" + HeightText(v.value, kCommaStyle) +
+                   ") не выше шума (" + HeightText(v.limit, kCommaStyle) + ").";
         case FitFault::ApexOutside:
-            return "вершина " + PeakName(v) + " (" + MinutesText(v.value) + " мин) вне окна " +
-                   SpanText(windows[v.peak]) + ".";
+            return "вершина " + PeakName(v) + " (" + MinutesText(v.value, kCommaStyle) +
+                   " мин) вне окна " + SpanText(windows[v.peak]) + ".";
         case FitFault::NarrowerThanStep:
             return "форма пиков на пределе: пики уже шага записи сигнала.";
         case FitFault::WiderThanRegion:
@@ -140,17 +141,18 @@ std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
         case FitFault::TailUndetermined:
             return "форма пиков на пределе: хвост пиков по сигналу не определить.";
         case FitFault::Uncertain:
-            return "высота " + PeakName(v) + " (" + HeightText(v.value, ',') +
+            return "высота " + PeakName(v) + " (" + HeightText(v.value, kCommaStyle) +
                    ") не определена: ее неопределенность " +
-                   (std::isfinite(v.limit) ? "(" + HeightText(v.limit, ',') + ") " : "") +
+                   (std::isfinite(v.limit) ? "(" + HeightText(v.limit, kCommaStyle) + ") " : "") +
                    "не меньше ее самой.";
         case FitFault::Imprecise:
-            return "высота " + PeakName(v) + " (" + HeightText(v.value, ',') +
-                   ") определена неточно: ± " + DeviationText(100 * v.limit / v.value, ',') +
-                   " %, больше " + DeviationText(100 * kPrecisionLimit, ',') + " %" + crowded + ".";
+            return "высота " + PeakName(v) + " (" + HeightText(v.value, kCommaStyle) +
+                   ") определена неточно: ± " +
+                   DeviationText(100 * v.limit / v.value, kCommaStyle) + " %, больше " +
+                   DeviationText(100 * kPrecisionLimit, kCommaStyle) + " %" + crowded + ".";
         case FitFault::TopMisfit:
             return "подгонка не описывает вершину " + PeakName(v) + ": отклонение " +
-                   DeviationText(std::fabs(v.value), ',') + " % высоты" + crowded + ".";
+                   DeviationText(std::fabs(v.value), kCommaStyle) + " % высоты" + crowded + ".";
     }
     return {};
 }

@@ -553,8 +553,10 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise
     fit.verdict = run();
     fit.ok = fit.verdict.Ok();
     if (!fit.ok)
-        fit.message = "Разделение пиков (окна " + MinutesText(windows[0].From()) + "–" +
-                      MinutesText(windows[0].To()) + " и " + MinutesText(windows[1].From()) + "–" +
-                      MinutesText(windows[1].To()) + " мин): " + FaultText(fit.verdict, windows);
+        fit.message = "Разделение пиков (окна " + MinutesText(windows[0].From(), kCommaStyle) +
+                      "–" + MinutesText(windows[0].To(), kCommaStyle) + " и " +
+                      MinutesText(windows[1].From(), kCommaStyle) + "–" +
+                      MinutesText(windows[1].To(), kCommaStyle) +
+                      " мин): " + FaultText(fit.verdict, windows);
     return fit;
 }

@@ -15,7 +15,7 @@ double DefaultHalfWidth(double retention) {
 }
 
 std::string SpanText(const PeakWindow& w) {
-    return MinutesText(w.From()) + "–" + MinutesText(w.To()) + " мин";
+    return MinutesText(w.From(), kCommaStyle) + "–" + MinutesText(w.To(), kCommaStyle) + " мин";
 }
 
 PointRange PointsBetween(const Chromatogram& c, double from, double to) {

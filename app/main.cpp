@@ -32,7 +32,7 @@ bool WriteReport(const CommandLine& cl, const CalibTable& table, const FittedCal
     ReportData data;
     const QString file = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
     return MakeReport(data, table, fitted, file, calc, cl.h1, cl.h2, cl.straight,
-                      QString::fromStdString(calc.result.Note(',')), cl.sample) &&
+                      QString::fromStdString(calc.result.Note(kCommaStyle)), cl.sample) &&
            SaveReportPdf(data, cl.report);
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 // A height as the fields and the table's cells show it: the decimal comma, as typed.
 AnsiString FieldText(const HeightValue& v) {
-    return FromQ(Q(HeightText(v.height, ',')));
+    return FromQ(Q(HeightText(v.height, kCommaStyle)));
 }
 
 // Holds back the recovery file while the table is being put in place, on every way out.
@@ -226,7 +226,7 @@ void MainWindow::Calculate() {
     Calculation c = CalculateSample(fitted, model ? &*model : nullptr, HeightsGiven(), straight_);
     const CalcOutcome& r = c.result;
     // The window's numbers have the decimal point, as its results do.
-    std::string said = r.ok ? r.Note('.') : r.refusal;
+    std::string said = r.ok ? r.Note(kPointStyle) : r.refusal;
     auto add = [&said](const std::string& more) {
         if (!more.empty()) said += (said.empty() ? "" : " ") + more;
     };
@@ -239,10 +239,10 @@ void MainWindow::Calculate() {
     Say(said);
     if (!r.ok) return ShowUncertainty({});
     ShowUncertainty(c.u, r.c1, r.c2);
-    ui_.c1Result->SetCaption(AnsiString("= ") + ResultText(r.c1));
-    ui_.c2Result->SetCaption(AnsiString("= ") + ResultText(r.c2));
+    ui_.c1Result->SetCaption(AnsiString("= ") + ResultText(r.c1, kPointStyle));
+    ui_.c2Result->SetCaption(AnsiString("= ") + ResultText(r.c2, kPointStyle));
     last_.valid = true;
-    last_.status = Q(r.Note(','));  // for the record, in the record's decimal comma
+    last_.status = Q(r.Note(kCommaStyle));  // for the record, in the record's decimal comma
     last_.calc = std::move(c);
     last_.h1 = ToQ(h1Edit_->Text()).trimmed();
     last_.h2 = ToQ(h2Edit_->Text()).trimmed();
@@ -270,8 +270,8 @@ void MainWindow::ShowAdvice() {
     }
     const double e = std::max(fitted.maxDev[0], fitted.maxDev[1]);
     // The whole number is shown, however long: a cut one would mislead.
-    AnsiString text =
-        Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") + DeviationText(e, '.', 4) + "%.";
+    AnsiString text = Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") +
+                      DeviationText(e, kPointStyle, 4) + "%.";
     const int answer = AskQuestion(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
     if (answer == 0) return;
     SetMethod(answer == 1);
@@ -294,7 +294,7 @@ void MainWindow::ShowUncertainty(const ResultUncertainty& u, double c1, double c
     TLabel* labels[2] = {ui_.u1Result, ui_.u2Result};
     for (int k = 0; k < 2; ++k) {
         labels[k]->SetCaption(!shown ? AnsiString("")
-                                     : Ansi(PlusMinusText(u.known, values[k], of[k])));
+                                     : Ansi(PlusMinusText(u.known, values[k], of[k], kPointStyle)));
         labels[k]->setToolTip(shown ? how : QString());
         // A screen reader hears the value with its name, as it hears "= 1.96" beside it.
         const QString name = QString("U(C%1)").arg(k + 1);

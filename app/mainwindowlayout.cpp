@@ -7,11 +7,8 @@
 
 #include "chromfile.h"
 #include "mainwindow.h"
+#include "numberread.h"
 #include "qtext.h"
-
-namespace {
-const char* const kAllowedHeight = "0123456789e-+.,";
-}  // namespace
 
 namespace {
 // The tool bar, left to right: the row commands, then the plot, the report, leaving a row out
@@ -212,7 +209,7 @@ void MainWindow::CreateHeightFields() {
         field->show();
         field->setGeometry(place->geometry());
         field->SetMaxLength(20);
-        field->Init(kAllowedHeight);
+        field->Init(kNumberChars);
         field->setAccessibleName(name);
         field->OnStale = [this] { MarkResultsStale(); };
         return field;

@@ -99,7 +99,7 @@ void ShowMarks(CalibrationChart& c, const PlotData& d, const ComponentPlot& p) {
     if (p.worst >= 0) {
         const PlotPoint& w = p.points[static_cast<std::size_t>(p.worst)];
         c.worst->replace({{w.x, w.y}});
-        const std::string deviation = DeviationText(p.worstDeviation, ',');
+        const std::string deviation = DeviationText(p.worstDeviation, kCommaStyle);
         c.worst->setName("Наибольшее отклонение: " + QString::fromStdString(deviation) + " %");
     }
     c.sample->setVisible(p.hasSample);

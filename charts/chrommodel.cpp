@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numbers.h"
+#include "numbertext.h"
 #include "qutf8.h"
 #include "shown.h"
 
@@ -131,7 +131,7 @@ void ChromModel::Measure() {
         m.notes << QString(
                        "Высоты таблицы пиков примерно в %1 раз %2 сигнала: таблица и сигнал "
                        "в разных единицах.")
-                       .arg(Q(HeightText(std::round(times / rounded) * rounded, ',')),
+                       .arg(Q(HeightText(std::round(times / rounded) * rounded, kCommaStyle)),
                             larger ? "больше" : "меньше");
     }
     // Both windows are measured together, so that they never take one peak.
@@ -158,7 +158,8 @@ QString ChromModel::Origin() const {
         const PeakWindow& w = measured_.h[k].window;
         windows << QString("H%1 — окно %2–%3 мин, %4")
                        .arg(k + 1)
-                       .arg(Q(MinutesText(w.From())), Q(MinutesText(w.To())),
+                       .arg(Q(MinutesText(w.From(), kCommaStyle)),
+                            Q(MinutesText(w.To(), kCommaStyle)),
                             NamesOf(measured_.h[k].source).name);
     }
     return "Хроматограмма " + Q(read_.chrom.fileName) + ":\n" + windows.join(";\n");
@@ -177,10 +178,10 @@ std::optional<ChromModel::Question> ChromModel::ReplaceQuestion(int row, const Q
     // Heights already in the row are a calibration's; there is no undo, so ask first.
     const std::optional<Sent> s = ToSend();
     if (!s || (old1.isEmpty() && old2.isEmpty())) return std::nullopt;
-    return Question{
-        QString("В строке %1 уже есть высоты %2 и %3.").arg(row).arg(old1, old2),
-        QString("Заменить их высотами %1 и %2 из хроматограммы?")
-            .arg(Q(HeightText(s->h[0].height, ',')), Q(HeightText(s->h[1].height, ',')))};
+    return Question{QString("В строке %1 уже есть высоты %2 и %3.").arg(row).arg(old1, old2),
+                    QString("Заменить их высотами %1 и %2 из хроматограммы?")
+                        .arg(Q(HeightText(s->h[0].height, kCommaStyle)),
+                             Q(HeightText(s->h[1].height, kCommaStyle)))};
 }
 
 // The windows are kept for the calibration's data file, apart from the program's settings.

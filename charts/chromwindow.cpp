@@ -474,8 +474,9 @@ void ChromWindow::ShowPeakList() {
     ui_.peakList->setRowCount(static_cast<int>(peaks.size()));
     for (int i = 0; i < static_cast<int>(peaks.size()); ++i) {
         const ChromPeak& p = peaks[static_cast<std::size_t>(i)];
-        const QString cells[4] = {QString::number(i + 1), Q(p.name), Q(MinutesText(p.time)),
-                                  p.height ? Q(HeightText(*p.height, ',')) : "—"};
+        const QString cells[4] = {QString::number(i + 1), Q(p.name),
+                                  Q(MinutesText(p.time, kCommaStyle)),
+                                  p.height ? Q(HeightText(*p.height, kCommaStyle)) : "—"};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 1) item->setToolTip(cells[c]);  // a long name, cut short, whole
@@ -630,18 +631,20 @@ void ChromWindow::ShowHeights() {
         const SourceNames& from = NamesOf(h.source);
         // The chart's legend says it too, beside the window's band.
         ui_.band[k]->setName(QString("Пик %1 — %2").arg(k + 1).arg(from.legend));
-        QString value = Q(HeightText(h.height, ','));
+        QString value = Q(HeightText(h.height, kCommaStyle));
         QString how = from.choice;
         if (h.source == HeightSource::Fit) {
             // The fitted height with its uncertainty, and the window's own beside it.
-            value = Q(ValueWithUncertainty(h.height, h.u, ','));
-            how += "; по сигналу " +
-                   (std::isfinite(h.signalHeight) ? Q(HeightText(h.signalHeight, ',')) : "—") +
-                   "; остаток " + Q(ResidualText(h.quality, ',')) + " шума";
+            value = Q(ValueWithUncertainty(h.height, h.u, kCommaStyle));
+            how +=
+                "; по сигналу " +
+                (std::isfinite(h.signalHeight) ? Q(HeightText(h.signalHeight, kCommaStyle)) : "—") +
+                "; остаток " + Q(ResidualText(h.quality, kCommaStyle)) + " шума";
         }
-        ui_.heightLabel[k]->setText(
-            QString("%1 = %2 (%3), %4–%5 мин")
-                .arg(name, value, how, Q(MinutesText(w.From())), Q(MinutesText(w.To()))));
+        ui_.heightLabel[k]->setText(QString("%1 = %2 (%3), %4–%5 мин")
+                                        .arg(name, value, how,
+                                             Q(MinutesText(w.From(), kCommaStyle)),
+                                             Q(MinutesText(w.To(), kCommaStyle))));
         if (h.source == HeightSource::Fit) {
             apexes.append(P(h.apexTime, h.apexValue));
         } else if (h.source == HeightSource::Signal) {
@@ -666,9 +669,9 @@ QStringList ChromWindow::StatusLines(const ChromModel::Measured& m) {
     // What a chromatographer reads of a fitted pair comes first, under its heights.
     QStringList lines = m.notes;
     if (m.Both() && Fitted(m) && m.fit.ok)
-        lines.prepend(Q(FiguresText(0, m.fit.peak[0], ',') + "; " +
-                        FiguresText(1, m.fit.peak[1], ',') +
-                        "; Rs = " + ResolutionText(m.fit.resolution, ',')));
+        lines.prepend(Q(FiguresText(0, m.fit.peak[0], kCommaStyle) + "; " +
+                        FiguresText(1, m.fit.peak[1], kCommaStyle) +
+                        "; Rs = " + ResolutionText(m.fit.resolution, kCommaStyle)));
     return lines;
 }
 

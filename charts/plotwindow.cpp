@@ -150,7 +150,7 @@ void PlotWindow::ShowCheck(const CalibrationCheck& check) {
     int again = -1;
     for (int i = 0; i < static_cast<int>(check.rows.size()); ++i) {
         const CheckedRow& r = check.rows[static_cast<std::size_t>(i)];
-        std::vector<std::string> cells = CheckRowTexts(r, ',');
+        std::vector<std::string> cells = CheckRowTexts(r, kCommaStyle);
         cells.push_back(r.message);
         for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
             auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(c)]));

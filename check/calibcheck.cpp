@@ -6,7 +6,7 @@
 #include "ansistring.h"
 #include "calculate.h"
 #include "fperror.h"
-#include "numbers.h"
+#include "numbertext.h"
 #include "shown.h"
 
 namespace {
@@ -21,7 +21,7 @@ bool Through(const FittedCalibration& calib, bool straight, const double v[4], d
             return false;
         }
         c[0] = r.c1, c[1] = r.c2;
-        if (!r.others.empty()) doubt = SeveralAnswersText(r.c1, r.c2, r.others, ',');
+        if (!r.others.empty()) doubt = SeveralAnswersText(r.c1, r.c2, r.others, kCommaStyle);
         return true;
     } catch (const EMathError& e) {
         why = e.Message.str();
@@ -92,14 +92,14 @@ std::vector<std::string> CheckHeadings() {
             "Откл. 2, %", "C1 без", "C2 без", "Откл. 1 без, %", "Откл. 2 без, %"};
 }
 
-std::vector<std::string> CheckRowTexts(const CheckedRow& r, char decimal) {
+std::vector<std::string> CheckRowTexts(const CheckedRow& r, NumberStyle style) {
     std::vector<std::string> cells{std::to_string(r.row) + (r.outside ? " !" : "") +
                                    (r.excluded ? " ×" : "")};
-    for (double c : r.typed) cells.push_back(FormatResult(c, decimal));
+    for (double c : r.typed) cells.push_back(RecordResultText(c, style));
     for (const auto& [has, c, dev] :
          {std::tuple{r.back, r.backC, r.backDev}, std::tuple{r.loo, r.looC, r.looDev}}) {
-        for (int k = 0; k < 2; ++k) cells.push_back(has ? FormatResult(c[k], decimal) : "");
-        for (int k = 0; k < 2; ++k) cells.push_back(has ? DeviationText(dev[k], decimal) : "");
+        for (int k = 0; k < 2; ++k) cells.push_back(has ? RecordResultText(c[k], style) : "");
+        for (int k = 0; k < 2; ++k) cells.push_back(has ? DeviationText(dev[k], style) : "");
     }
     return cells;
 }

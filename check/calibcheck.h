@@ -9,7 +9,7 @@
 
 #include "calibtable.h"
 #include "fitted.h"
-#include "shown.h"
+#include "numbertext.h"
 
 // The tolerance a row is held to when none is given, in percent of the weighed-in value.
 constexpr double kDefaultTolerance = 15;
@@ -44,6 +44,6 @@ CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibrati
 
 // A checked row as the report and the plot window show it: the row's number with «!» beyond
 // the tolerance or «×» left out, the typed and calculated concentrations and the deviations.
-std::vector<std::string> CheckRowTexts(const CheckedRow& r, char decimal);
+std::vector<std::string> CheckRowTexts(const CheckedRow& r, NumberStyle style);
 // Their headings.
 std::vector<std::string> CheckHeadings();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "numbers.h"
+#include "numbertext.h"
 #include "shown.h"
 #include "valleys.h"
 
@@ -41,7 +41,7 @@ PeakHeight FromTable(const Chromatogram& c, const PeakWindow& w) {
         h.message = "В таблице пиков нет пика с высотой в окне " + SpanText(w) + ".";
     else if (found > 1)
         h.message = "В окне " + std::to_string(found) + " пика таблицы: взят ближайший к " +
-                    MinutesText(w.Time()) + " мин.";
+                    MinutesText(w.Time(), kCommaStyle) + " мин.";
     return h;
 }
 
@@ -121,7 +121,8 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, RunFigures& ru
     const double noise = run.Noise();
     if (h.height < kDetectionLimit * noise) {
         h.message = "В окне " + SpanText(w) + " нет пика выше шума (высота " +
-                    HeightText(h.height, ',') + ", шум " + HeightText(noise, ',') + ").";
+                    HeightText(h.height, kCommaStyle) + ", шум " + HeightText(noise, kCommaStyle) +
+                    ").";
         return h;
     }
     // A baseline that passes above the signal, over three points in a row by more than the
@@ -131,8 +132,8 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, RunFigures& ru
     const double by = std::max(kDetectionLimit * noise, 0.01 * h.height);
     if (const auto i = BaseAboveSignal(c, g.base, g.first, g.last, by)) {
         h.message = "В окне " + SpanText(w) + " базовая линия проходит выше сигнала (на " +
-                    HeightText(g.base.At(c.times[*i]) - c.signal[*i], ',') + " в " +
-                    MinutesText(c.times[*i]) + " мин): основание пика не найдено.";
+                    HeightText(g.base.At(c.times[*i]) - c.signal[*i], kCommaStyle) + " в " +
+                    MinutesText(c.times[*i], kCommaStyle) + " мин): основание пика не найдено.";
         return h;
     }
     if (g.Fused()) h.message = FusedNote(&w, h);
@@ -356,7 +357,7 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     };
     if (p.narrowed)
         sayOfPair("Окна пиков перекрывались: каждое сужено до середины между временами (" +
-                  MinutesText((windows[0].centre + windows[1].centre) / 2) + " мин).");
+                  MinutesText((windows[0].centre + windows[1].centre) / 2, kCommaStyle) + " мин).");
     // The fit chosen under either window takes both; the automatic choice only its own.
     const bool fitBoth = sources[0] == HeightSource::Fit || sources[1] == HeightSource::Fit;
     HeightSource used[2];
@@ -384,8 +385,8 @@ PairHeights MeasurePair(const Chromatogram& c, const PeakWindow windows[2],
     if (SamePeak(a, b, p.window[0])) {
         p.samePeak = true;
         p.h[0].ok = p.h[1].ok = false;
-        sayOfPair("Оба окна взяли один пик (" + MinutesText(a.apexTime) + " мин): окно 1 " +
-                  SpanText(p.window[0]) + ", окно 2 " + SpanText(p.window[1]) +
+        sayOfPair("Оба окна взяли один пик (" + MinutesText(a.apexTime, kCommaStyle) +
+                  " мин): окно 1 " + SpanText(p.window[0]) + ", окно 2 " + SpanText(p.window[1]) +
                   ". Задайте окна, в которых пики разделены.");
     }
     if (const std::string note = ChoiceNote(sources, p.h); !note.empty()) sayOfPair(note);
@@ -445,8 +446,8 @@ std::optional<HeightSource> SourceFromWord(std::string_view word) {
     return std::nullopt;
 }
 
-std::string FiguresText(int k, const FittedPeak& p, char decimal) {
-    return PeakFiguresText(k, p.apexTime, p.halfWidth, p.area, decimal);
+std::string FiguresText(int k, const FittedPeak& p, NumberStyle style) {
+    return PeakFiguresText(k, p.apexTime, p.halfWidth, p.area, style);
 }
 
 double HeightValue::Written() const {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chromfile.h"
+#include "numbertext.h"
 #include "pairfit.h"
 
 enum class HeightSource { Automatic, Table, Signal, Fit };
@@ -131,6 +132,6 @@ FileHeights MeasureFile(const ChromRead& read, const PeakWindow windows[2],
 void SourcesFor(const Chromatogram& c, const HeightSource chosen[2], HeightSource used[2]);
 
 // A fitted peak as a chromatographer reads it (PeakFiguresText).
-std::string FiguresText(int k, const FittedPeak& p, char decimal);
+std::string FiguresText(int k, const FittedPeak& p, NumberStyle style);
 // What is said of one window's height, named for it: "H1: " and the message.
 std::string WindowNote(int k, const std::string& message);

@@ -10,7 +10,7 @@
 #include "ansistring.h"
 #include "calculate.h"
 #include "fperror.h"
-#include "numbers.h"
+#include "numberread.h"
 #include "shown.h"
 
 namespace {
@@ -79,27 +79,6 @@ bool NextLine(std::string_view input, std::size_t& at, Line& line) {
     return true;
 }
 
-bool Digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::size_t Digits(std::string_view v, std::size_t at) {
-    std::size_t n = 0;
-    while (at + n < v.size() && Digit(v[at + n])) ++n;
-    return n;
-}
-
-// The length of a digit group separator at at, in UTF-8 or Windows-1251: a blank, an
-// apostrophe, a no-break space or a narrow no-break space; 0 when there is none.
-std::size_t GroupSeparator(std::string_view v, std::size_t at) {
-    using namespace std::literals;
-    if (at >= v.size()) return 0;
-    const std::string_view rest = v.substr(at);
-    for (std::string_view sep : {"\xE2\x80\xAF"sv, "\xC2\xA0"sv, "\xA0"sv, " "sv, "'"sv})
-        if (rest.starts_with(sep)) return sep.size();
-    return 0;
-}
-
 // A cell whose first field names a height column: H1 or H2 with a Latin or a Cyrillic H,
 // in either case, in UTF-8 or Windows-1251. 1 or 2, or 0 for any other name.
 int HeightColumn(std::string_view name) {
@@ -139,77 +118,11 @@ char DetectSeparator(std::string_view input, std::size_t& width) {
 }
 }  // namespace
 
-namespace {
-// The characters of a number as it is read, without its group separators: on the stack for
-// every cell a spreadsheet writes, on the heap only for an absurdly long one.
-class Cleaned {
-  public:
-    void push_back(char c) { append(std::string_view(&c, 1)); }
-    void append(std::string_view s) {
-        if (heap_.empty() && size_ + s.size() <= sizeof buf_) {
-            std::copy(s.begin(), s.end(), buf_ + size_);
-            size_ += s.size();
-            return;
-        }
-        if (heap_.empty()) heap_.assign(buf_, size_);
-        heap_.append(s);
-    }
-    const char* data() const { return heap_.empty() ? buf_ : heap_.data(); }
-    std::size_t size() const { return heap_.empty() ? size_ : heap_.size(); }
-    char operator[](std::size_t i) const { return data()[i]; }
-    std::string str() const { return std::string(data(), size()); }
-
-  private:
-    char buf_[64];
-    std::size_t size_ = 0;
-    std::string heap_;
-};
-}  // namespace
-
 std::optional<double> ReadBatchHeight(std::string_view cell) {
     const std::string_view v = TrimBlanks(cell);
-    Cleaned clean;
-    std::size_t at = 0;
-    if (at < v.size() && (v[at] == '+' || v[at] == '-')) clean.push_back(v[at++]);
-    std::size_t run = Digits(v, at);
-    clean.append(v.substr(at, run));
-    at += run;
-    bool mantissa = run > 0;
-    // Groups of three after a first group of one to three digits.
-    if (run >= 1 && run <= 3) {
-        for (;;) {
-            const std::size_t sep = GroupSeparator(v, at);
-            if (!sep || Digits(v, at + sep) != 3) break;
-            clean.append(v.substr(at + sep, 3));
-            at += sep + 3;
-        }
-    }
-    if (at < v.size() && (v[at] == ',' || v[at] == '.')) {
-        clean.push_back('.');
-        run = Digits(v, ++at);
-        clean.append(v.substr(at, run));
-        at += run;
-        mantissa = mantissa || run > 0;
-    }
-    if (!mantissa) return std::nullopt;
-    if (at < v.size() && (v[at] == 'e' || v[at] == 'E')) {
-        clean.push_back('e');
-        ++at;
-        if (at < v.size() && (v[at] == '+' || v[at] == '-')) clean.push_back(v[at++]);
-        run = Digits(v, at);
-        if (!run) return std::nullopt;
-        clean.append(v.substr(at, run));
-        at += run;
-    }
-    if (at != v.size()) return std::nullopt;
-    // The grammar is checked: from_chars reads it as strtod would, without the locale and
-    // faster. Beyond the range of a double it leaves the reading to strtod's infinities and
-    // zeros.
-    const char* first = clean.data() + (clean[0] == '+' ? 1 : 0);
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, clean.data() + clean.size(), value);
-    if (error == std::errc() && end == clean.data() + clean.size()) return value;
-    return ReadNumber(clean.str().c_str());
+    const NumberRead r = ReadNumber(v, Grouping::Thousands);
+    if (!r.Whole(v)) return std::nullopt;
+    return r.value;
 }
 
 BatchStyle DetectBatchStyle(std::string_view input) {
@@ -245,7 +158,7 @@ BatchStyle DetectBatchStyle(std::string_view input) {
 
     // The decimal mark of the results: that of the first height written with one; whole
     // numbers follow the separator's custom.
-    style.decimal = sep == ';' ? ',' : '.';
+    style.numbers = sep == ';' ? kCommaStyle : kPointStyle;
     at = style.headerAt;
     if (style.header) NextLine(input, at, l);
     for (bool decided = false; !decided && NextLine(input, at, l);) {
@@ -255,13 +168,13 @@ BatchStyle DetectBatchStyle(std::string_view input) {
             if (k >= fields.size() || !ReadBatchHeight(fields[k].value)) continue;
             const std::string_view v = fields[k].value;
             if (v.find(',') != std::string_view::npos)
-                style.decimal = ',', decided = true;
+                style.numbers = kCommaStyle, decided = true;
             else if (v.find('.') != std::string_view::npos)
-                style.decimal = '.', decided = true;
+                style.numbers = kPointStyle, decided = true;
             if (decided) break;
         }
     }
-    style.quoted = style.decimal == sep;
+    style.quoted = style.numbers.decimal == sep;
     return style;
 }
 
@@ -308,7 +221,7 @@ void AppendCalculated(std::string& out, const std::vector<Field>& fields, const 
         r = SolveHeights(rules.calib, HeightOf(fields, style.h1), HeightOf(fields, style.h2),
                          rules.straight);
         // The row's message in the row's decimal style.
-        const std::string said = r.ok ? r.Note(style.decimal) : r.refusal;
+        const std::string said = r.ok ? r.Note(style.numbers) : r.refusal;
         if (!said.empty()) message = Encoded(said, rules.utf8);
     } catch (const EMathError& e) {
         r.ok = false;
@@ -317,9 +230,9 @@ void AppendCalculated(std::string& out, const std::vector<Field>& fields, const 
     ++result.rows;
     out.push_back(sep);
     if (r.ok) {
-        AppendText(out, FormatResult(r.c1, style.decimal), style);
+        AppendText(out, RecordResultText(r.c1, style.numbers), style);
         out.push_back(sep);
-        AppendText(out, FormatResult(r.c2, style.decimal), style);
+        AppendText(out, RecordResultText(r.c2, style.numbers), style);
     } else {
         ++result.errors;
         out.push_back(sep);
@@ -335,7 +248,7 @@ void AppendCalculated(std::string& out, const std::vector<Field>& fields, const 
         for (int k = 0; k < 2; ++k) {
             out.push_back(sep);
             if (u.known)
-                AppendText(out, UncertaintyText(U[k], c[k], style.decimal), style);
+                AppendText(out, UncertaintyText(U[k], c[k], style.numbers), style);
             else if (r.ok)
                 out.push_back('?');
         }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fitted.h"
+#include "numbertext.h"
 #include "uncertainty.h"
 
 struct BatchResult {
@@ -20,11 +21,11 @@ struct BatchResult {
 // How a samples file is written, as far as the batch needs to know.
 struct BatchStyle {
     char separator = ';';
-    bool header = false;         // the first line that holds something names the columns
-    std::size_t headerAt = 0;    // where that line starts
-    std::size_t h1 = 0, h2 = 1;  // the fields that hold the heights
-    char decimal = ',';          // the decimal mark of the results
-    bool quoted = false;         // results quoted, since their decimal mark separates fields
+    bool header = false;                // the first line that holds something names the columns
+    std::size_t headerAt = 0;           // where that line starts
+    std::size_t h1 = 0, h2 = 1;         // the fields that hold the heights
+    NumberStyle numbers = kCommaStyle;  // the results' style: their decimal mark
+    bool quoted = false;                // results quoted, since their decimal mark separates fields
 };
 
 // The separator is the one that gives the same number of fields on the most lines (quotes

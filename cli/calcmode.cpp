@@ -32,13 +32,13 @@ int RunCalc(const CommandLine& cl, const Table& table, const ReportWriter& repor
     }
     std::string plus1, plus2;
     if (cl.uncertainty) {
-        plus1 = " " + PlusMinusText(c.u.known, c.u.U1, r.c1);
-        plus2 = " " + PlusMinusText(c.u.known, c.u.U2, r.c2);
+        plus1 = " " + PlusMinusText(c.u.known, c.u.U1, r.c1, kPointStyle);
+        plus2 = " " + PlusMinusText(c.u.known, c.u.U2, r.c2, kPointStyle);
         if (!c.u.known) Say(err, "Неопределенность не оценить: " + c.u.reason);
     }
-    Say(out, "C1 = " + ResultText(r.c1) + plus1);
-    Say(out, "C2 = " + ResultText(r.c2) + plus2);
-    if (const std::string note = r.Note('.'); !note.empty()) Say(err, note);
+    Say(out, "C1 = " + ResultText(r.c1, kPointStyle) + plus1);
+    Say(out, "C2 = " + ResultText(r.c2, kPointStyle) + plus2);
+    if (const std::string note = r.Note(kPointStyle); !note.empty()) Say(err, note);
     if (!cl.report.isEmpty() && !(report && report(cl, table.rows, table.fitted, c, table.path))) {
         Say(err, "Не удалось записать отчет: " + Local(cl.report));
         return 2;

@@ -13,7 +13,7 @@ int RunCheck(const CommandLine& cl, const Table& table, std::FILE* out) {
         "C2 без строки;Откл. C1 без строки, %;Откл. C2 без строки, %;Сообщение");
     for (const CheckedRow& r : check.rows) {
         // The row's plain number: what is marked on the page is said in the message here.
-        std::vector<std::string> cells = CheckRowTexts(r, ',');
+        std::vector<std::string> cells = CheckRowTexts(r, kCommaStyle);
         cells[0] = std::to_string(r.row);
         cells.push_back(CsvField(r.message, ';'));
         std::string line = cells[0];

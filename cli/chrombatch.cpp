@@ -7,21 +7,17 @@
 #include "ansistring.h"
 #include "calculate.h"
 #include "fperror.h"
-#include "numbers.h"
+#include "numberread.h"
+#include "numbertext.h"
 #include "shown.h"
 #include "uncertainty.h"
 
 bool ReadMinutes(std::string_view text, double& out) {
-    std::string s(text);
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return false;
-    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
-    for (char& ch : s)
-        if (ch == ',') ch = '.';
-    // Read as in the C locale, whatever the user's locale says.
-    if (s.starts_with('+')) s.erase(0, 1);
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return error == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const NumberRead r = ReadNumber(text);
+    out = r.value;
+    return r.Whole(text) && std::isfinite(out);
 }
 
 bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why) {
@@ -58,10 +54,10 @@ namespace {
 std::string FiguresCells(const FileHeights& f) {
     if (!f.fitted) return ";;;;;;;";
     std::string cells;
-    for (int k = 0; k < 2; ++k) cells += ";" + MinutesText(f.peak[k].apexTime);
-    for (int k = 0; k < 2; ++k) cells += ";" + MinutesText(f.peak[k].halfWidth);
-    for (int k = 0; k < 2; ++k) cells += ";" + HeightText(f.peak[k].area, ',');
-    return cells + ";" + ResolutionText(f.resolution, ',');
+    for (int k = 0; k < 2; ++k) cells += ";" + MinutesText(f.peak[k].apexTime, kCommaStyle);
+    for (int k = 0; k < 2; ++k) cells += ";" + MinutesText(f.peak[k].halfWidth, kCommaStyle);
+    for (int k = 0; k < 2; ++k) cells += ";" + HeightText(f.peak[k].area, kCommaStyle);
+    return cells + ";" + ResolutionText(f.resolution, kCommaStyle);
 }
 }  // namespace
 
@@ -85,7 +81,7 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
                                 path.substr(path.find_last_of('/') + 1)};
         // A height that was measured is given, even when the other one was not.
         for (int k = 0; k < 2; ++k)
-            if (f.has[k]) cells[2 + k] = HeightText(f.value[k].height, ',');
+            if (f.has[k]) cells[2 + k] = HeightText(f.value[k].height, kCommaStyle);
         std::string message = f.message;
         bool ok = f.Ok();
         if (ok) {
@@ -98,7 +94,7 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
             std::string said;
             try {
                 c = CalculateSample(calib, unc.model, heights, straight, unc.replicates);
-                said = c.result.ok ? c.result.Note(',') : c.result.refusal;
+                said = c.result.ok ? c.result.Note(kCommaStyle) : c.result.refusal;
             } catch (const EMathError& e) {
                 c.result.ok = false;
                 said = e.Message.str();  // the platform's own text, UTF-8
@@ -106,11 +102,13 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
             const CalcOutcome& r = c.result;
             if (!said.empty()) message = said + (message.empty() ? "" : " ") + message;
             ok = r.ok;
-            if (r.ok) cells[4] = FormatResult(r.c1, ','), cells[5] = FormatResult(r.c2, ',');
+            if (r.ok)
+                cells[4] = RecordResultText(r.c1, kCommaStyle),
+                cells[5] = RecordResultText(r.c2, kCommaStyle);
             if (r.ok && unc.model) {
                 // "?" where the table gives none, as the samples batch writes it.
-                cells[7] = c.u.known ? UncertaintyText(c.u.U1, r.c1, ',') : "?";
-                cells[8] = c.u.known ? UncertaintyText(c.u.U2, r.c2, ',') : "?";
+                cells[7] = c.u.known ? UncertaintyText(c.u.U1, r.c1, kCommaStyle) : "?";
+                cells[8] = c.u.known ? UncertaintyText(c.u.U2, r.c2, kCommaStyle) : "?";
             }
         }
         cells[6] = message;

@@ -11,6 +11,7 @@
 
 #include "cli.h"
 #include "climodes.h"
+#include "shown.h"
 #include "version.h"
 
 bool WantsCommandLine(int argc, char** argv) {

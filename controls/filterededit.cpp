@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "numberread.h"
 #include "strutil.h"
 
 TFilteredEdit::TFilteredEdit(QWidget* owner) : TEdit(owner) {

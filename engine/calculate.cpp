@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "fperror.h"
-#include "numbers.h"
-#include "shown.h"
-#include "strutil.h"
+#include "numberread.h"
 
 namespace {
 // A height beyond the range of a double reads as infinite and is refused as well.
@@ -40,13 +38,14 @@ const char* OutsideText() {
 }
 
 std::string SeveralAnswersText(double c1, double c2,
-                               const std::vector<std::pair<double, double>>& others, char decimal) {
+                               const std::vector<std::pair<double, double>>& others,
+                               NumberStyle style) {
     const std::size_t count = others.size() + 1;
     static const char* const kWords[] = {"два решения", "три решения", "четыре решения"};
     std::string text = "Ломаная линия дает ";
     text += count <= 4 ? kWords[count - 2] : std::to_string(count) + " решений";
-    const auto pair = [decimal](double a, double b) {
-        return WithDecimal(ResultText(a), decimal) + " / " + WithDecimal(ResultText(b), decimal);
+    const auto pair = [style](double a, double b) {
+        return ResultText(a, style) + " / " + ResultText(b, style);
     };
     text += ": " + pair(c1, c2);
     for (std::size_t i = 0; i < others.size(); ++i)
@@ -55,28 +54,14 @@ std::string SeveralAnswersText(double c1, double c2,
 }
 
 double TypedHeight(const char* text) {
-    char t[21];
-    CopyN(t, text, 20);
-    ReplChar(t, ',', '.');
-    return ReadNumber(t);
+    return ReadTypedHeight(text).value;
 }
 
 std::string TypedHeightNote(int k, const char* text) {
-    char t[21];
-    CopyN(t, text, 20);
-    ReplChar(t, ',', '.');
-    const char* end = t;
-    ReadNumber(t, &end);
-    const auto trimmed = [](std::string s) {
-        s.erase(0, s.find_first_not_of(' '));
-        s.erase(s.find_last_not_of(' ') + 1);
-        return s;
-    };
-    const std::size_t used = static_cast<std::size_t>(end - t);
-    const std::string whole = text, read = trimmed(whole.substr(0, used)),
-                      left = trimmed(whole.substr(used));
-    if (used == 0 || read.empty() || left.empty()) return {};
-    return "H" + std::to_string(k + 1) + ": прочитано " + read + ", «" + left + "» не учтено.";
+    const TypedNumber typed = ReadTypedHeight(text);
+    if (!typed.Read() || typed.rest.empty()) return {};
+    return "H" + std::to_string(k + 1) + ": прочитано " + std::string(typed.number) + ", «" +
+           std::string(typed.rest) + "» не учтено.";
 }
 
 CalcOutcome Solve(const FittedCalibration& calib, const char* h1Text, const char* h2Text,
@@ -99,10 +84,10 @@ CalcOutcome SolveHeights(const FittedCalibration& calib, double h1, double h2, b
     return out;
 }
 
-std::string CalcOutcome::Note(char decimal) const {
+std::string CalcOutcome::Note(NumberStyle style) const {
     std::string note = outside ? OutsideText() : "";
     if (!others.empty())
-        note += (note.empty() ? "" : " ") + SeveralAnswersText(c1, c2, others, decimal);
+        note += (note.empty() ? "" : " ") + SeveralAnswersText(c1, c2, others, style);
     return note;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fitted.h"
+#include "numbertext.h"
 
 enum class CalcStatus {
     Ok,
@@ -27,18 +28,19 @@ struct CalcOutcome {
     // (c1, c2), which stays the one given.
     std::vector<std::pair<double, double>> others;
     // UTF-8, without padding: the out-of-range note when outside, then the answers when the
-    // broken line has several, with the decimal mark of the surface that says it; else empty.
-    std::string Note(char decimal) const;
+    // broken line has several, in the style of the surface that says it; else empty.
+    std::string Note(NumberStyle style) const;
 };
 
 // «Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60»: the answer given first.
 std::string SeveralAnswersText(double c1, double c2,
-                               const std::vector<std::pair<double, double>>& others, char decimal);
+                               const std::vector<std::pair<double, double>>& others,
+                               NumberStyle style);
 
 // The note a solution outside the calibrated range carries.
 const char* OutsideText();
 
-// A height as typed: at most 20 characters count, a decimal comma read as a point.
+// A height as typed in its field, read as the calculation reads it (ReadTypedHeight).
 double TypedHeight(const char* text);
 // What of a typed height that reading leaves out, named for the field (k from 0): «H1:
 // прочитано 3.5, «.1» не учтено.» for "3.5.1"; empty when the whole text is the number, or

@@ -8,7 +8,7 @@
 
 #include "ansistring.h"
 #include "fperror.h"
-#include "numbers.h"
+#include "numberread.h"
 #include "strutil.h"
 
 void CalibBuilder::Empty() {
@@ -349,12 +349,7 @@ bool SolveOnLines(const CalibLines& k, bool straight, double h1, double h2, doub
 
 bool ReadCalibRow(const CalibTable::Row& row, double v[4]) {
     if (!RowComplete(row)) return false;
-    for (std::size_t col = 0; col < 4; ++col) {
-        std::string cell = row[col];
-        DelSpaces(cell.data());
-        ReplChar(cell.data(), ',', '.');
-        v[col] = ReadNumber(cell.c_str());
-    }
+    for (std::size_t col = 0; col < 4; ++col) v[col] = ReadCell(row[col]);
     return true;
 }
 

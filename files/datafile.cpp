@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ansistring.h"
-#include "fperror.h"
+#include "exception.h"
 #include "safesave.h"
 #include "sfile.h"
 #include "strutil.h"

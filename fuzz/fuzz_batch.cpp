@@ -17,7 +17,7 @@
 #include "calculate.h"
 #include "calibbuilder.h"
 #include "fperror.h"
-#include "numbers.h"
+#include "numbertext.h"
 
 namespace {
 const CalibTable kTable{
@@ -61,7 +61,7 @@ std::vector<std::string> Fields(std::string_view line, char sep) {
 }
 
 std::string Expected(double c, const BatchStyle& style) {
-    const std::string t = FormatResult(c, style.decimal);
+    const std::string t = RecordResultText(c, style.numbers);
     return style.quoted ? "\"" + t + "\"" : t;
 }
 
@@ -85,7 +85,7 @@ void CheckRow(std::string_view inLine, std::string_view added, const BatchStyle&
         const CalcOutcome r =
             SolveHeights(Fitted(), Height(fields, style.h1), Height(fields, style.h2), straight);
         if (r.ok) c1 = Expected(r.c1, style), c2 = Expected(r.c2, style);
-        const std::string& m = r.ok ? r.Note(',') : r.refusal;
+        const std::string& m = r.ok ? r.Note(kCommaStyle) : r.refusal;
         message = utf8 || m.empty() ? m : Ansi(m).str();
     } catch (const EMathError& e) {
         message = e.Message.str();

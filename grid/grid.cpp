@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "gridaccess.h"
+#include "numberread.h"
+#include "numbertext.h"
 #include "qtext.h"
 #include "strutil.h"
 
@@ -284,7 +286,7 @@ void TGrid::KeyPress(char& key) {
     }
     const char letter = Col() < static_cast<int>(std::strlen(EdCodes)) ? EdCodes[Col()] : 0;
     if (CellMode != 1 || letter == 'n') return;
-    const char* allowed = letter == 'd' ? "0123456789,.e-+" : " ";
+    const char* allowed = letter == 'd' ? kNumberChars : " ";
     // A character the cell takes starts its editing, as in a spreadsheet: the cell's text is
     // replaced by what is typed, and Escape still gives the old one back.
     const bool typed =
@@ -347,8 +349,7 @@ void TGrid::StripeOff(TMessage&) {
 std::string TGrid::EditorTextAsStored() const {
     char* text = NewText(512);
     CopyN(text, Editor->Text().c_str(), 512);
-    ReplChar(text, '.', ',');
-    std::string stored = text;
+    std::string stored = WithMark(text, kCommaStyle);
     std::free(text);
     return stored;
 }

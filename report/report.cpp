@@ -17,19 +17,19 @@
 
 #include "ansistring.h"
 #include "charts.h"
-#include "numbers.h"
+#include "numbertext.h"
 #include "safesave.h"
 #include "shown.h"
 #include "uncertainty.h"
 #include "version.h"
 
 namespace {
-// Every number of the record with the decimal comma.
-QString Comma(const QString& s) {
-    return QString::fromStdString(WithDecimal(s.toStdString(), ','));
+// Every number of the record with the decimal comma: the typed ones too.
+QString Comma(const QString& typed) {
+    return QString::fromStdString(WithMark(typed.toStdString(), kCommaStyle));
 }
-QString Fixed(double v, int prec) {
-    return Comma(QString::fromStdString(FormatFixed(v, 0, prec)));
+QString Fixed(double v, int decimals) {
+    return QString::fromStdString(FixedText(v, decimals, kCommaStyle));
 }
 QStringList Texts(const std::vector<std::string>& utf8) {
     QStringList out;
@@ -39,8 +39,8 @@ QStringList Texts(const std::vector<std::string>& utf8) {
 QStringList CheckColumns() {
     return Texts(CheckHeadings());
 }
-QStringList CheckCells(const CheckedRow& r, char decimal) {
-    return Texts(CheckRowTexts(r, decimal));
+QStringList CheckCells(const CheckedRow& r) {
+    return Texts(CheckRowTexts(r, kCommaStyle));
 }
 QString Method(bool straight) {
     return MethodName(straight);
@@ -81,11 +81,11 @@ bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration&
     r.ratioMin = first.rangeMin, r.ratioMax = first.rangeMax;
     r.check = CheckCalibration(table, fitted, straight);
     r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
-    r.c1 = QString::fromStdString(FormatResult(c1, ','));
-    r.c2 = QString::fromStdString(FormatResult(c2, ','));
+    r.c1 = QString::fromStdString(RecordResultText(c1, kCommaStyle));
+    r.c2 = QString::fromStdString(RecordResultText(c2, kCommaStyle));
     const ResultUncertainty& u = calc.u;
-    r.u1 = u.known ? QString::fromStdString(UncertaintyText(u.U1, c1, ',')) : "?";
-    r.u2 = u.known ? QString::fromStdString(UncertaintyText(u.U2, c2, ',')) : "?";
+    r.u1 = u.known ? QString::fromStdString(UncertaintyText(u.U1, c1, kCommaStyle)) : "?";
+    r.u2 = u.known ? QString::fromStdString(UncertaintyText(u.U2, c2, kCommaStyle)) : "?";
     r.uncertainty = QString::fromStdString(UncertaintyRecord(u, straight));
     r.status = status.trimmed();
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
@@ -272,7 +272,7 @@ class Page {
         small.setPointSizeF(9);
         const QStringList heads = CheckColumns();
         std::vector<QStringList> cells;
-        for (const CheckedRow& c : r.check.rows) cells.push_back(CheckCells(c, ','));
+        for (const CheckedRow& c : r.check.rows) cells.push_back(CheckCells(c));
         // Each column as wide as its widest text, a gap between them; a smaller font when the
         // numbers are too long for the page, so that no two columns ever run together.
         std::vector<double> width(static_cast<std::size_t>(heads.size()));

@@ -6,7 +6,7 @@
 
 #include "calculate.h"
 #include "fperror.h"
-#include "numbers.h"
+#include "numbertext.h"
 #include "shown.h"
 
 namespace {
@@ -177,7 +177,7 @@ std::string HeightsPart(const ResultUncertainty& u) {
 
 std::string UncertaintyBasis(const ResultUncertainty& u) {
     if (!u.known) return u.reason;
-    return "95 %, t = " + FormatFixed(u.t, 0, 2) + ", " + PointsText(u.n) + HeightsPart(u);
+    return "95 %, t = " + FixedText(u.t, 2, kPointStyle) + ", " + PointsText(u.n) + HeightsPart(u);
 }
 
 std::string UncertaintyRecord(const ResultUncertainty& u, bool straight) {
@@ -185,8 +185,7 @@ std::string UncertaintyRecord(const ResultUncertainty& u, bool straight) {
     std::string method = MethodName(straight);
     method.replace(0, method.find(' '), straight ? "прямая" : "ломаная");
     return "± — расширенная неопределенность (95 %): " + method + ", " + PointsText(u.n) +
-           ", t = " + WithDecimal(FormatFixed(u.t, 0, 2), ',') + ", " + InjectionsText(u.m) +
-           HeightsPart(u);
+           ", t = " + FixedText(u.t, 2, kCommaStyle) + ", " + InjectionsText(u.m) + HeightsPart(u);
 }
 
 Calculation CalculateSample(const FittedCalibration& fitted, const UncertaintyModel* model,

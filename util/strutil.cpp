@@ -144,11 +144,3 @@ AnsiString ShortName(const AnsiString& path) {
     std::string last = p.substr(start);
     return last == "." || last == ".." ? AnsiString() : AnsiString(last);
 }
-
-bool FilterLets(const char* allowed, char ch) {
-    return std::strcmp(allowed, " ") == 0 || CharAllowed(allowed, ch);
-}
-
-bool KeyPasses(const char* allowed, char key) {
-    return key == 8 || key == 13 || FilterLets(allowed, key);
-}

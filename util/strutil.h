@@ -30,9 +30,3 @@ struct FileOut {
 
 FileOut SplitPath(const AnsiString& path);
 AnsiString ShortName(const AnsiString& path);
-
-// The character filter of a typed field: a character of the set gets through (any, when the
-// set is " ": no filter); a key gets through when it is one, or Backspace or Enter, which
-// edit and commit.
-bool FilterLets(const char* allowed, char ch);
-bool KeyPasses(const char* allowed, char key);

@@ -135,8 +135,8 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     app.form->Grid()->SetRow(5);
     QTest::mouseClick(w->Ui().toRow, Qt::LeftButton);
     Settle();
-    EXPECT_EQ(app.Row(5), "|" + HeightText(w->Model().Heights().h[0].height, ',') + "||" +
-                              HeightText(w->Model().Heights().h[1].height, ','))
+    EXPECT_EQ(app.Row(5), "|" + HeightText(w->Model().Heights().h[0].height, kCommaStyle) + "||" +
+                              HeightText(w->Model().Heights().h[1].height, kCommaStyle))
         << "was " << before;
     EXPECT_EQ(app.Status(), "  Высоты записаны в строку 5 таблицы.");
 

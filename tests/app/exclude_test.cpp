@@ -12,7 +12,7 @@
 #include "calculate.h"
 #include "file_helpers.h"
 #include "gridfile.h"
-#include "numbers.h"
+#include "numbertext.h"
 #include "plotdata.h"
 #include "report.h"
 #include "uncertainty.h"
@@ -79,7 +79,7 @@ TEST(Exclude, ResultsAreThoseOfTheTableWithTheRowDeleted) {
                 const CalcOutcome want = Calculate(wantFit, h1, h2, straight);
                 ASSERT_EQ(got.ok, want.ok);
                 EXPECT_EQ(got.refusal, want.refusal);
-                EXPECT_EQ(got.Note(','), want.Note(','));
+                EXPECT_EQ(got.Note(kCommaStyle), want.Note(kCommaStyle));
                 EXPECT_EQ(got.c1, want.c1);
                 EXPECT_EQ(got.c2, want.c2);
                 EXPECT_EQ(gotFit.maxDev[0], wantFit.maxDev[0]);  // what «Совет» says
@@ -174,7 +174,7 @@ TEST(Exclude, FromThePlotTheKeyAndTheButton) {
     fewer.erase(fewer.begin() + 2);
     const CalcOutcome without = Calculate(FitCalibration(Table(fewer)), "26", "17", true);
     const CalcOutcome whole = Calculate(FitCalibration(Table(kRows)), "26", "17", true);
-    auto label = [](double c) { return "= " + FormatFixed(c, 4, 2); };
+    auto label = [](double c) { return "= " + FixedText(c, 2, kPointStyle, 4); };
     ASSERT_NE(label(without.c1), label(whole.c1));
 
     enum Way { kPlot, kKey, kButton };

@@ -157,5 +157,5 @@ TEST(FittedCalibration, RangeToleranceAndEachComponentsWorstDeviation) {
     ASSERT_TRUE(swapped.Ok());
     EXPECT_NEAR(swapped.maxDev[0], 0, 1e-9);
     EXPECT_NEAR(swapped.maxDev[1], fitted.maxDev[0], 1e-9);
-    EXPECT_EQ(DeviationText(swapped.maxDev[1], '.'), "2.8");
+    EXPECT_EQ(DeviationText(swapped.maxDev[1], kPointStyle), "2.8");
 }

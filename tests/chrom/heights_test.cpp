@@ -322,7 +322,7 @@ TEST(Chromatogram, HeightsAsTextKeepTheirDigits) {
         {3584763.123, "3584763"},
         {0.1 + 0.2, "0,3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(HeightText(c.h, ','), c.text) << c.h;
+    for (const auto& c : cases) EXPECT_EQ(HeightText(c.h, kCommaStyle), c.text) << c.h;
 }
 
 // The apex of a sampled top is a Gaussian's, through the logarithm of the points above the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cdf_writer.h"
+#include "numberread.h"
 #include "run_virdan.h"
 
 namespace {
@@ -88,9 +89,7 @@ TEST(ChromBatch, ThreeFilesAgainstTheSameHeightsTyped) {
         std::istringstream out(calc.out);
         std::string line;
         std::getline(out, line);
-        EXPECT_NEAR(std::stod(line.substr(5)),
-                    std::stod(QString::fromStdString(rows[i][4]).replace(',', '.').toStdString()),
-                    0.01);
+        EXPECT_NEAR(std::stod(line.substr(5)), ReadNumber(rows[i][4]).value, 0.01);
         ++k;
     }
     EXPECT_EQ(rows[1][4], "2,00");

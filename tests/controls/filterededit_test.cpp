@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "gui_helpers.h"
+#include "numberread.h"
 
 TEST(HeightField, FilterByItsSet) {
     struct {
@@ -14,7 +15,7 @@ TEST(HeightField, FilterByItsSet) {
                  {'.', true},  {',', true},  {8, true},   {13, true},  {'E', false},
                  {' ', false}, {'a', false}, {9, false},  {27, false}, {22, false}};
     TFilteredEdit field(nullptr);
-    field.Init("0123456789e-+.,");
+    field.Init(kNumberChars);
     TFilteredEdit open(nullptr);
     for (auto& c : cases) {
         char k = c.key;
@@ -30,7 +31,7 @@ TEST(HeightField, TypedTextIsFilteredProgramTextIsNot) {
     QWidget w;
     auto* f = new THeightEdit(&w);
     f->SetMaxLength(20);
-    f->Init("0123456789e-+.,");
+    f->Init(kNumberChars);
     w.show();
     f->setFocus();
     TypeText(f, "1a2E3 Ж,5e-1");
@@ -45,7 +46,7 @@ TEST(HeightField, TypedTextIsFilteredProgramTextIsNot) {
 TEST(HeightField, CtrlASelectsAll) {
     QWidget w;
     auto* f = new THeightEdit(&w);
-    f->Init("0123456789e-+.,");
+    f->Init(kNumberChars);
     w.show();
     f->setFocus();
     TypeText(f, "106");

@@ -30,53 +30,18 @@ TEST(SeveralAnswers, TheBrokenLineNamesEveryConsistentAnswer) {
     ASSERT_EQ(r.others.size(), 1u);
     EXPECT_NEAR(r.others[0].first, 11.19, 1e-6);  // the row's own concentrations
     EXPECT_NEAR(r.others[0].second, 8.60, 1e-6);
-    EXPECT_EQ(r.Note(','), "Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60");
+    EXPECT_EQ(r.Note(kCommaStyle), "Ломаная линия дает два решения: 10,74 / 8,81 и 11,19 / 8,60");
 
     // The straight lines have one answer; so has a row whose heights select one segment.
     EXPECT_TRUE(SolveHeights(fitted, 435.088, 409.21, true).others.empty());
     const CalcOutcome plain = SolveHeights(fitted, 83.709, 212.491, false);
     EXPECT_TRUE(plain.others.empty());
-    EXPECT_EQ(plain.Note(','), "");
+    EXPECT_EQ(plain.Note(kCommaStyle), "");
 }
 
 TEST(SeveralAnswers, TheTextCountsThem) {
-    EXPECT_EQ(SeveralAnswersText(1, 2, {{3, 4}, {0.005, 6}}, ','),
+    EXPECT_EQ(SeveralAnswersText(1, 2, {{3, 4}, {0.005, 6}}, kCommaStyle),
               "Ломаная линия дает три решения: 1,00 / 2,00, 3,00 / 4,00 и 0,00500 / 6,00");
-}
-
-// What the user reads of a concentration and its U: never zero when it is not.
-TEST(Shown, SmallConcentrationsAndTheirUncertaintiesKeepTheirDigits) {
-    const struct {
-        double c;
-        const char* text;
-    } results[] = {{1.96, "1.96"},
-                   {12.3, "12.30"},
-                   {0.15, "0.15"},
-                   {0.1, "0.10"},
-                   {0.00133, "0.00133"},
-                   {-0.0456, "-0.0456"},
-                   {0, "0.00"},
-                   // At the rule's edge: what rounds to 0.10 reads as it, just below does not.
-                   {0.0999996, "0.10"},
-                   {-0.09996, "-0.10"},
-                   {0.09994, "0.0999"}};
-    for (const auto& c : results) EXPECT_EQ(ResultText(c.c), c.text) << c.c;
-    const struct {
-        double U, of;
-        const char* text;
-    } us[] = {{0.35, 1.96, "0.35"},
-              {1.234, 20, "1.23"},
-              {0.000012, 0.00133, "0.000012"},
-              {1.14e-15, 0.00133, "0"},
-              {0, 5, "0"},
-              {0.0449, 0.1, "0.045"},
-              // «0» only below a millionth of the value: a thousandth is still written.
-              {0.005, 10, "0.0050"}};
-    for (const auto& u : us) EXPECT_EQ(UncertaintyText(u.U, u.of), u.text) << u.U;
-    EXPECT_EQ(UncertaintyText(0.000012, 0.00133, ','), "0,000012");
-    EXPECT_EQ(MinutesText(1.95), "1,950");
-    EXPECT_EQ(CsvField("a;b \"c\"", ';'), "\"a;b \"\"c\"\"\"");
-    EXPECT_EQ(CsvField("a,b", ';'), "a,b");
 }
 
 // A height is read as far as it is a number; what is left after it is named, never dropped
@@ -172,7 +137,7 @@ TEST(SeveralAnswers, ANegativeConcentrationIsNeverTheAnswerNorNamed) {
         EXPECT_NEAR(r.c1, c.answer[0], 0.005);
         EXPECT_NEAR(r.c2, c.answer[1], 0.005);
         for (const auto& [c1, c2] : r.others) EXPECT_TRUE(c1 >= 0 && c2 >= 0) << c1 << " " << c2;
-        EXPECT_EQ(r.Note('.'), c.note);
+        EXPECT_EQ(r.Note(kPointStyle), c.note);
     }
 }
 

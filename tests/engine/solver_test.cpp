@@ -7,7 +7,8 @@
 #include "calibbuilder.h"
 #include "fitted.h"
 #include "fperror.h"
-#include "numbers.h"
+#include "numberread.h"
+#include "numbertext.h"
 #include "test_table.h"
 
 namespace {
@@ -53,7 +54,7 @@ Result Solve(TestTable& g, CalibBuilder& t, int straight, double h1, double h2) 
     EXPECT_TRUE(fitted.Ok());
     const Solution s = SolveOn(fitted.Lines(), straight, h1, h2);
     EXPECT_TRUE(s.ok);
-    return {FormatFixed(s.c1, 4, 2), FormatFixed(s.c2, 4, 2), s.status, s};
+    return {FixedText(s.c1, 2, kPointStyle, 4), FixedText(s.c2, 2, kPointStyle, 4), s.status, s};
 }
 
 // The lines of the table with both straight lines given by hand.
@@ -171,9 +172,7 @@ Rows Kinked() {
             {"1", "20", "3", "16"}};
 }
 double Cell(const std::string& s) {
-    std::string t = s;
-    std::replace(t.begin(), t.end(), ',', '.');
-    return std::stod(t);
+    return ReadCell(s);
 }
 }  // namespace
 
@@ -224,8 +223,8 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
         SCOPED_TRACE("C2/C1 = " + std::to_string(c.c2 / c.c1));
         const Solution r = SolveOn(FitCalibration(g.Table()).Lines(), 0, h1, h2);
         ASSERT_TRUE(r.ok);
-        EXPECT_EQ(FormatFixed(r.c1, 4, 2), FormatFixed(c.c1, 4, 2));
-        EXPECT_EQ(FormatFixed(r.c2, 4, 2), FormatFixed(c.c2, 4, 2));
+        EXPECT_EQ(FixedText(r.c1, 2, kPointStyle, 4), FixedText(c.c1, 2, kPointStyle, 4));
+        EXPECT_EQ(FixedText(r.c2, 2, kPointStyle, 4), FixedText(c.c2, 2, kPointStyle, 4));
         EXPECT_EQ(r.status, c.outside ? kOutOfRange.str() : "");
     }
     // Above the range the last segment, H1 = 8 C1 + 3 C2 and H2 = 5 C2 + C1, gives the

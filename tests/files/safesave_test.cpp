@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "datafile.h"
+#include "exception.h"
 #include "file_helpers.h"
 #include "filestamp.h"
-#include "fperror.h"
 #include "grid.h"
 #include "gridfile.h"
 #include "gui_helpers.h"

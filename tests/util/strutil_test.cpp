@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shown.h"
+
 namespace {
 std::string Apply(void (*f)(char*), std::string s) {
     std::string buf = s;
@@ -145,4 +147,9 @@ TEST(Paths, SplitAndShortName) {
     }
     EXPECT_EQ(ShortName("C:\\lab\\mix.dbp").str(), "mix.dbp");
     EXPECT_EQ(ShortName("default.dbp").str(), "default.dbp");
+}
+
+TEST(Shown, CsvFieldQuotedOnlyWhenItMustBe) {
+    EXPECT_EQ(CsvField("a;b \"c\"", ';'), "\"a;b \"\"c\"\"\"");
+    EXPECT_EQ(CsvField("a,b", ';'), "a,b");
 }

@@ -1,19 +1,11 @@
-// The platform's exception family and the checked arithmetic of the calculation: an invalid
-// operation, a division by zero or an overflow ends the command with the platform's own
-// text, as the floating-point unit would; underflow and inexact results pass.
+// The checked arithmetic of the calculation and its errors: an invalid operation, a division
+// by zero or an overflow ends the command with the platform's own text, as the floating-point
+// unit would; underflow and inexact results pass.
 #pragma once
 
 #include <cmath>
-#include <exception>
 
-#include "ansistring.h"
-
-class Exception : public std::exception {
-  public:
-    explicit Exception(AnsiString msg) : Message(std::move(msg)) {}
-    const char* what() const noexcept override { return Message.c_str(); }
-    AnsiString Message;
-};
+#include "exception.h"
 
 class EMathError : public Exception {
     using Exception::Exception;
