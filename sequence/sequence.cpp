@@ -1,9 +1,9 @@
 #include "sequence.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "fperror.h"
+#include "numberread.h"
 #include "shown.h"
 
 MeasuredFile MeasureChromFile(const std::string& path, const SequenceWindows& windows) {
@@ -18,7 +18,8 @@ MeasuredFile MeasureChromFile(const std::string& path, const SequenceWindows& wi
 }
 
 CalibTable::Row MixtureRow::Cells() const {
-    return {HeightText(c1, ','), HeightText(h[0], ','), HeightText(c2, ','), HeightText(h[1], ',')};
+    return {HeightText(c1, kCommaStyle), HeightText(h[0], kCommaStyle), HeightText(c2, kCommaStyle),
+            HeightText(h[1], kCommaStyle)};
 }
 
 CalibTable StandardsCalibration::Table() const {
@@ -49,7 +50,7 @@ std::string ListRefusal(const std::vector<Standard>& standards) {
     for (const Standard& s : standards)
         if (!(s.c1 > 0) || !(s.c2 > 0) || !std::isfinite(s.c1) || !std::isfinite(s.c2))
             return "У стандарта " + BaseName(s.path) + " C1 и C2 должны быть больше нуля (" +
-                   HeightText(s.c1, ',') + " и " + HeightText(s.c2, ',') + ").";
+                   HeightText(s.c1, kCommaStyle) + " и " + HeightText(s.c2, kCommaStyle) + ").";
     int mixtures = 0;
     MixtureOf(standards, mixtures);
     if (mixtures > kMaxMixtures)
@@ -151,7 +152,7 @@ SampleResult CalculateFile(const FittedCalibration& fitted, const UncertaintyMod
             heights.h[k] = f.value[k].Written(), heights.u[k] = f.value[k].u;
         try {
             r.calc = CalculateSample(fitted, model, heights, straight, replicates);
-            said = r.calc.result.ok ? r.calc.result.Note(',') : r.calc.result.refusal;
+            said = r.calc.result.ok ? r.calc.result.Note(kCommaStyle) : r.calc.result.refusal;
         } catch (const EMathError& e) {
             r.calc.result.ok = false;
             said = e.Message.str();  // the platform's own text, UTF-8
@@ -170,11 +171,9 @@ SampleResult MeasureSample(const FittedCalibration& fitted, const UncertaintyMod
 
 namespace {
 bool Number(const std::string& text, double& out) {
-    std::string s = text;
-    for (char& ch : s)
-        if (ch == ',') ch = '.';
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && error == std::errc() && end == s.data() + s.size() && out >= 0;
+    const NumberRead r = ReadNumber(text);
+    out = r.value;
+    return r.Whole(text) && out >= 0 && std::isfinite(out);
 }
 }  // namespace
 

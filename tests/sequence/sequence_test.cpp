@@ -80,10 +80,10 @@ TEST(Sequence, SixMixturesCalibrateAndTheSamplesComeBack) {
         ASSERT_TRUE(r.ok) << r.message;
         const Calculation& c = r.calc;
         ASSERT_TRUE(c.u.known);
-        EXPECT_EQ(FormatResult(c.result.c1, ','), s.c1);
-        EXPECT_EQ(UncertaintyText(c.u.U1, c.result.c1, ','), s.U1);
-        EXPECT_EQ(FormatResult(c.result.c2, ','), s.c2);
-        EXPECT_EQ(UncertaintyText(c.u.U2, c.result.c2, ','), s.U2);
+        EXPECT_EQ(RecordResultText(c.result.c1, kCommaStyle), s.c1);
+        EXPECT_EQ(UncertaintyText(c.u.U1, c.result.c1, kCommaStyle), s.U1);
+        EXPECT_EQ(RecordResultText(c.result.c2, kCommaStyle), s.c2);
+        EXPECT_EQ(UncertaintyText(c.u.U2, c.result.c2, kCommaStyle), s.U2);
         EXPECT_TRUE(c.result.outside) << s.name;
         EXPECT_EQ(r.message, std::string(OutsideText()) + " Высоты по сигналу: пики отделены.");
     }
@@ -107,7 +107,7 @@ TEST(Sequence, ReplicatesGiveOneRowOfMeanHeights) {
         EXPECT_EQ(r.u[k], r.uScatter[k]);
     }
     EXPECT_EQ(run.calibration.rows[1].c1, 5);
-    EXPECT_EQ(run.calibration.Table().rows[0][1], HeightText(r.h[0], ','));
+    EXPECT_EQ(run.calibration.Table().rows[0][1], HeightText(r.h[0], kCommaStyle));
 }
 
 // A file that cannot be read, or whose window holds no peak, is named with why and left out;
