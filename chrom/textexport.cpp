@@ -1,13 +1,13 @@
 #include "textexport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "ansistring.h"
+#include "numberread.h"
 
 namespace {
 // Far above any run; bounds what a damaged or hostile file makes us allocate.
@@ -196,41 +196,14 @@ std::size_t Used(const std::vector<std::string_view>& f) {
 // A number as the table and the header write it: an optional sign, digits with a decimal point
 // or, where the comma does not separate the fields, a decimal comma, an optional exponent;
 // blanks around it. Nothing else is a number ("inf", "nan", "12abc", "1 000"), and neither is a
-// value beyond the range of a double. The one place this reader turns text into a number.
+// value beyond the range of a double. The one place this reader turns text into a number, by
+// the program's one reader of numbers.
 bool CellNumber(std::string_view cell, bool decimalComma, double& out) {
     cell = Trim(cell);
-    char buf[64];
-    if (cell.empty() || cell.size() >= sizeof buf) return false;
-    std::size_t n = 0, i = 0;
-    if (cell[0] == '+' || cell[0] == '-') {
-        if (cell[0] == '-') buf[n++] = '-';
-        ++i;
-    }
-    bool digits = false, mark = false;
-    for (; i < cell.size(); ++i) {
-        const char c = cell[i];
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            buf[n++] = c;
-        } else if (!mark && (c == '.' || (c == ',' && decimalComma))) {
-            mark = true;
-            buf[n++] = '.';
-        } else {
-            break;
-        }
-    }
-    if (!digits) return false;
-    if (i < cell.size() && (cell[i] == 'e' || cell[i] == 'E')) {
-        buf[n++] = 'e';
-        ++i;
-        if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) buf[n++] = cell[i++];
-        const std::size_t first = i;
-        for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) buf[n++] = cell[i];
-        if (i == first) return false;
-    }
-    if (i != cell.size()) return false;
-    const auto [end, error] = std::from_chars(buf, buf + n, out);
-    return error == std::errc() && end == buf + n && std::isfinite(out);
+    const NumberRead r = ReadNumber(
+        cell, Grouping::None, decimalComma ? DecimalMarks::PointOrComma : DecimalMarks::Point);
+    out = r.value;
+    return r.Whole(cell) && std::isfinite(out);
 }
 
 bool StartsWithNumber(std::string_view line, char sep) {

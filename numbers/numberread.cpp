@@ -82,7 +82,7 @@ bool KeyPasses(const char* allowed, char key) {
     return key == 8 || key == 13 || FilterLets(allowed, key);
 }
 
-NumberRead ReadNumber(std::string_view v, Grouping grouping) {
+NumberRead ReadNumber(std::string_view v, Grouping grouping, DecimalMarks marks) {
     // The grammar is walked here; from_chars then reads the number as strtod would, without
     // the locale. Only a number that is not already as from_chars reads it is spelled anew.
     std::size_t at = 0;
@@ -104,7 +104,7 @@ NumberRead ReadNumber(std::string_view v, Grouping grouping) {
         groupsEnd = at;
     }
     std::size_t mark = std::string_view::npos;
-    if (at < v.size() && (v[at] == '.' || v[at] == ',')) {
+    if (at < v.size() && (v[at] == '.' || (v[at] == ',' && marks == DecimalMarks::PointOrComma))) {
         mark = at;
         respell = respell || v[at] == ',';
         run = Digits(v, ++at);

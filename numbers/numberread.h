@@ -23,6 +23,9 @@ bool KeyPasses(const char* allowed, char key);
 // group of one to three digits, then groups of exactly three after a blank, a no-break space
 // or a narrow no-break space (in UTF-8 or Windows-1251) or an apostrophe.
 enum class Grouping { None, Thousands };
+// The decimal marks a number may have: a point or a comma, or a point alone where the comma
+// separates fields.
+enum class DecimalMarks { PointOrComma, Point };
 
 struct NumberRead {
     double value = 0;
@@ -31,11 +34,12 @@ struct NumberRead {
 };
 
 // Reads the longest beginning of text that is a number: an optional sign, digits with an
-// optional decimal point or comma (one of them), an optional exponent of e or E with its own
-// sign and digits. No white space is skipped; "inf", "nan" and hexadecimal forms are not
-// numbers. A number beyond the range of a double reads as an infinity, one below it as zero
+// optional decimal point or comma (one of them, of the marks given), an optional exponent of e
+// or E with its own sign and digits. No white space is skipped; "inf", "nan" and hexadecimal forms
+// are not numbers. A number beyond the range of a double reads as an infinity, one below it as zero
 // or a subnormal. Allocates nothing for any number shorter than a hundred characters.
-NumberRead ReadNumber(std::string_view text, Grouping grouping = Grouping::None);
+NumberRead ReadNumber(std::string_view text, Grouping grouping = Grouping::None,
+                      DecimalMarks marks = DecimalMarks::PointOrComma);
 
 // A height as typed in its field: its first kHeightLength characters, white space before the
 // number skipped, read as far as they are a number; the number's text and all that follows

@@ -16,6 +16,7 @@ struct NumberCase {
     double value;
     std::size_t used;  // characters read
     Grouping grouping = Grouping::None;
+    DecimalMarks marks = DecimalMarks::PointOrComma;
 };
 const double kInf = std::numeric_limits<double>::infinity();
 }  // namespace
@@ -65,9 +66,12 @@ TEST(ReadNumber, TakesTheLongestNumberAtTheStart) {
         {"1234 567", 1234, 4, Grouping::Thousands},  // the first group has at most three digits
         {"26 17", 26, 2, Grouping::Thousands},
         {"1 000 ", 1000, 5, Grouping::Thousands},
+        // Where the comma separates fields it is no decimal mark.
+        {"2,5", 2, 1, Grouping::None, DecimalMarks::Point},
+        {"2.5", 2.5, 3, Grouping::None, DecimalMarks::Point},
     };
     for (const NumberCase& c : cases) {
-        const NumberRead r = ReadNumber(c.text, c.grouping);
+        const NumberRead r = ReadNumber(c.text, c.grouping, c.marks);
         EXPECT_EQ(r.value, c.value) << c.text;
         EXPECT_EQ(r.used, c.used) << c.text;
     }
