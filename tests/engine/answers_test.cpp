@@ -153,9 +153,13 @@ TEST(SeveralAnswers, APureComponentLeavesTheOtherAtZero) {
     for (bool straight : {true, false}) {
         const CalcOutcome first = SolveHeights(fitted, 20, 2, straight);
         ASSERT_TRUE(first.ok) << straight;
-        EXPECT_EQ(ResultText(first.c1) + " / " + ResultText(first.c2), "2.00 / 0.00") << straight;
+        EXPECT_EQ(ResultText(first.c1, kPointStyle) + " / " + ResultText(first.c2, kPointStyle),
+                  "2.00 / 0.00")
+            << straight;
         const CalcOutcome second = SolveHeights(fitted, 6, 15, straight);
         ASSERT_TRUE(second.ok) << straight;
-        EXPECT_EQ(ResultText(second.c1) + " / " + ResultText(second.c2), "0.00 / 3.00") << straight;
+        EXPECT_EQ(ResultText(second.c1, kPointStyle) + " / " + ResultText(second.c2, kPointStyle),
+                  "0.00 / 3.00")
+            << straight;
     }
 }
