@@ -455,10 +455,13 @@ bool MainWindow::SaveData() {
 bool MainWindow::SaveDataAs() {
     ui_.saveDialog.FileName = table_.ShortName();
     if (!ui_.saveDialog.Execute(this)) return false;
-    const QString before = table_.RecoveryFile();
+    const QString before = table_.RecoveryFile(), calibration = table_.FullPath();
     const bool changed = table_.Modified();
     table_.SetCurrentFile(ui_.saveDialog.FileName.c_str(), true);
     SetTitle();
+    // The same table under a new name: its chromatograms' windows go with it.
+    ChromModel::CarryWindows(calibration, table_.FullPath());
+    if (chrom_) chrom_->SetCalibration(table_.FullPath());
     if (!SaveData()) {
         // Not written: the changes are still unsaved, now under the name chosen.
         table_.SetModified(changed);
@@ -566,13 +569,11 @@ void MainWindow::PutChromHeightsInRow(int row, const ChromModel::Sent& heights) 
 void MainWindow::ShowChromatograms(const QStringList& files) {
     // The windows are remembered for this calibration: its data file's full path.
     const QString key = table_.FullPath();
-    if (chrom_ && chrom_->property("calibration").toString() != key)
-        chrom_->close(), chrom_ = nullptr;
+    if (chrom_ && chrom_->Calibration() != key) chrom_->close(), chrom_ = nullptr;
     const bool opened = !chrom_;
     if (opened) {
         chrom_ = new ChromWindow(this, key);
         chrom_->setAttribute(Qt::WA_DeleteOnClose);
-        chrom_->setProperty("calibration", key);
         chrom_->OnToCalculation = [this](const ChromModel::Sent& s) { TakeChromHeights(s); };
         chrom_->CurrentCalibrationRow = [this] {
             const int row = grid_->Row();

@@ -42,7 +42,6 @@ bool ChromModel::Load(int index, int channel) {
 void ChromModel::SetWindow(int k, const PeakWindow& w) {
     window_[k] = w;
     hasWindow_[k] = true;
-    Remember();
     Measure();
 }
 
@@ -50,7 +49,6 @@ void ChromModel::SetSource(int k, HeightSource s) {
     // The pair is fitted as one: both windows take the fit together, and leave it together.
     if (s == HeightSource::Fit || source_[1 - k] == HeightSource::Fit) source_[1 - k] = s;
     source_[k] = s;
-    Remember();
     Measure();
 }
 
@@ -185,8 +183,19 @@ std::optional<ChromModel::Question> ChromModel::ReplaceQuestion(int row, const Q
 }
 
 // The windows are kept for the calibration's data file, apart from the program's settings.
-QString ChromModel::SettingsKey() const {
-    return "windows/" + QString::fromLatin1(key_.toUtf8().toHex());
+QString ChromModel::SettingsKey(const QString& key) {
+    // A table not yet saved has a name of its own, apart from every path's.
+    return "windows/" +
+           (key.isEmpty() ? QString("untitled") : QString::fromLatin1(key.toUtf8().toHex()));
+}
+
+void ChromModel::CarryWindows(const QString& from, const QString& to) {
+    if (from == to) return;
+    QSettings settings("virdan", "chromatogram");
+    const QVariant kept = settings.value(SettingsKey(from));
+    if (!kept.isValid()) return;
+    settings.setValue(SettingsKey(to), kept);
+    if (from.isEmpty()) settings.remove(SettingsKey(from));
 }
 
 void ChromModel::Remember() const {
@@ -196,12 +205,12 @@ void ChromModel::Remember() const {
         v << (hasWindow_[k] ? QString::number(window_[k].centre, 'g', 17) : "") + ";" +
                  QString::number(window_[k].halfWidth, 'g', 17) + ";" + NamesOf(source_[k]).word +
                  (window_[k].toValleys ? ";valleys" : "");
-    settings.setValue(SettingsKey(), v);
+    settings.setValue(SettingsKey(key_), v);
 }
 
 void ChromModel::Recall() {
     QSettings settings("virdan", "chromatogram");
-    const QStringList v = settings.value(SettingsKey()).toStringList();
+    const QStringList v = settings.value(SettingsKey(key_)).toStringList();
     for (int k = 0; k < 2 && k < v.size(); ++k) {
         const QStringList f = v[k].split(';');
         if (f.size() != 3 && f.size() != 4) continue;

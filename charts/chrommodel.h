@@ -15,9 +15,19 @@
 
 class ChromModel {
   public:
-    // key names the calibration the windows are remembered for (its data file's full path);
-    // what was remembered for it is recalled.
+    // key names the calibration the windows are remembered for (its data file's full path;
+    // empty for a new table not yet saved); what was remembered for it is recalled.
     explicit ChromModel(const QString& key);
+
+    // The windows and sources belong to the calibration's table. They are remembered for it
+    // when its heights are sent (Keep), not while other runs are looked at; and they follow
+    // the table to a new name: the model is given it (Rekey) and what was remembered under
+    // the old one is carried there (CarryWindows: copied, or moved from a table not yet
+    // saved, which leaves nothing behind for the next new one).
+    void Keep() const { Remember(); }
+    void Rekey(const QString& key) { key_ = key; }
+    const QString& Key() const { return key_; }
+    static void CarryWindows(const QString& from, const QString& to);
 
     // The files to step through; the channel chosen for the last ones is forgotten.
     void SetFiles(const QStringList& files);
@@ -82,7 +92,7 @@ class ChromModel {
     void Measure();
     void Remember() const;
     void Recall();
-    QString SettingsKey() const;
+    static QString SettingsKey(const QString& key);
 
     QString key_;
     QStringList files_;

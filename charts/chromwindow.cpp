@@ -713,7 +713,9 @@ void ChromWindow::DrawFit(const PairFit& fit) {
 
 void ChromWindow::SendToCalculation() {
     const std::optional<ChromModel::Sent> sent = model_.ToSend();
-    if (sent && OnToCalculation) OnToCalculation(*sent);
+    if (!sent || !OnToCalculation) return;
+    model_.Keep();  // the windows that gave the table its heights are the table's
+    OnToCalculation(*sent);
 }
 
 void ChromWindow::SendToCalibrationRow() {
@@ -729,6 +731,7 @@ void ChromWindow::SendToCalibrationRow() {
         box.exec();
         if (box.clickedButton() != replace) return;
     }
+    model_.Keep();
     OnToCalibrationRow(row.row, *sent);
 }
 

@@ -28,6 +28,9 @@ class ChromWindow : public QWidget {
   public:
     // key names the calibration the windows are remembered for (its data file's full path).
     ChromWindow(QWidget* owner, const QString& key);
+    // The calibration's table under a new name: the windows go with it.
+    void SetCalibration(const QString& key) { model_.Rekey(key); }
+    const QString& Calibration() const { return model_.Key(); }
 
     // The files to step through; shows the first that the list starts with.
     void Open(const QStringList& files);

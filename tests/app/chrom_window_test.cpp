@@ -158,6 +158,41 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     EXPECT_EQ(app.form->Chrom()->Model().Heights().h[0].source, HeightSource::Table);
 }
 
+// The windows are the table's: set and sent, they follow it to its new name after «Сохранить
+// как…», with the window open or not; set on a run only to look at it, they overwrite
+// nothing until a height is sent.
+TEST(ChromWindow, TheWindowsFollowTheTable) {
+    App app;
+    app.Start();
+    app.TypeTable(kScaledTable);
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
+    ChromWindow* w = OpenFiles(app, {"a.cdf"});
+    ASSERT_TRUE(w);
+    w->SetWindow(0, {2.0, 0.05});
+    w->SetWindow(1, {2.16, 0.05});
+    QTest::mouseClick(w->Ui().toCalculation, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(app.L3(), "= 2.00");
+    w->SetWindow(0, {1.7, 0.05});  // looked at, never sent
+    w->close();
+    Settle();
+    app.ChooseFile("renamed.dbp");
+    app.form->Ui().saveAsItem.Action()->trigger();
+    ASSERT_EQ(app.Title(), "Вирдан - renamed.dbp");
+    w = OpenFiles(app, {"a.cdf"});
+    ASSERT_TRUE(w);
+    EXPECT_NE(w->Ui().heightLabel[0]->text().toStdString(), "H1: окно не задано");
+    EXPECT_NEAR(w->Model().Window(0).centre, 2.0, 1e-9);
+    EXPECT_NEAR(w->Model().Window(1).centre, 2.16, 1e-9);
+
+    // Renamed with the window open: it stays, the calibration's under the new name.
+    app.ChooseFile("again.dbp");
+    app.form->Ui().saveAsItem.Action()->trigger();
+    EXPECT_EQ(w->Calibration(), app.dir.Path("again.dbp"));
+    EXPECT_EQ(OpenFiles(app, {"a.cdf"}), w);
+    EXPECT_NEAR(ChromModel(app.dir.Path("again.dbp")).Window(0).centre, 2.0, 1e-9);
+}
+
 // A file that is no chromatogram: its message, and nothing in the fields or the table.
 TEST(ChromWindow, ABadFileChangesNothing) {
     App app;

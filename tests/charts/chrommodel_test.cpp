@@ -84,14 +84,34 @@ TEST(ChromModel, FilesWindowsSourcesAndAFileThatCannotBeRead) {
     EXPECT_EQ(m.Heights().h[0].source, HeightSource::Table);
     EXPECT_EQ(m.Heights().h[0].height, 1040);
 
-    // The windows, and the sources once chosen, come back for the same calibration only.
+    // The windows, and the sources once chosen, are the calibration's once its heights are
+    // sent: looked at, they overwrite nothing; kept, they come back for the same calibration
+    // only.
     m.SetSource(1, HeightSource::Signal);
+    EXPECT_FALSE(ChromModel(s.key).HasWindow(0));
+    m.Keep();
     const ChromModel again(s.key);
     EXPECT_TRUE(again.HasWindow(0) && again.HasWindow(1));
     EXPECT_EQ(again.Window(1).centre, m.Window(1).centre);
     EXPECT_EQ(again.Source(1), HeightSource::Signal);
     const ChromModel other(s.key + "x");
     EXPECT_FALSE(other.HasWindow(0) || other.HasWindow(1));
+
+    // They follow the table to a new name: copied from a saved table, which keeps its own;
+    // moved from one not yet saved, which leaves none for the next new table.
+    ChromModel::CarryWindows(s.key, s.key + "2");
+    EXPECT_EQ(ChromModel(s.key + "2").Window(1).centre, m.Window(1).centre);
+    EXPECT_EQ(ChromModel(s.key + "2").Source(1), HeightSource::Signal);
+    EXPECT_TRUE(ChromModel(s.key).HasWindow(1));
+    ChromModel untitled("");
+    untitled.SetWindow(0, {1.5, 0.05});
+    untitled.SetWindow(1, {3.5, 0.05});
+    untitled.Keep();
+    EXPECT_TRUE(ChromModel(s.key).HasWindow(1));  // a new table's windows are its own
+    ChromModel::CarryWindows("", s.key + "3");
+    EXPECT_EQ(ChromModel(s.key + "3").Window(0).centre, 1.5);
+    EXPECT_FALSE(ChromModel("").HasWindow(0));
+    EXPECT_EQ(ChromModel(s.key).Window(0).centre, m.Window(0).centre);
 }
 
 // One name for each source, whichever way it is asked for.
