@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -172,6 +173,9 @@ void BM_MoveAWindowWithTheFit(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) {
         window.SetWindow(1, {5 + apart + (++k % 2 ? 0.002 : 0), apart / 4});
+        // The fit runs away from the window: until its heights are shown.
+        while (window.Model().Busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QPainter painter(&image);
         window.render(&painter);
     }

@@ -1,7 +1,9 @@
 #include "chrommodel.h"
 
 #include <QFile>
+#include <QFutureWatcher>
 #include <QSettings>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -9,10 +11,17 @@
 #include "qutf8.h"
 #include "shown.h"
 
-ChromModel::ChromModel(const QString& key) : key_(key) {
+ChromModel::ChromModel(const QString& key)
+    : key_(key),
+      pairMeasure_(
+          [](const Chromatogram& c, const std::array<PeakWindow, 2>& w,
+             const std::array<HeightSource, 2>& s) { return MeasurePair(c, w.data(), s.data()); }) {
     Recall();
     Measure();
 }
+
+// A fit still running keeps its copies and ends on its own; its result goes nowhere.
+ChromModel::~ChromModel() = default;
 
 void ChromModel::SetFiles(const QStringList& files) {
     files_ = files;
@@ -134,19 +143,55 @@ void ChromModel::Measure() {
     }
     // Both windows are measured together, so that they never take one peak.
     const bool both = hasWindow_[0] && hasWindow_[1] && read_.ok;
-    PairHeights pair;
-    if (both) {
-        pair = MeasurePair(read_.chrom, window_, used);
-        if (!pair.pairNote.empty()) m.notes << Q(pair.pairNote);
-        m.fit = pair.fit;
+    const unsigned request = ++*latest_;
+    if (watcher_) {  // an older fit's result, if it comes, is not this request's
+        watcher_->disconnect();
+        watcher_.release()->deleteLater();
     }
+    busy_ = false;
+    if (!both || (used[0] != HeightSource::Fit && used[1] != HeightSource::Fit)) {
+        PairHeights pair;
+        if (both) pair = pairMeasure_(read_.chrom, {window_[0], window_[1]}, {used[0], used[1]});
+        Complete(m, both ? &pair : nullptr, used);
+        measured_ = m;
+        return;
+    }
+    // The fit takes its time: away from the window, on copies, the heights pending meanwhile.
+    Measured pending = m;
+    pending.fitting = true;
+    for (int k = 0; k < 2; ++k) pending.window[k] = window_[k];
+    measured_ = pending;
+    busy_ = true;
+    watcher_ = std::make_unique<QFutureWatcher<std::optional<PairHeights>>>();
+    QObject::connect(watcher_.get(), &QFutureWatcherBase::finished, watcher_.get(),
+                     [this, request, m, used0 = used[0], used1 = used[1]]() mutable {
+                         if (*latest_ != request) return;
+                         const std::optional<PairHeights> pair = watcher_->result();
+                         if (!pair) return;
+                         const HeightSource used[2] = {used0, used1};
+                         Complete(m, &*pair, used);
+                         measured_ = m;
+                         busy_ = false;
+                         if (OnMeasured) OnMeasured();
+                     });
+    watcher_->setFuture(QtConcurrent::run(
+        [measure = pairMeasure_, latest = latest_, request, chrom = read_.chrom,
+         windows = std::array<PeakWindow, 2>{window_[0], window_[1]},
+         sources = std::array<HeightSource, 2>{used[0], used[1]}]() -> std::optional<PairHeights> {
+            if (*latest != request) return std::nullopt;  // replaced before its turn came
+            return measure(chrom, windows, sources);
+        }));
+}
+
+void ChromModel::Complete(Measured& m, const PairHeights* pair, const HeightSource used[2]) const {
+    if (pair && !pair->pairNote.empty()) m.notes << Q(pair->pairNote);
+    if (pair) m.fit = pair->fit;
     for (int k = 0; k < 2; ++k) {
-        m.window[k] = both ? pair.window[k] : window_[k];
+        m.window[k] = pair ? pair->window[k] : window_[k];
         if (!hasWindow_[k] || !read_.ok) continue;
-        m.h[k] = both ? pair.h[k] : MeasureHeight(read_.chrom, m.window[k], used[k]);
+        m.h[k] = pair ? pair->h[k] : MeasureHeight(read_.chrom, m.window[k], used[k]);
         if (!m.h[k].message.empty()) m.notes << Q(WindowNote(k, m.h[k].message));
     }
-    measured_ = m;
 }
 
 QString ChromModel::Origin() const {

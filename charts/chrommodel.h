@@ -6,18 +6,41 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "heights.h"
 
+template <class T>
+class QFutureWatcher;
+
 class ChromModel {
   public:
     // key names the calibration the windows are remembered for (its data file's full path;
     // empty for a new table not yet saved); what was remembered for it is recalled.
     explicit ChromModel(const QString& key);
+    ~ChromModel();
+    ChromModel(const ChromModel&) = delete;
+    ChromModel& operator=(const ChromModel&) = delete;
+
+    // A pair to be fitted is measured away from the thread that asks (the window's), on copies
+    // of the run and the windows: meanwhile the model is Busy and its heights are not yet
+    // measured; when they are, OnMeasured is called on the asking thread. A result that a
+    // newer request (another window, source or file) replaced is dropped, and a request still
+    // waiting its turn when it is replaced is never started.
+    bool Busy() const { return busy_; }
+    std::function<void()> OnMeasured;
+    // What measures a pair: MeasurePair, unless a test stands in for it with a timing of its
+    // own. Called on the worker thread with the request's copies.
+    using PairMeasure = std::function<PairHeights(
+        const Chromatogram&, const std::array<PeakWindow, 2>&, const std::array<HeightSource, 2>&)>;
+    void SetPairMeasure(PairMeasure measure) { pairMeasure_ = std::move(measure); }
 
     // The windows and sources belong to the calibration's table. They are remembered for it
     // when its heights are sent (Keep), not while other runs are looked at; and they follow
@@ -64,6 +87,7 @@ class ChromModel {
         PeakWindow window[2];  // as measured: narrowed where the two overlapped
         QStringList notes;     // for the window's message area, in order
         PairFit fit;           // the fitted pair, when the heights were fitted
+        bool fitting = false;  // the pair is being fitted: no height yet
         bool Both() const { return h[0].ok && h[1].ok; }
     };
     const Measured& Heights() const { return measured_; }
@@ -90,6 +114,9 @@ class ChromModel {
 
   private:
     void Measure();
+    // The heights from the pair measured (none when the windows are not both set): the
+    // windows as measured, each height and the notes in their order.
+    void Complete(Measured& m, const PairHeights* pair, const HeightSource used[2]) const;
     void Remember() const;
     void Recall();
     static QString SettingsKey(const QString& key);
@@ -105,4 +132,9 @@ class ChromModel {
     HeightSource source_[2] = {HeightSource::Automatic, HeightSource::Automatic};
     std::optional<PeakWindow> selection_;
     Measured measured_;
+    bool busy_ = false;
+    PairMeasure pairMeasure_;
+    // The latest request's number, shared with the work it started.
+    std::shared_ptr<std::atomic<unsigned>> latest_ = std::make_shared<std::atomic<unsigned>>(0);
+    std::unique_ptr<QFutureWatcher<std::optional<PairHeights>>> watcher_;
 };

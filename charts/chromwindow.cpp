@@ -16,6 +16,7 @@
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QShortcut>
@@ -67,6 +68,8 @@ ChromWindow::ChromWindow(QWidget* owner, const QString& key)
         if (box.exec() != QDialog::Accepted) return 0;
         return static_cast<int>(channels.indexOf(box.textValue())) + 1;
     };
+    // A fit done away from the window is shown when it comes.
+    model_.OnMeasured = [this] { ShowHeights(); };
 }
 
 namespace {
@@ -283,6 +286,16 @@ void ChromWindow::CreateLayout(QWidget* side) {
     // short where it must be (its tooltip says it whole).
     ui_.peakList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui_.peakList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ui_.busy = new QProgressBar;
+    ui_.busy->setRange(0, 0);  // no end known: it runs to and fro
+    ui_.busy->setTextVisible(false);
+    ui_.busy->setMaximumHeight(ui_.busy->fontMetrics().height());
+    ui_.busy->setAccessibleName("Подгонка пары пиков");
+    // Its room is kept while it is hidden: nothing moves when a fit starts or ends.
+    QSizePolicy kept = ui_.busy->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    ui_.busy->setSizePolicy(kept);
+    ui_.busy->hide();
     ui_.status = new QLabel;
     ui_.status->setWordWrap(true);
     ui_.status->setAccessibleName("Сообщение");
@@ -291,6 +304,7 @@ void ChromWindow::CreateLayout(QWidget* side) {
     ui_.status->setFixedHeight(3 * ui_.status->fontMetrics().lineSpacing() + 4);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
+    layout->addWidget(ui_.busy);
     layout->addWidget(ui_.status);
 }
 
@@ -623,6 +637,10 @@ void ChromWindow::ShowHeights() {
         const PeakWindow& w = m.window[k];
         FillBand(bandLow_[k], bandHigh_[k], w);
         if (!model_.Read().ok) continue;
+        if (m.fitting) {
+            ui_.heightLabel[k]->setText(name + ": подгонка…");
+            continue;
+        }
         const PeakHeight& h = m.h[k];
         if (!h.ok) {
             ui_.heightLabel[k]->setText(name + ": нет высоты");
@@ -662,12 +680,18 @@ void ChromWindow::ShowHeights() {
     ui_.toCalculation->setEnabled(m.Both());
     ui_.toRow->setEnabled(m.Both());
     ui_.status->setText(StatusLines(m).join('\n'));
+    ui_.busy->setVisible(m.fitting);
+    if (m.fitting)
+        setCursor(Qt::BusyCursor);  // working, and still answering
+    else
+        unsetCursor();
     ShowLegend();
 }
 
 QStringList ChromWindow::StatusLines(const ChromModel::Measured& m) {
     // What a chromatographer reads of a fitted pair comes first, under its heights.
     QStringList lines = m.notes;
+    if (m.fitting) lines.prepend("Подгонка пары пиков…");
     if (m.Both() && Fitted(m) && m.fit.ok)
         lines.prepend(Q(FiguresText(0, m.fit.peak[0], kCommaStyle) + "; " +
                         FiguresText(1, m.fit.peak[1], kCommaStyle) +

@@ -19,6 +19,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineSeries;
+class QProgressBar;
 class QPushButton;
 class QScatterSeries;
 class QTableWidget;
@@ -74,6 +75,10 @@ class ChromWindow : public QWidget {
     void ZoomAt(double at, double factor);
 
     const ChromModel& Model() const { return model_; }
+    // What measures a pair, for a test that gives the fit a timing of its own.
+    void SetPairMeasure(ChromModel::PairMeasure measure) {
+        model_.SetPairMeasure(std::move(measure));
+    }
     // The widgets a test clicks or reads, and the chart's parts it places clicks on.
     struct Parts {
         QChart* chart = nullptr;
@@ -86,6 +91,8 @@ class ChromWindow : public QWidget {
                     *previous = nullptr, *next = nullptr, *pair = nullptr, *whole = nullptr;
         QComboBox* sourceBox[2] = {nullptr, nullptr};
         QLabel *heightLabel[2] = {nullptr, nullptr}, *status = nullptr, *legend = nullptr;
+        // Shown while the pair is being fitted; the window answers meanwhile.
+        QProgressBar* busy = nullptr;
     };
     const Parts& Ui() const { return ui_; }
 

@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
             w->AssignSelection(k);
         }
         w->SetSource(0, HeightSource::Fit);
+        while (w->Model().Busy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         w->ShowRange(6.68, 6.96);
         for (int i = 0; i < 30; ++i) {
             QApplication::processEvents();

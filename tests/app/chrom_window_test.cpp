@@ -9,11 +9,14 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QValueAxis>
 #include <QWheelEvent>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -46,6 +49,12 @@ QPoint OnTrace(ChromWindow* w, double minutes) {
 
 void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Until a fit running away from the window has come back.
+void Fitted(const ChromWindow* w) {
+    for (int i = 0; i < 4000 && w->Model().Busy(); ++i) QTest::qWait(5);
+    ASSERT_FALSE(w->Model().Busy());
 }
 
 // The worked example's table with heights forty times larger, against which 1040 and 680
@@ -193,6 +202,42 @@ TEST(ChromWindow, TheWindowsFollowTheTable) {
     EXPECT_NEAR(ChromModel(app.dir.Path("again.dbp")).Window(0).centre, 2.0, 1e-9);
 }
 
+// The fit runs away from the window: while it runs the window says so and answers every key
+// and click (here, the whole run shown and the heights' buttons disabled), and when it comes
+// the heights are there.
+TEST(ChromWindow, TheWindowAnswersWhileItFits) {
+    App app;
+    app.Start();
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
+    ChromWindow* w = OpenFiles(app, {"a.cdf"});
+    ASSERT_TRUE(w);
+    std::atomic<bool> go{false};
+    w->SetPairMeasure([&go](const Chromatogram& c, const std::array<PeakWindow, 2>& windows,
+                            const std::array<HeightSource, 2>& sources) {
+        // A fit is held, for a few seconds at most; the table's heights are not.
+        for (int i = 0; i < 2500 && !go && sources[0] == HeightSource::Fit; ++i) QThread::msleep(2);
+        return MeasurePair(c, windows.data(), sources.data());
+    });
+    w->SetWindow(0, {2.0, 0.05});
+    w->SetWindow(1, {2.16, 0.05});
+    w->ShowPair();
+    w->SetSource(0, HeightSource::Fit);
+    Settle();
+    ASSERT_TRUE(w->Model().Busy());
+    EXPECT_TRUE(w->Ui().busy->isVisible());
+    EXPECT_EQ(w->Ui().heightLabel[1]->text().toStdString(), "H2: подгонка…");
+    EXPECT_FALSE(w->Ui().toCalculation->isEnabled());
+    QTest::mouseClick(w->Ui().whole, Qt::LeftButton);
+    EXPECT_EQ(w->Ui().axisX->min(), w->Model().Read().chrom.times.front());
+    EXPECT_TRUE(w->Model().Busy());
+    go = true;
+    Fitted(w);
+    EXPECT_FALSE(w->Ui().busy->isVisible());
+    ASSERT_TRUE(w->Model().Heights().Both()) << w->Ui().status->text().toStdString();
+    EXPECT_EQ(w->Model().Heights().h[0].source, HeightSource::Fit);
+    EXPECT_TRUE(w->Ui().toCalculation->isEnabled());
+}
+
 // A file that is no chromatogram: its message, and nothing in the fields or the table.
 TEST(ChromWindow, ABadFileChangesNothing) {
     App app;
@@ -287,7 +332,7 @@ TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
     ASSERT_EQ(box->count(), 4);
     box->setCurrentIndex(3);
     emit box->activated(3);
-    Settle();
+    Fitted(w);
     EXPECT_EQ(w->Ui().sourceBox[0]->currentText().toStdString(), "разделение пиков");
     EXPECT_EQ(w->Model().Source(0), HeightSource::Fit);
     const ChromModel::Measured& m = w->Model().Heights();

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <fstream>
 
 #include "cdf_writer.h"
@@ -139,4 +143,78 @@ TEST(ChromModel, AClickTakesTheNearestTablePeak) {
     ASSERT_TRUE(m.Load(0));
     EXPECT_EQ(m.SelectAt(2.035), 1);
     EXPECT_EQ(m.SelectAt(2.005), 0);
+}
+
+// A pair fitted away from the asking thread: a newer request's result stands, an older one
+// that ends after it is dropped, and the model is busy until the newest has come.
+TEST(ChromModel, ANewerFitWinsOverAnOlderOneThatEndsLater) {
+    Settings s;
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);  // the results come back through its event loop
+    // Two fits at once, whatever the machine: the older is held while the newer ends.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(std::max(2, threads));
+    ASSERT_TRUE(WriteCdf(s.File("a.cdf").toStdString(), Injection(1040, 680, true, "Смесь 1")));
+    ChromModel m(s.key);
+    m.SetFiles({s.File("a.cdf")});
+    ASSERT_TRUE(m.Load(0));
+    m.SetWindow(0, {2.0, 0.05});
+    m.SetWindow(1, {2.16, 0.05});
+    // Each fit gives its second window's centre for its first height: who answered shows.
+    std::atomic<bool> releaseOlder{false};
+    std::atomic<int> started{0}, done{0};
+    m.SetPairMeasure([&](const Chromatogram&, const std::array<PeakWindow, 2>& w,
+                         const std::array<HeightSource, 2>&) {
+        ++started;
+        // Held (for at most a few seconds: a fit on the asking thread fails, not hangs).
+        for (int i = 0; i < 2500 && w[1].centre == 2.16 && !releaseOlder; ++i) QThread::msleep(2);
+        PairHeights p;
+        for (int k = 0; k < 2; ++k) {
+            p.window[k] = w[k];
+            p.h[k].ok = true;
+            p.h[k].source = HeightSource::Fit;
+            p.h[k].height = w[1].centre;
+        }
+        ++done;
+        return p;
+    });
+    int shown = 0;
+    m.OnMeasured = [&shown] { ++shown; };
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 4000 && !done(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+    };
+    m.SetSource(0, HeightSource::Fit);  // the older: held
+    waitUntil([&] { return started == 1; });
+    EXPECT_TRUE(m.Busy());
+    EXPECT_TRUE(m.Heights().fitting);
+    EXPECT_FALSE(m.ToSend());
+    m.SetWindow(1, {2.2, 0.05});  // the newer: ends at once
+    waitUntil([&] { return !m.Busy(); });
+    ASSERT_FALSE(m.Busy());
+    EXPECT_EQ(m.Heights().h[0].height, 2.2);
+    releaseOlder = true;
+    waitUntil([&] { return done == 2; });
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(m.Heights().h[0].height, 2.2);
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(m.ToSend());
+
+    // A request still waiting its turn when it is replaced is never started.
+    pool->setMaxThreadCount(1);
+    releaseOlder = false;
+    started = done = 0;
+    m.SetWindow(1, {2.16, 0.05});  // held, and holding the one thread
+    waitUntil([&] { return started == 1; });
+    m.SetWindow(1, {2.3, 0.05});  // waits behind it, then replaced
+    m.SetWindow(1, {2.16, 0.05});
+    releaseOlder = true;
+    waitUntil([&] { return !m.Busy(); });
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(m.Heights().h[0].height, 2.16);
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
 }
