@@ -161,17 +161,28 @@ void MainWindow::CreateKeys() {
     ui_.exitItem.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     ui_.saveAsItem.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     ui_.newItem.Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    auto key = [this](QKeySequence k, std::function<void()> f) {
+    // The keys for files act from every window of the program: the plot and the chromatogram
+    // window too.
+    for (const TMenuItem* item :
+         {&ui_.loadItem, &ui_.saveItem, &ui_.exitItem, &ui_.saveAsItem, &ui_.newItem})
+        item->Action()->setShortcutContext(Qt::ApplicationShortcut);
+    auto key = [this](QKeySequence k, std::function<void()> f,
+                      Qt::ShortcutContext where = Qt::WindowShortcut) {
         auto* shortcut = new QShortcut(k, this);
+        shortcut->setContext(where);
         QObject::connect(shortcut, &QShortcut::activated, this, [f] { Guarded(f); });
     };
     for (const ToolButton& b : kButtons) {
         if (b.key == QKeyCombination()) continue;
         const auto handler = b.handler;
-        key(b.key, [this, handler] { (this->*handler)(); });
+        key(
+            b.key, [this, handler] { (this->*handler)(); },
+            handler == &MainWindow::OpenChromatograms ? Qt::ApplicationShortcut
+                                                      : Qt::WindowShortcut);
     }
     key(Qt::Key_F9, [this] { ui_.calculateButton->click(); });
-    key(Qt::CTRL | Qt::Key_P, [this] { PrintReport(); });
+    key(
+        Qt::CTRL | Qt::Key_P, [this] { PrintReport(); }, Qt::ApplicationShortcut);
     key(Qt::CTRL | Qt::Key_C, [this] { CopyResult(); });
     key(Qt::Key_F10, [this] {
         ui_.menu.Bar()->setActiveAction(ui_.fileMenu.Action());  // the first menu opens

@@ -18,9 +18,12 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScatterSeries>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -177,7 +180,7 @@ void ChromWindow::AddMarks() {
 void ChromWindow::CreateView() {
     ui_.view = new QChartView(ui_.chart);
     ui_.view->setRenderHint(QPainter::Antialiasing);
-    ui_.view->setMinimumSize(560, 320);
+    ui_.view->setMinimumSize(480, 320);  // room beside it for the peak list's names
     ui_.view->viewport()->installEventFilter(this);
     ui_.view->setToolTip(
         "Щелкните пик или протяните по оси времени, затем нажмите «Пик 1» или «Пик 2».\n"
@@ -206,7 +209,7 @@ void ChromWindow::CreatePeakList() {
 
 QWidget* ChromWindow::CreateSidePanel() {
     auto* side = new QWidget;
-    side->setMaximumWidth(340);  // the trace takes the rest
+    side->setMaximumWidth(520);  // the trace takes the rest
     auto* grid = new QGridLayout(side);
     grid->addWidget(ui_.peakList, 0, 0, 1, 3);
     for (int k = 0; k < 2; ++k) {
@@ -276,7 +279,7 @@ void ChromWindow::CreateLayout(QWidget* side) {
     chartLayout->setSpacing(0);
     chartLayout->addWidget(ui_.view, 1);
     chartLayout->addWidget(ui_.legend);
-    auto* splitter = new QSplitter;
+    auto* splitter = splitter_ = new QSplitter;
     splitter->addWidget(chartPane);
     splitter->addWidget(side);
     splitter->setStretchFactor(0, 3);
@@ -497,6 +500,36 @@ void ChromWindow::ShowPeakList() {
             ui_.peakList->setItem(i, c, item);
         }
     }
+    FitPeakList();
+}
+
+void ChromWindow::FitPeakList() {
+    QTableWidget* peaks = ui_.peakList;
+    QHeaderView* header = peaks->horizontalHeader();
+    // The names' column as its longest name needs it, with a cell's margins.
+    const int pad =
+        2 * (peaks->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, peaks) + 1) + 4;
+    int names = header->sectionSizeHint(1);
+    for (int r = 0; r < peaks->rowCount(); ++r)
+        if (const QTableWidgetItem* item = peaks->item(r, 1))
+            names = std::max(names, peaks->fontMetrics().horizontalAdvance(item->text()) + pad);
+    int list = 2 * peaks->frameWidth() + peaks->verticalScrollBar()->sizeHint().width() + names;
+    for (int c = 0; c < peaks->columnCount(); ++c)
+        if (c != 1) list += header->sectionSize(c);
+    QWidget* side = splitter_->widget(1);
+    const QMargins m = side->layout()->contentsMargins();
+    const int total = splitter_->width() - splitter_->handleWidth();
+    const int room = total - splitter_->widget(0)->minimumSizeHint().width();
+    const int least = side->minimumSizeHint().width();
+    const int width = std::clamp(list + m.left() + m.right(), least,
+                                 std::max(least, std::min(side->maximumWidth(), room)));
+    if (width > 0 && width < total && width != splitter_->sizes().value(1))
+        splitter_->setSizes({total - width, width});
+}
+
+void ChromWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    FitPeakList();
 }
 
 void ChromWindow::ShowSources() {
@@ -575,6 +608,8 @@ void ChromWindow::AssignSelection(int k) {
         return;
     }
     SetWindow(k, *model_.Selection());
+    // A pair picked is shown close up, as «Пара» shows it.
+    if (model_.HasWindow(0) && model_.HasWindow(1)) ShowPair();
 }
 
 void ChromWindow::SetWindow(int k, const PeakWindow& w) {

@@ -22,6 +22,7 @@ class QLineSeries;
 class QProgressBar;
 class QPushButton;
 class QScatterSeries;
+class QSplitter;
 class QTableWidget;
 class QValueAxis;
 
@@ -98,6 +99,7 @@ class ChromWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     // The view, built in steps.
@@ -116,6 +118,10 @@ class ChromWindow : public QWidget {
 
     // What the model holds, shown.
     void ShowPeakList();
+    // The peak list as wide as its names need, as far as the trace keeps its least width; a
+    // name cut short all the same has its tooltip.
+    void FitPeakList();
+    QSplitter* splitter_ = nullptr;
     void ShowSources();
     void DrawTrace();  // the shown range's points, at most two a pixel column
     void FitSignalAxis();

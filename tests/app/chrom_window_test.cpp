@@ -98,6 +98,11 @@ TEST(ChromWindow, PeaksFromTheListAndTheTraceIntoTheCalculationAndARow) {
     Settle();
     ASSERT_TRUE(w->Model().Heights().h[0].ok && w->Model().Heights().h[1].ok)
         << w->Ui().status->text().toStdString();
+    // The pair picked is shown close up, as «Пара» shows it.
+    const std::pair picked{w->Ui().axisX->min(), w->Ui().axisX->max()};
+    w->ShowWholeRun();
+    w->ShowPair();
+    EXPECT_EQ(picked, std::pair(w->Ui().axisX->min(), w->Ui().axisX->max()));
     // A window made from the list reaches the valleys around its peak: where the signal has
     // come back to the baseline before it (4.6 σ before the apex), and the valley between the
     // two at 2.08.
@@ -236,6 +241,40 @@ TEST(ChromWindow, TheWindowAnswersWhileItFits) {
     ASSERT_TRUE(w->Model().Heights().Both()) << w->Ui().status->text().toStdString();
     EXPECT_EQ(w->Model().Heights().h[0].source, HeightSource::Fit);
     EXPECT_TRUE(w->Ui().toCalculation->isEnabled());
+}
+
+// The peak list gives the names the width they need, beside the numbers whole; a name longer
+// than the window has room for is cut short, and its tooltip says it whole.
+TEST(ChromWindow, PeakNamesHaveTheWidthTheyNeed) {
+    App app;
+    app.Start();
+    CdfSpec spec = Injection(1040, 680, true, "Смесь 1");
+    spec.peaks = std::vector<CdfPeak>{{"Indeno(1,2,3-cd)pyrene", 120, 3584763.5},
+                                      {"Флуорантен", 129.6, 2458113.25}};
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), spec));
+    const std::string longName = "Dibenz(a,h)anthracene+benzo-gh";  // 30 bytes, the file's most
+    spec.peaks->front().name = longName;
+    ASSERT_TRUE(WriteCdf(app.dir.File("b.cdf"), spec));
+    ChromWindow* w = OpenFiles(app, {"a.cdf", "b.cdf"});
+    ASSERT_TRUE(w);
+    w->resize(940, 620);  // as wide as it opens beside the main window at 1280×800
+    Settle();
+    QTableWidget* list = w->Ui().peakList;
+    const auto columns = [list] {
+        int sum = 0;
+        for (int c = 0; c < list->columnCount(); ++c) sum += list->columnWidth(c);
+        return sum;
+    };
+    EXPECT_GE(list->columnWidth(1),
+              list->fontMetrics().horizontalAdvance("Indeno(1,2,3-cd)pyrene"));
+    EXPECT_LE(columns(), list->viewport()->width());
+    QTest::mouseClick(w->Ui().next, Qt::LeftButton);
+    Settle();
+    EXPECT_LT(list->columnWidth(1),
+              list->fontMetrics().horizontalAdvance(QString::fromStdString(longName)));
+    EXPECT_LE(columns(), list->viewport()->width());  // the numbers stay whole
+    EXPECT_EQ(list->item(0, 1)->toolTip().toStdString(), longName);
+    EXPECT_GE(w->Ui().view->width(), w->Ui().view->minimumWidth());
 }
 
 // A file that is no chromatogram: its message, and nothing in the fields or the table.

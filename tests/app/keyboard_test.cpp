@@ -3,6 +3,7 @@
 #include <QMenuBar>
 
 #include "app_fixture.h"
+#include "cdf_writer.h"
 #include "grid.h"
 
 namespace {
@@ -78,4 +79,28 @@ TEST(Keyboard, RowCommandsPlotAndMenusWithoutAMouse) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->menuAction(), app.form->Ui().fileMenu.Action());
     Key(menu, Qt::Key_Escape);
+}
+
+// The keys for files act from the program's other windows as from the main window: Ctrl+S
+// from the plot saves the table, Ctrl+H from the chromatogram window asks for more runs.
+TEST(Keyboard, FileKeysActFromThePlotAndTheChromatogramWindow) {
+    App app;
+    app.Start();
+    app.TypeTable(ExactRows());
+    Key(app.form->Grid(), Qt::Key_F4);
+    ASSERT_TRUE(app.form->Plot() && app.form->Plot()->isVisible());
+    app.ChooseFile("k.dbp");
+    Key(app.form->Plot(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(app.Title(), "Вирдан - k.dbp");
+
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
+    app.form->ShowChromatograms({app.dir.Path("a.cdf")});
+    ASSERT_TRUE(app.form->Chrom());
+    QString asked;
+    TFileDialog::BeforeExec = [&asked](QFileDialog& dlg) {
+        asked = dlg.nameFilters().join(';');
+        QTimer::singleShot(30, &dlg, [&dlg] { static_cast<QDialog&>(dlg).reject(); });
+    };
+    Key(app.form->Chrom(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(asked.contains("*.cdf")) << asked.toStdString();
 }
