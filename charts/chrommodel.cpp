@@ -1,8 +1,10 @@
 #include "chrommodel.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QSettings>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,10 @@ ChromModel::ChromModel(const QString& key)
     Recall();
     Measure();
 }
+
+// How long the window waits for a measurement before it shows it as pending: well inside the
+// tenth of a second a key or a click is answered in.
+constexpr int kQuickMs = 40;
 
 // A fit still running keeps its copies and ends on its own; its result goes nowhere.
 ChromModel::~ChromModel() = default;
@@ -149,14 +155,30 @@ void ChromModel::Measure() {
         watcher_.release()->deleteLater();
     }
     busy_ = false;
-    if (!both || (used[0] != HeightSource::Fit && used[1] != HeightSource::Fit)) {
-        PairHeights pair;
-        if (both) pair = pairMeasure_(read_.chrom, {window_[0], window_[1]}, {used[0], used[1]});
-        Complete(m, both ? &pair : nullptr, used);
+    if (!both) {
+        Complete(m, nullptr, used);
         measured_ = m;
         return;
     }
-    // The fit takes its time: away from the window, on copies, the heights pending meanwhile.
+    // The pair is measured away from the window, on copies: a fit (chosen, or taken by the
+    // automatic choice for fused peaks) takes its time. A measurement done within a moment is
+    // shown at once; a longer one comes when it is done, the heights pending meanwhile.
+    QFuture<std::optional<PairHeights>> future = QtConcurrent::run(
+        [measure = pairMeasure_, latest = latest_, request, chrom = read_.chrom,
+         windows = std::array<PeakWindow, 2>{window_[0], window_[1]},
+         sources = std::array<HeightSource, 2>{used[0], used[1]}]() -> std::optional<PairHeights> {
+            if (*latest != request) return std::nullopt;  // replaced before its turn came
+            return measure(chrom, windows, sources);
+        });
+    QElapsedTimer waited;
+    waited.start();
+    while (!future.isFinished() && waited.elapsed() < kQuickMs) QThread::usleep(500);
+    if (future.isFinished()) {
+        const std::optional<PairHeights> pair = future.result();
+        Complete(m, pair ? &*pair : nullptr, used);
+        measured_ = m;
+        return;
+    }
     Measured pending = m;
     pending.fitting = true;
     for (int k = 0; k < 2; ++k) pending.window[k] = window_[k];
@@ -174,13 +196,7 @@ void ChromModel::Measure() {
                          busy_ = false;
                          if (OnMeasured) OnMeasured();
                      });
-    watcher_->setFuture(QtConcurrent::run(
-        [measure = pairMeasure_, latest = latest_, request, chrom = read_.chrom,
-         windows = std::array<PeakWindow, 2>{window_[0], window_[1]},
-         sources = std::array<HeightSource, 2>{used[0], used[1]}]() -> std::optional<PairHeights> {
-            if (*latest != request) return std::nullopt;  // replaced before its turn came
-            return measure(chrom, windows, sources);
-        }));
+    watcher_->setFuture(future);
 }
 
 void ChromModel::Complete(Measured& m, const PairHeights* pair, const HeightSource used[2]) const {

@@ -29,11 +29,12 @@ class ChromModel {
     ChromModel(const ChromModel&) = delete;
     ChromModel& operator=(const ChromModel&) = delete;
 
-    // A pair to be fitted is measured away from the thread that asks (the window's), on copies
-    // of the run and the windows: meanwhile the model is Busy and its heights are not yet
-    // measured; when they are, OnMeasured is called on the asking thread. A result that a
-    // newer request (another window, source or file) replaced is dropped, and a request still
-    // waiting its turn when it is replaced is never started.
+    // A pair is measured away from the thread that asks (the window's), on copies of the run
+    // and the windows; what is done within a moment is shown at once. A longer one (a fit)
+    // leaves the model Busy, its heights pending, until it is done; then OnMeasured is called
+    // on the asking thread. A result that a newer request (another window, source or file)
+    // replaced is dropped, and a request still waiting its turn when it is replaced is never
+    // started.
     bool Busy() const { return busy_; }
     std::function<void()> OnMeasured;
     // What measures a pair: MeasurePair, unless a test stands in for it with a timing of its

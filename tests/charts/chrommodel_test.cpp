@@ -200,7 +200,7 @@ TEST(ChromModel, ANewerFitWinsOverAnOlderOneThatEndsLater) {
     waitUntil([&] { return done == 2; });
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(m.Heights().h[0].height, 2.2);
-    EXPECT_EQ(shown, 1);
+    EXPECT_LE(shown, 1);  // the newer, if it came later than at once; never the older
     ASSERT_TRUE(m.ToSend());
 
     // A request still waiting its turn when it is replaced is never started.
