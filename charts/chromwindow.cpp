@@ -523,7 +523,8 @@ void ChromWindow::FitPeakList() {
     const int least = side->minimumSizeHint().width();
     const int width = std::clamp(list + m.left() + m.right(), least,
                                  std::max(least, std::min(side->maximumWidth(), room)));
-    if (width > 0 && width < total && width != splitter_->sizes().value(1))
+    // Only ever wider, so that the trace does not jump from one file to the next.
+    if (width > splitter_->sizes().value(1) && width < total)
         splitter_->setSizes({total - width, width});
 }
 
