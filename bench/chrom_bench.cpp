@@ -1,7 +1,8 @@
 // Chromatogram files: open, read and measure both heights, for a run of 1 200 points and one
-// of 100 000; and the trace of the long one drawn in the window. Files written once, in a
-// temporary folder. An overlapped pair separated by fitting (about 300 points in its region,
-// every start included), and the window fitting and redrawing it after a window is moved.
+// of 100 000, as an AIA file and as a text export; and the trace of the long one drawn in the
+// window. Files written once, in a temporary folder. An overlapped pair separated by fitting (about
+// 300 points in its region, every start included), and the window fitting and redrawing it after a
+// window is moved.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -44,6 +47,46 @@ void BM_ReadAndMeasure(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndMeasure)->Arg(1200)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same run as a data system's sectioned text export, its intensity in counts of 1 µV
+// with the multiplier to mV.
+std::string TextFile(int points) {
+    const std::string path = dir->path().toStdString() + "/run" + std::to_string(points) + ".txt";
+    TwoPeaks p;
+    const double step = 4.0 / (points - 1);
+    std::vector<double> signal = Sample(p, step, 4.0);
+    signal.resize(static_cast<std::size_t>(points), p.base0);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fprintf(f,
+                 "[Header]\r\nApplication Name,Data system\r\n\r\n[Sample Information]\r\n"
+                 "Sample Name,Run\r\n\r\n[LC Chromatogram(Detector A-Ch1)]\r\n"
+                 "# of Points,%d\r\nIntensity Units,mV\r\nIntensity Multiplier,0.001\r\n"
+                 "R.Time (min),Intensity\r\n",
+                 points);
+    char line[64];
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        char* at = std::to_chars(line, line + 32, static_cast<double>(i) * step,
+                                 std::chars_format::fixed, 5)
+                       .ptr;
+        *at++ = ',';
+        at = std::to_chars(at, line + 62, std::lround(signal[i] * 1000)).ptr;
+        *at++ = '\r', *at++ = '\n';
+        std::fwrite(line, 1, static_cast<std::size_t>(at - line), f);
+    }
+    std::fclose(f);
+    return path;
+}
+
+void BM_ReadAndMeasureTextExport(benchmark::State& state) {
+    const std::string path = TextFile(static_cast<int>(state.range(0)));
+    const PeakWindow w[2] = {{2.0, 0.075}, {2.16, 0.075}};
+    const HeightSource sources[2] = {HeightSource::Signal, HeightSource::Signal};
+    for (auto _ : state) {
+        const ChromRead r = ReadChromatogram(path);
+        benchmark::DoNotOptimize(MeasurePair(r.chrom, w, sources).h[1].height);
+    }
+}
+BENCHMARK(BM_ReadAndMeasureTextExport)->Arg(1200)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Shown in the window and painted whole, as the screen would get it.
 void BM_DrawTraceInTheWindow(benchmark::State& state) {

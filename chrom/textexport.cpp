@@ -6,280 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "ansistring.h"
-#include "numberread.h"
+#include "textlines.h"
+
+using namespace exporttext;
 
 namespace {
 // Far above any run; bounds what a damaged or hostile file makes us allocate.
 constexpr std::size_t kMaxPoints = 20'000'000;
-
-// ---- Text --------------------------------------------------------------------------------
-
-bool Blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view Trim(std::string_view s) {
-    for (;;) {
-        if (!s.empty() && Blank(s.front()))
-            s.remove_prefix(1);
-        else if (s.starts_with("\xC2\xA0"))  // a no-break space
-            s.remove_prefix(2);
-        else
-            break;
-    }
-    for (;;) {
-        if (!s.empty() && Blank(s.back()))
-            s.remove_suffix(1);
-        else if (s.ends_with("\xC2\xA0"))
-            s.remove_suffix(2);
-        else
-            break;
-    }
-    return s;
-}
-
-// Latin and Cyrillic letters in lower case, the rest as it is (UTF-8).
-std::string Lower(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c + 32);
-            continue;
-        }
-        if (c == 0xD0 && i + 1 < s.size()) {
-            const auto d = static_cast<unsigned char>(s[i + 1]);
-            if (d >= 0x90 && d <= 0xAF) {  // А–Я
-                out += d <= 0x9F ? '\xD0' : '\xD1';
-                out += static_cast<char>(d <= 0x9F ? d + 0x20 : d - 0x20);
-                ++i;
-                continue;
-            }
-            if (d == 0x81) {  // Ё
-                out += "\xD1\x91";
-                ++i;
-                continue;
-            }
-        }
-        out += static_cast<char>(c);
-    }
-    return out;
-}
-
-bool Has(std::string_view s, std::string_view part) {
-    return s.find(part) != std::string_view::npos;
-}
-
-void PutUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string FromUtf16(std::string_view b, bool little) {
-    std::string out;
-    out.reserve(b.size() / 2);
-    auto unit = [&](std::size_t i) -> char32_t {
-        const auto lo = static_cast<unsigned char>(b[little ? i : i + 1]);
-        const auto hi = static_cast<unsigned char>(b[little ? i + 1 : i]);
-        return static_cast<char32_t>(hi << 8 | lo);
-    };
-    for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
-        char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
-            const char32_t next = unit(i + 2);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                u = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
-                i += 2;
-            } else {
-                u = 0xFFFD;
-            }
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            u = 0xFFFD;
-        }
-        PutUtf8(u, out);
-    }
-    return out;
-}
-
-// The file's text as UTF-8: UTF-16 (by its byte order mark, or by the zero bytes every Latin
-// character of it has) converted, a UTF-8 byte order mark dropped, Windows-1251 where the
-// bytes are no UTF-8. False when zero bytes remain: a binary file.
-bool Decode(std::string_view b, std::string& text) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
-    if (b.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE)
-        text = FromUtf16(b.substr(2), true);
-    else if (b.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF)
-        text = FromUtf16(b.substr(2), false);
-    else if (b.size() >= 4 && at(0) && !at(1) && at(2) && !at(3))
-        text = FromUtf16(b, true);
-    else if (b.size() >= 4 && !at(0) && at(1) && !at(2) && at(3))
-        text = FromUtf16(b, false);
-    else if (b.starts_with("\xEF\xBB\xBF"))
-        text = b.substr(3);
-    else if (ValidUtf8(b))
-        text = b;
-    else
-        text = Utf8FromAnsi(b);
-    return text.find('\0') == std::string::npos;
-}
-
-struct Line {
-    std::string_view text;
-    std::size_t number = 0;  // from 1, as an editor counts them
-};
-
-// CR LF, LF and CR each end a line.
-std::vector<Line> Lines(std::string_view text) {
-    std::vector<Line> lines;
-    std::size_t start = 0, number = 1;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
-        lines.push_back({text.substr(start, i - start), number++});
-        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (!lines.empty() && lines.back().text.empty()) lines.pop_back();
-    return lines;
-}
-
-// The fields of a line split at sep, blanks trimmed; a field in double quotes may hold the
-// separator, and loses its quotes.
-std::vector<std::string_view> Fields(std::string_view line, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    for (;;) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        std::size_t end = 0;
-        std::string_view field;
-        if (i < line.size() && line[i] == '"') {
-            std::size_t close = i + 1;
-            while (close < line.size() &&
-                   (line[close] != '"' || (close + 1 < line.size() && line[close + 1] == '"')))
-                close += line[close] == '"' ? 2 : 1;
-            field = line.substr(i + 1, std::min(close, line.size()) - i - 1);
-            end = line.find(sep, std::min(close, line.size()));
-        } else {
-            end = line.find(sep, i);
-            field = line.substr(i, end == std::string_view::npos ? end : end - i);
-        }
-        out.push_back(Trim(field));
-        if (end == std::string_view::npos) break;
-        i = end + 1;
-    }
-    return out;
-}
-
-// The fields that count: empty ones at the end are a separator's padding.
-std::size_t Used(const std::vector<std::string_view>& f) {
-    std::size_t n = f.size();
-    while (n > 0 && f[n - 1].empty()) --n;
-    return n;
-}
-
-// ---- Numbers -------------------------------------------------------------------------------
-
-// A number as the table and the header write it: an optional sign, digits with a decimal point
-// or, where the comma does not separate the fields, a decimal comma, an optional exponent;
-// blanks around it. Nothing else is a number ("inf", "nan", "12abc", "1 000"), and neither is a
-// value beyond the range of a double. The one place this reader turns text into a number, by
-// the program's one reader of numbers.
-bool CellNumber(std::string_view cell, bool decimalComma, double& out) {
-    cell = Trim(cell);
-    const NumberRead r = ReadNumber(
-        cell, Grouping::None, decimalComma ? DecimalMarks::PointOrComma : DecimalMarks::Point);
-    out = r.value;
-    return r.Whole(cell) && std::isfinite(out);
-}
-
-bool StartsWithNumber(std::string_view line, char sep) {
-    const std::vector<std::string_view> f = Fields(line, sep);
-    double v = 0;
-    return !f.empty() && CellNumber(f[0], sep != ',', v);
-}
-
-// ---- Headings and units --------------------------------------------------------------------
-
-// A column's heading parted into its name and its unit: "R.Time (min)", "Signal [mAU]",
-// "Время, мин".
-struct Heading {
-    std::string name;   // as written
-    std::string unit;   // as written; empty when the heading names none
-    std::string lower;  // the name in lower case
-};
-
-Heading HeadingOf(std::string_view h) {
-    h = Trim(h);
-    Heading out;
-    std::string_view name = h, unit;
-    const char close = h.empty() ? 0 : h.back();
-    if (close == ')' || close == ']') {
-        const std::size_t open = h.find_last_of(close == ')' ? '(' : '[');
-        if (open != std::string_view::npos) {
-            name = Trim(h.substr(0, open));
-            unit = Trim(h.substr(open + 1, h.size() - open - 2));
-        }
-    } else if (const std::size_t comma = h.find_last_of(','); comma != std::string_view::npos) {
-        name = Trim(h.substr(0, comma));
-        unit = Trim(h.substr(comma + 1));
-    }
-    out.name = std::string(name);
-    out.unit = std::string(unit);
-    out.lower = Lower(name);
-    return out;
-}
-
-// Minutes in one of the unit: 1 for minutes, 1/60 for seconds; nothing for a unit of no time.
-std::optional<double> MinutesPer(std::string_view unit) {
-    std::string u = Lower(Trim(unit));
-    std::erase(u, '.');
-    for (const char* m : {"min", "mins", "minute", "minutes", "мин", "минуты", "минут"})
-        if (u == m) return 1.0;
-    for (const char* s : {"s", "sec", "secs", "second", "seconds", "с", "сек", "секунды", "секунд"})
-        if (u == s) return 1.0 / 60;
-    for (const char* ms : {"ms", "msec", "millisecond", "milliseconds", "мс", "мсек"})
-        if (u == ms) return 1.0 / 60'000;
-    for (const char* h : {"h", "hr", "hour", "hours", "ч", "час", "часы"})
-        if (u == h) return 60.0;
-    return std::nullopt;
-}
-
-// A unit of the signal as a base and a scale: "mV" is V times 10⁻³, "мкВ" V times 10⁻⁶,
-// "mAU" AU times 10⁻³. Nothing for a unit that is not of that form.
-struct Scale {
-    std::string base;
-    double factor = 1;
-};
-std::optional<Scale> ScaleOf(std::string_view unit) {
-    std::string u(Trim(unit));
-    static const struct {
-        const char* text;
-        const char* base;
-    } kBases[] = {{"V", "V"}, {"В", "V"}, {"AU", "AU"}, {"A", "A"}, {"А", "A"}, {"RIU", "RIU"}};
-    static const struct {
-        const char* text;
-        double factor;
-    } kPrefixes[] = {{"", 1},      {"n", 1e-9}, {"н", 1e-9}, {"µ", 1e-6}, {"μ", 1e-6}, {"u", 1e-6},
-                     {"мк", 1e-6}, {"m", 1e-3}, {"м", 1e-3}, {"k", 1e3},  {"к", 1e3}};
-    for (const auto& p : kPrefixes)
-        for (const auto& b : kBases)
-            if (u == std::string(p.text) + b.text) return Scale{b.base, p.factor};
-    return std::nullopt;
-}
 
 // What a heading names, in lower case.
 bool NamesTime(const Heading& h) {
@@ -330,11 +63,15 @@ char HeadingSeparator(std::string_view line, std::string_view row) {
     return 0;
 }
 
+// A table: its heading, and its rows as the stretch of the text that holds them, one line
+// each.
 struct Table {
     char sep = 0;
     std::vector<Heading> heading;
     std::size_t line = 0;  // the heading's line number
-    std::vector<Line> rows;
+    std::string_view rowText;
+    std::size_t firstRow = 0, rows = 0;  // the first row's line number, and how many
+    LineReader Rows() const { return LineReader(rowText, firstRow); }
 };
 
 struct KeyValue {
@@ -407,29 +144,42 @@ struct Seen {
     std::size_t wideRow = 0, wideHeading = 0;  // a row with more fields than its heading
 };
 
-std::vector<FilePart> Parse(const std::vector<Line>& lines, Seen& seen) {
+// Far above any export: a file of more parts is refused, and key lines past so many are
+// read but not kept, so that no file makes the reader hold more than its own text.
+constexpr std::size_t kMaxParts = 10'000, kMaxKeys = 100'000;
+
+// The file parted into sections and tables; nothing when it holds more parts than any export.
+std::optional<std::vector<FilePart>> Parse(std::string_view text, Seen& seen) {
     std::vector<FilePart> parts(1);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view t = Trim(lines[i].text);
+    std::size_t keys = 0;
+    LineReader reader(text);
+    for (Line line; reader.Next(line);) {
+        const std::string_view t = Trim(line.text);
         FilePart* p = &parts.back();
         if (t.empty()) {
-            if (p->table) p->closed = true;
+            if (p->table && p->table->rows > 0) p->closed = true;
             continue;
         }
+        if (p->table && !p->closed) {
+            if (StartsWithNumber(t, p->table->sep)) {
+                Table& table = *p->table;
+                if (table.rows++ == 0) {
+                    table.firstRow = line.number;
+                    table.rowText = text.substr(static_cast<std::size_t>(t.data() - text.data()));
+                }
+                const auto from = static_cast<std::size_t>(table.rowText.data() - text.data());
+                table.rowText = text.substr(from, line.end - from);
+                continue;
+            }
+            p->closed = true;
+        }
+        if (parts.size() >= kMaxParts) return std::nullopt;
         if (IsSection(t)) {
             FilePart next;
             next.section = std::string(Trim(t.substr(1, t.size() - 2)));
             next.channel = ChannelOfSection(next.section);
             parts.push_back(std::move(next));
             continue;
-        }
-        if (p->table && !p->closed) {
-            if (StartsWithNumber(t, p->table->sep)) {
-                if (p->table->rows.size() > kMaxPoints) continue;  // refused when it is read
-                p->table->rows.push_back(lines[i]);
-                continue;
-            }
-            p->closed = true;
         }
         if (p->table) {
             // What follows a table is a part of its own, in the same section.
@@ -439,14 +189,15 @@ std::vector<FilePart> Parse(const std::vector<Line>& lines, Seen& seen) {
             parts.push_back(std::move(next));
             p = &parts.back();
         }
-        std::size_t j = i + 1;
-        while (j < lines.size() && Trim(lines[j].text).empty()) ++j;
-        if (j < lines.size()) {
-            const std::string_view row = Trim(lines[j].text);
+        Line next;
+        for (LineReader ahead = reader; ahead.Next(next) && Trim(next.text).empty();) {
+        }
+        if (next.number > line.number) {
+            const std::string_view row = Trim(next.text);
             if (const char sep = HeadingSeparator(t, row)) {
                 Table table;
                 table.sep = sep;
-                table.line = lines[i].number;
+                table.line = line.number;
                 const std::vector<std::string_view> h = Fields(t, sep);
                 for (std::size_t k = 0; k < Used(h); ++k) table.heading.push_back(HeadingOf(h[k]));
                 p->table = std::move(table);
@@ -459,15 +210,15 @@ std::vector<FilePart> Parse(const std::vector<Line>& lines, Seen& seen) {
                 const auto h = Fields(t, sep), r = Fields(row, sep);
                 if (!seen.wideRow && Used(h) >= 2 && Used(r) > Used(h) &&
                     !CellNumber(h[0], sep != ',', v) && CellNumber(r[0], sep != ',', v))
-                    seen.wideRow = lines[j].number, seen.wideHeading = lines[i].number;
+                    seen.wideRow = next.number, seen.wideHeading = line.number;
             }
         }
         for (const char sep : {'\t', ';', ','})
             if (!seen.headless && Used(Fields(t, sep)) >= 2 && StartsWithNumber(t, sep))
-                seen.headless = lines[i].number;
+                seen.headless = line.number;
         KeyValue kv = KeyValueOf(t);
         if (IsChannelKey(kv.key) && !kv.value.empty()) p->channel = kv.value;
-        p->keys.push_back(std::move(kv));
+        if (keys++ < kMaxKeys) p->keys.push_back(std::move(kv));
     }
     return parts;
 }
@@ -719,31 +470,32 @@ class Reader {
                          : !sh.unit.empty()    ? sh.unit
                          : keyUnit             ? *keyUnit
                                                : std::string();
-        if (t.rows.size() > kMaxPoints)
-            return "в нем больше " + std::to_string(kMaxPoints) + " точек";
+        if (t.rows > kMaxPoints) return "в нем больше " + std::to_string(kMaxPoints) + " точек";
         const bool comma = t.sep != ',';
         const std::size_t need = static_cast<std::size_t>(std::max(cols.time, ch.column));
-        c.times.reserve(t.rows.size());
-        c.signal.reserve(t.rows.size());
-        for (const Line& row : t.rows) {
-            const std::vector<std::string_view> f = Fields(row.text, t.sep);
-            const std::string at = "в строке " + std::to_string(row.number);
+        c.times.reserve(t.rows);
+        c.signal.reserve(t.rows);
+        LineReader rows = t.Rows();
+        std::vector<std::string_view> f;
+        for (Line row; rows.Next(row);) {
+            Fields(row.text, t.sep, f);
+            const auto at = [&row] { return "в строке " + std::to_string(row.number); };
             if (f.size() <= need)
-                return at + " нет столбца «" + t.heading[need].name + "»: строка обрезана";
+                return at() + " нет столбца «" + t.heading[need].name + "»: строка обрезана";
             for (const int col : {cols.time, ch.column})
                 if (f[static_cast<std::size_t>(col)].empty())
-                    return at + " пусто в столбце «" +
+                    return at() + " пусто в столбце «" +
                            t.heading[static_cast<std::size_t>(col)].name + "»";
             double time = 0, value = 0;
             if (!CellNumber(f[static_cast<std::size_t>(cols.time)], comma, time))
-                return at + " время «" + std::string(f[static_cast<std::size_t>(cols.time)]) +
+                return at() + " время «" + std::string(f[static_cast<std::size_t>(cols.time)]) +
                        "» не число";
             if (!CellNumber(f[static_cast<std::size_t>(ch.column)], comma, value))
-                return at + " сигнал «" + std::string(f[static_cast<std::size_t>(ch.column)]) +
+                return at() + " сигнал «" + std::string(f[static_cast<std::size_t>(ch.column)]) +
                        "» не число";
             time *= perUnit;
             value *= m;
-            if (!std::isfinite(time) || !std::isfinite(value)) return at + " число вне пределов";
+            if (!std::isfinite(time) || !std::isfinite(value)) return at() + " число вне пределов";
             if (!c.times.empty() && !(time > c.times.back()))
                 return "время в строке " + std::to_string(row.number) +
                        " не больше, чем в строке над ней: времена точек должны возрастать";
@@ -812,7 +564,8 @@ class Reader {
             scale = from && to && from->base == to->base ? from->factor / to->factor : 1.0;
         }
         const bool comma = t.sep != ',';
-        for (const Line& row : t.rows) {
+        LineReader rows = t.Rows();
+        for (Line row; rows.Next(row);) {
             const std::vector<std::string_view> f = Fields(row.text, t.sep);
             const auto cell = [&](int col) {
                 return col >= 0 && static_cast<std::size_t>(col) < f.size()
@@ -847,19 +600,22 @@ class Reader {
 }  // namespace
 
 bool LooksLikeTextExport(std::string_view head) {
-    std::string text;
-    if (!Decode(head, text)) return false;
-    const std::vector<Line> lines = Lines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view t = Trim(lines[i].text);
+    std::string storage;
+    const std::optional<std::string_view> text = Decode(head, storage);
+    if (!text) return false;
+    LineReader reader(*text);
+    Line line, next;
+    for (bool more = reader.Next(line); more; line = next) {
+        const std::string_view t = Trim(line.text);
+        more = reader.Next(next);
         if (IsSection(t)) {
             const std::string s = Lower(t);
             if (Has(s, "chromatogram") || Has(s, "хроматограмм") || Has(s, "peak") || Has(s, "пик"))
                 return true;
             continue;
         }
-        if (i + 1 >= lines.size()) break;
-        if (const char sep = HeadingSeparator(t, Trim(lines[i + 1].text))) {
+        if (!more) break;
+        if (const char sep = HeadingSeparator(t, Trim(next.text))) {
             Table table;
             for (const std::string_view h : Fields(t, sep)) table.heading.push_back(HeadingOf(h));
             const Columns c = ColumnsOf(table);
@@ -871,12 +627,15 @@ bool LooksLikeTextExport(std::string_view head) {
 
 ChromRead ReadTextExport(const std::string& name, std::string_view bytes, int channel) {
     if (static_cast<long long>(bytes.size()) > kMaxChromFileBytes)
-        return Fail("Файл " + name + " слишком велик для хроматограммы (" +
-                    std::to_string(bytes.size() >> 20) + " МБ).");
-    std::string text;
-    if (!Decode(bytes, text)) return Fail(NotChromatogram(name, "в нем двоичные данные"));
-    if (Trim(text).empty()) return Fail("Файл " + name + " пуст.");
+        return Fail(TooBig(name, static_cast<long long>(bytes.size())));
+    std::string storage;
+    const std::optional<std::string_view> text = Decode(bytes, storage);
+    if (!text) return Fail(NotChromatogram(name, "в нем двоичные данные"));
+    if (Trim(*text).empty()) return Fail("Файл " + name + " пуст.");
     Seen seen;
-    std::vector<FilePart> parts = Parse(Lines(text), seen);
-    return Reader(name, std::move(parts), seen).Read(channel);
+    std::optional<std::vector<FilePart>> parts = Parse(*text, seen);
+    if (!parts)
+        return Fail("Файл " + name + " не читается как хроматограмма: в нем больше " +
+                    std::to_string(kMaxParts) + " разделов и таблиц.");
+    return Reader(name, std::move(*parts), seen).Read(channel);
 }

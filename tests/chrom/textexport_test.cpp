@@ -40,6 +40,12 @@ std::string Utf16Le(const std::string& ascii) {
     return out;
 }
 
+std::string Repeated(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
 // Windows from times alone, as a click or --peaks makes them: each reaching the valleys around
 // its peak.
 void Windows(double t1, double t2, PeakWindow w[2]) {
@@ -282,6 +288,8 @@ TEST(TextExport, RefusedInWords) {
          "в таблице пиков в строке 2 высота «abc» не число"},
         {"binary bytes", std::string("Time;Signal\n\0\x01\x02", 15), 0, "в нем двоичные данные."},
         {"nothing in it", " \r\n\r\n", 0, "пуст"},
+        {"more sections than any export", Repeated("[x]\n", 10'001), 0,
+         "в нем больше 10000 разделов и таблиц."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
