@@ -27,13 +27,14 @@ void RussianQtTexts(QTranslator& t) {
         QCoreApplication::installTranslator(&t);
 }
 
-bool WriteReport(const CommandLine& cl, const CalibTable& table, const FittedCalibration& fitted,
-                 const Calculation& calc, const std::string& tablePath) {
+bool WriteReport(const ReportRequest& asked, const CalibTable& table,
+                 const FittedCalibration& fitted, const Calculation& calc,
+                 const std::string& tablePath) {
     ReportData data;
     const QString file = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
-    return MakeReport(data, table, fitted, file, calc, cl.h1, cl.h2, cl.straight,
-                      QString::fromStdString(calc.result.Note(kCommaStyle)), cl.sample) &&
-           SaveReportPdf(data, cl.report);
+    return MakeReport(data, table, fitted, file, calc, asked.h1, asked.h2, asked.straight,
+                      QString::fromStdString(calc.result.Note(kCommaStyle)), asked.sample) &&
+           SaveReportPdf(data, asked.file);
 }
 
 // The window needs a display: an X or Wayland session, or a Qt platform chosen by hand (the
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
         RussianQtTexts(qtTexts);
         const CommandLine cl = ParseCommandLine(core->arguments());
         ReportWriter report;
-        if (cl.mode == CommandLine::Calc && !cl.report.isEmpty()) {
+        if (cl.DrawsPages()) {
             // The application object is made again with the widgets the report's pages take.
             core.reset();
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
             RussianQtTexts(qtTexts);
             report = WriteReport;
         }
-        if (cl.mode != CommandLine::Window) return RunCommandLine(cl, stdout, stderr, report);
+        if (cl.kind != CommandLine::Window) return RunCommandLine(cl, stdout, stderr, report);
         file = cl.file;
     } else if (argc == 2) {
         file = QString::fromLocal8Bit(argv[1]);

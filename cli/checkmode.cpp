@@ -1,14 +1,50 @@
 // --check: the calibration checked against its own mixtures.
 #include "calibcheck.h"
+#include "choices.h"
+#include "chrombatch.h"
 #include "climodes.h"
+#include "mode.h"
 #include "shown.h"
+
+namespace {
+class Check : public Mode {
+  public:
+    const ModeForm& Form() const override {
+        static const ModeForm form{
+            "check", "--check", {&opt::check}, {&opt::table, &opt::method, &opt::tolerance}};
+        return form;
+    }
+    int Run(const RunContext& c) const override;
+
+  protected:
+    Error ReadValues(const Given& g) override {
+        if (Error e = ReadCalibChoice(g, calib_)) return e;
+        if (g.Set(opt::tolerance) &&
+            (!ReadMinutes(Local(g.Value(opt::tolerance)), tolerance_) || !(tolerance_ > 0)))
+            return "--tolerance ждет допуск в процентах: " + g.Value(opt::tolerance);
+        return {};
+    }
+    Error Refuse(const Given&, const std::vector<const Option*>&) const override { return Only(); }
+    Error ReadArgs(const QStringList& args) override {
+        if (!args.isEmpty()) return Only();
+        return {};
+    }
+
+  private:
+    QString Only() const { return "--check берет только " + Listed(Taken()); }
+
+    CalibChoice calib_;
+    double tolerance_ = kDefaultTolerance;  // percent
+};
 
 // The calibration checked against its own standards: a heading, then a line per complete row
 // of the table; exit 0 when every row holds within the tolerance, 1 when any does not.
-int RunCheck(const CommandLine& cl, const Table& table, std::FILE* out) {
+int Check::Run(const RunContext& c) const {
+    Table table;
+    if (!LoadTable(calib_.table, c.err, table)) return 2;
     const CalibrationCheck check =
-        CheckCalibration(table.rows, table.fitted, cl.straight, cl.tolerance);
-    Say(out,
+        CheckCalibration(table.rows, table.fitted, calib_.straight, tolerance_);
+    Say(c.out,
         "Строка;C1;C2;C1 обратно;C2 обратно;Откл. C1, %;Откл. C2, %;C1 без строки;"
         "C2 без строки;Откл. C1 без строки, %;Откл. C2 без строки, %;Сообщение");
     for (const CheckedRow& r : check.rows) {
@@ -18,7 +54,12 @@ int RunCheck(const CommandLine& cl, const Table& table, std::FILE* out) {
         cells.push_back(CsvField(r.message, ';'));
         std::string line = cells[0];
         for (std::size_t i = 1; i < cells.size(); ++i) line += ";" + cells[i];
-        Say(out, line);
+        Say(c.out, line);
     }
     return check.AllWithin() ? 0 : 1;
+}
+}  // namespace
+
+std::unique_ptr<Mode> CheckMode() {
+    return std::make_unique<Check>();
 }

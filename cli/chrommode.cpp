@@ -2,20 +2,68 @@
 #include <algorithm>
 #include <memory>
 
+#include "choices.h"
 #include "climodes.h"
+#include "mode.h"
+#include "refusals.h"
 #include "uncertainty.h"
 
-int RunChromatogramBatch(const CommandLine& cl, const Table& table, std::FILE* out,
-                         std::FILE* err) {
-    const std::vector<std::string> paths = Paths(cl.chromatograms);
+namespace {
+class ChromatogramBatch : public Mode {
+  public:
+    const ModeForm& Form() const override {
+        static const ModeForm form{"chromatograms",
+                                   "--batch хроматограмма.cdf... --peaks T1,T2",
+                                   {&opt::batch, &opt::peaks},
+                                   {&opt::window, &opt::source, &opt::table, &opt::method,
+                                    &opt::uncertainty, &opt::output}};
+        return form;
+    }
+    bool Claims(const Given& g) const override { return g.Set(opt::batch) && ChromatogramFiles(g); }
+    int Run(const RunContext& c) const override;
+
+  protected:
+    Error ReadValues(const Given& g) override {
+        files_ = QStringList{g.Value(opt::batch)};
+        output_ = g.Value(opt::output);
+        if (Error e = ReadCalibChoice(g, calib_)) return e;
+        if (Error e = ReadUncertaintyChoice(g, unc_)) return e;
+        return ReadPeakWindows(g, windows_);
+    }
+    Error Refuse(const Given& g, const std::vector<const Option*>& strays) const override {
+        if (Error e = RefuseCalculationOptions(g)) return e;
+        return Mode::Refuse(g, strays);
+    }
+    Error ReadArgs(const QStringList& args) override {
+        files_ += args;
+        return {};
+    }
+
+  private:
+    QStringList files_;
+    PeakWindows windows_;
+    QString output_;
+    CalibChoice calib_;
+    UncertaintyChoice unc_;
+};
+
+int ChromatogramBatch::Run(const RunContext& c) const {
+    Table table;
+    if (!LoadTable(calib_.table, c.err, table)) return 2;
+    const std::vector<std::string> paths = Paths(files_);
     // Text exports need no reader's module; AIA files do, and its absence is said once.
-    if (std::any_of(paths.begin(), paths.end(), LooksLikeNetcdfFile) && !ReaderLoaded(err))
+    if (std::any_of(paths.begin(), paths.end(), LooksLikeNetcdfFile) && !ReaderLoaded(c.err))
         return 2;
-    if (!Usable(table, err)) return 1;
+    if (!Usable(table, c.err)) return 1;
     std::unique_ptr<UncertaintyModel> model;
-    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(table.fitted);
-    return Emit(cl, out, err, [&](const Writer& write, const Progress&) {
-        return RunChromBatch(table.fitted, paths, Windows(cl), cl.straight, write,
-                             {model.get(), cl.replicates});
+    if (unc_.on) model = std::make_unique<UncertaintyModel>(table.fitted);
+    return Emit(output_, c.out, c.err, [&](const Writer& write, const Progress&) {
+        return RunChromBatch(table.fitted, paths, windows_, calib_.straight, write,
+                             {model.get(), unc_.replicates});
     });
+}
+}  // namespace
+
+std::unique_ptr<Mode> ChromatogramBatchMode() {
+    return std::make_unique<ChromatogramBatch>();
 }

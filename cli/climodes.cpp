@@ -19,13 +19,13 @@ void Say(std::FILE* f, const std::string& line) {
     std::fprintf(f, "%s\n", line.c_str());
 }
 
-bool LoadTable(const CommandLine& cl, std::FILE* err, Table& t) {
-    if (cl.table.isEmpty()) {
+bool LoadTable(const QString& table, std::FILE* err, Table& t) {
+    if (table.isEmpty()) {
         const SettingsRead settings = ReadSettingsFile();
         if (!settings.note.empty()) Say(err, settings.note);
         t.path = settings.path;
     } else {
-        t.path = Local(cl.table);
+        t.path = Local(table);
     }
     const DataFileRead read = ReadDataTable(t.path.c_str(), t.rows);
     if (read.kind == DataFileRead::Missing) {
@@ -47,10 +47,10 @@ bool Usable(const Table& table, std::FILE* err) {
     return table.fitted.Ok();
 }
 
-int Emit(const CommandLine& cl, std::FILE* out, std::FILE* err,
+int Emit(const QString& output, std::FILE* out, std::FILE* err,
          const std::function<BatchResult(const Writer&, const Progress&)>& run) {
-    const bool toFile = !cl.output.isEmpty() && cl.output != "-";
-    const std::string outPath = toFile ? Local(cl.output) : std::string();
+    const bool toFile = !output.isEmpty() && output != "-";
+    const std::string outPath = toFile ? Local(output) : std::string();
     SafeSave file(toFile ? outPath.c_str() : nullptr);
     bool written = !toFile || file.Ok();
     auto write = [&](std::string_view piece) {
@@ -74,18 +74,6 @@ int Emit(const CommandLine& cl, std::FILE* out, std::FILE* err,
         return 2;
     }
     return r.errors > 0 ? 1 : 0;
-}
-
-PeakWindows Windows(const CommandLine& cl) {
-    PeakWindows w;
-    DefaultWindows(cl.retention, w.w);
-    // Windows from the times alone reach the valleys around their peaks on each file.
-    for (int k = 0; k < 2; ++k) {
-        w.w[k].toValleys = !(cl.halfWidth > 0);
-        if (cl.halfWidth > 0) w.w[k].halfWidth = cl.halfWidth;
-    }
-    w.source = cl.source;
-    return w;
 }
 
 std::vector<std::string> Paths(const QStringList& files) {

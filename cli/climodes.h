@@ -1,5 +1,5 @@
 // What the command line's modes share: the texts they write, the table they are given, the
-// output a batch goes to, and the windows a chromatogram is measured in.
+// output a batch goes to.
 #pragma once
 
 #include <QString>
@@ -12,7 +12,6 @@
 
 #include "calibtable.h"
 #include "chrombatch.h"
-#include "cli.h"
 #include "fitted.h"
 
 // A file name from Qt's text, in the file system's bytes.
@@ -28,29 +27,19 @@ struct Table {
     FittedCalibration fitted;
 };
 // False, with the reason said, when the table cannot be read.
-bool LoadTable(const CommandLine& cl, std::FILE* err, Table& t);
+bool LoadTable(const QString& table, std::FILE* err, Table& t);
 // A batch needs a calibration: false, with the reason said, when it cannot be used.
 bool Usable(const Table& table, std::FILE* err);
 
 using Writer = std::function<void(std::string_view)>;
 using Progress = std::function<void(long)>;
-// Runs a batch into its output: the --output file is written as the data files are, whole or
-// not at all, its rows going to the save's temporary file as they are made, so memory stays
-// flat however long the batch; or standard output. Exit code 2 when the output could not be
-// written, 1 when rows had errors.
-int Emit(const CommandLine& cl, std::FILE* out, std::FILE* err,
+// Runs a batch into its output (--output, empty or "-" for standard output): the file is written as
+// the data files are, whole or not at all, its rows going to the save's temporary file as they are
+// made, so memory stays flat however long the batch; or standard output. Exit code 2 when the
+// output could not be written, 1 when rows had errors.
+int Emit(const QString& output, std::FILE* out, std::FILE* err,
          const std::function<BatchResult(const Writer&, const Progress&)>& run);
 
-// The windows --peaks and --window give, with --source.
-PeakWindows Windows(const CommandLine& cl);
 std::vector<std::string> Paths(const QStringList& files);
 // The reader's module, said once for the whole batch rather than in every row.
 bool ReaderLoaded(std::FILE* err);
-
-// The modes, each in a file of its own; each returns the exit code.
-int RunCalc(const CommandLine& cl, const Table& table, const ReportWriter& report, std::FILE* out,
-            std::FILE* err);
-int RunSamplesBatch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err);
-int RunChromatogramBatch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err);
-int RunHeights(const CommandLine& cl, std::FILE* out, std::FILE* err);
-int RunCheck(const CommandLine& cl, const Table& table, std::FILE* out);

@@ -1,19 +1,56 @@
 // --heights: both heights of one chromatogram and where each came from, for scripts.
+#include "choices.h"
 #include "climodes.h"
 #include "heights.h"
+#include "mode.h"
+#include "refusals.h"
 #include "shown.h"
 
+namespace {
+class Heights : public Mode {
+  public:
+    const ModeForm& Form() const override {
+        static const ModeForm form{"heights",
+                                   "--heights хроматограмма.cdf --peaks T1,T2",
+                                   {&opt::heights, &opt::peaks},
+                                   {&opt::window, &opt::source}};
+        return form;
+    }
+    int Run(const RunContext& c) const override;
+
+  protected:
+    Error ReadValues(const Given& g) override {
+        file_ = g.Value(opt::heights);
+        return ReadPeakWindows(g, windows_);
+    }
+    Error Refuse(const Given& g, const std::vector<const Option*>& strays) const override {
+        if (Error e = RefuseCalculationOptions(g)) return e;
+        // What the batch of chromatograms takes: --heights only measures.
+        if (const auto batch = Without(TakenBy(g, {"chromatograms"}), Taken()); AnyGiven(g, batch))
+            return Listed(batch) + " не относятся к --heights";
+        return Mode::Refuse(g, strays);
+    }
+    Error ReadArgs(const QStringList& args) override {
+        if (!args.isEmpty()) return "--heights берет один файл";
+        return {};
+    }
+
+  private:
+    QString file_;
+    PeakWindows windows_;
+};
+
 // The two heights of one chromatogram and where each came from, for scripts.
-int RunHeights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
-    const std::string path = Local(cl.chromatograms.value(0));
+int Heights::Run(const RunContext& c) const {
+    std::FILE *out = c.out, *err = c.err;
+    const std::string path = Local(file_);
     const ChromRead read = ReadChromatogram(path);
     if (!read.ok) {
         Say(err, read.message);
         return 2;
     }
-    const PeakWindows windows = Windows(cl);
-    const HeightSource sources[2] = {windows.source, windows.source};
-    const FileHeights f = MeasureFile(read, windows.w, sources);
+    const HeightSource sources[2] = {windows_.source, windows_.source};
+    const FileHeights f = MeasureFile(read, windows_.w, sources);
     if (!f.message.empty()) Say(err, f.message);
     for (int k = 0; k < 2; ++k) {
         if (!f.has[k]) continue;
@@ -32,4 +69,9 @@ int RunHeights(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         Say(out, "Rs = " + ResolutionText(f.resolution, kPointStyle));
     }
     return f.Ok() ? 0 : 1;
+}
+}  // namespace
+
+std::unique_ptr<Mode> HeightsMode() {
+    return std::make_unique<Heights>();
 }

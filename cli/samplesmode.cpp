@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "batch.h"
+#include "choices.h"
 #include "climodes.h"
+#include "mode.h"
+#include "refusals.h"
 #include "uncertainty.h"
 
 namespace {
@@ -40,24 +43,63 @@ bool Binary(std::string_view text) {
     return text.starts_with(kZip) || text.starts_with(kOle) ||
            text.find('\0') != std::string_view::npos;
 }
-}  // namespace
+class SamplesBatch : public Mode {
+  public:
+    const ModeForm& Form() const override {
+        static const ModeForm form{"batch",
+                                   "--batch образцы.csv",
+                                   {&opt::batch},
+                                   {&opt::table, &opt::method, &opt::uncertainty, &opt::output}};
+        return form;
+    }
+    bool Claims(const Given& g) const override {
+        return g.Set(opt::batch) && !ChromatogramFiles(g);
+    }
+    int Run(const RunContext& c) const override;
 
-int RunSamplesBatch(const CommandLine& cl, const Table& table, std::FILE* out, std::FILE* err) {
+  protected:
+    Error ReadValues(const Given& g) override {
+        samples_ = g.Value(opt::batch);
+        output_ = g.Value(opt::output);
+        if (Error e = ReadCalibChoice(g, calib_)) return e;
+        return ReadUncertaintyChoice(g, unc_);
+    }
+    Error Refuse(const Given& g, const std::vector<const Option*>& strays) const override {
+        if (Error e = RefuseChromatogramOptions(g)) return e;
+        return Mode::Refuse(g, strays);
+    }
+
+  private:
+    QString samples_;  // a file, or "-" for standard input
+    QString output_;
+    CalibChoice calib_;
+    UncertaintyChoice unc_;
+};
+
+int SamplesBatch::Run(const RunContext& c) const {
+    Table table;
+    if (!LoadTable(calib_.table, c.err, table)) return 2;
+    std::FILE *out = c.out, *err = c.err;
     Samples input;
-    if (!ReadSamples(cl.samples, input)) {
-        Say(err, "Не удалось прочитать файл образцов: " + Local(cl.samples));
+    if (!ReadSamples(samples_, input)) {
+        Say(err, "Не удалось прочитать файл образцов: " + Local(samples_));
         return 2;
     }
     if (Binary(input.text)) {
-        Say(err, "Файл образцов не текстовый: " + Local(cl.samples) +
+        Say(err, "Файл образцов не текстовый: " + Local(samples_) +
                      ". Откройте его в табличной программе и сохраните таблицу как CSV.");
         return 2;
     }
     if (!Usable(table, err)) return 1;
     std::unique_ptr<UncertaintyModel> model;
-    if (cl.uncertainty) model = std::make_unique<UncertaintyModel>(table.fitted);
-    return Emit(cl, out, err, [&](const Writer& write, const Progress& progress) {
-        return RunBatch(table.fitted, input.text, cl.straight, write, progress,
-                        {model.get(), cl.replicates});
+    if (unc_.on) model = std::make_unique<UncertaintyModel>(table.fitted);
+    return Emit(output_, out, err, [&](const Writer& write, const Progress& progress) {
+        return RunBatch(table.fitted, input.text, calib_.straight, write, progress,
+                        {model.get(), unc_.replicates});
     });
+}
+}  // namespace
+
+std::unique_ptr<Mode> SamplesBatchMode() {
+    return std::make_unique<SamplesBatch>();
 }
