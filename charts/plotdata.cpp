@@ -27,19 +27,6 @@ void CollectRows(const CalibTable& table, PlotData& d) {
     }
 }
 
-// Where a calibration fails on arithmetic: the first point with a zero height, named by its
-// row and column, or numbers too large.
-std::string ArithmeticFault(const CalibTable& table) {
-    double v[4];
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if (!ReadCalibRow(table, r, v) || !CalibBuilder::Usable(v[0], v[2])) continue;
-        for (int h : {1, 3})
-            if (std::fabs(v[h]) <= kZero)
-                return "Калибровка невозможна: нулевая высота пика в строке " +
-                       std::to_string(r + 1) + ", столбец " + (h == 1 ? "H1" : "H2") + ".";
-    }
-    return "Калибровка невозможна: в таблице слишком большие числа.";
-}
 // What each chart spans, and the straight line's confidence band over it, from the
 // calibration already read and fitted.
 void AddSpansAndBands(const FittedCalibration& fitted, PlotData& d) {
@@ -59,27 +46,13 @@ void AddSpansAndBands(const FittedCalibration& fitted, PlotData& d) {
     }
 }
 
-// Why the plot cannot be drawn, for its title; empty when it can.
-std::string RefusalMessage(const CalibTable& table, const FittedCalibration& t) {
-    switch (t.status) {
-        case CalibStatus::Ok:
-            break;
-        case CalibStatus::TooFew:
-            return "Мало данных: нужны хотя бы две полные строки таблицы.";
-        case CalibStatus::Singular:
-            return "Калибровка невозможна: у всех строк одно отношение C2/C1.";
-        case CalibStatus::Arithmetic:
-            return ArithmeticFault(table);
-    }
-    return {};
-}
 }  // namespace
 
 PlotData BuildPlotData(const CalibTable& table, const FittedCalibration& t, bool straight,
                        const PlotSample& sample) {
     PlotData d;
     d.straight = straight;
-    d.message = RefusalMessage(table, t);
+    d.message = RefusalReason(table, t);
     if (!d.message.empty()) return d;
     CollectRows(table, d);
     for (int k = 0; k < 2; ++k) {

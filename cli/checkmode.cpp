@@ -38,10 +38,14 @@ class Check : public Mode {
 };
 
 // The calibration checked against its own standards: a heading, then a line per complete row
-// of the table; exit 0 when every row holds within the tolerance, 1 when any does not.
+// of the table; exit 0 when every row holds within the tolerance, 1 when any does not. A table
+// that cannot be calibrated at all has each row say so, and why is said once, as the plot says
+// it.
 int Check::Run(const RunContext& c) const {
     Table table;
     if (!LoadTable(calib_.table, c.err, table)) return 2;
+    if (const std::string why = RefusalReason(table.rows, table.fitted); !why.empty())
+        Say(c.err, why);
     const CalibrationCheck check =
         CheckCalibration(table.rows, table.fitted, calib_.straight, tolerance_);
     Say(c.out,

@@ -1,6 +1,24 @@
 #include "fitted.h"
 
+#include <cmath>
+
 #include "fperror.h"
+
+namespace {
+// Where a calibration fails on arithmetic: the first point with a zero height, named by its
+// row and column, or numbers too large.
+std::string ArithmeticFault(const CalibTable& table) {
+    double v[4];
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if (!ReadCalibRow(table, r, v) || !CalibBuilder::Usable(v[0], v[2])) continue;
+        for (int h : {1, 3})
+            if (std::fabs(v[h]) <= kZero)
+                return "Калибровка невозможна: нулевая высота пика в строке " +
+                       std::to_string(r + 1) + ", столбец " + (h == 1 ? "H1" : "H2") + ".";
+    }
+    return "Калибровка невозможна: в таблице слишком большие числа.";
+}
+}  // namespace
 
 const char* RefusalText(CalibStatus status) {
     switch (status) {
@@ -59,4 +77,18 @@ FittedCalibration FitCalibration(const CalibTable& table) {
     }
     f.ratioMin = t.RatioMin(), f.ratioMax = t.RatioMax();
     return f;
+}
+
+std::string RefusalReason(const CalibTable& table, const FittedCalibration& fitted) {
+    switch (fitted.status) {
+        case CalibStatus::Ok:
+            break;
+        case CalibStatus::TooFew:
+            return "Мало данных: нужны хотя бы две полные строки таблицы.";
+        case CalibStatus::Singular:
+            return "Калибровка невозможна: у всех строк одно отношение C2/C1.";
+        case CalibStatus::Arithmetic:
+            return ArithmeticFault(table);
+    }
+    return {};
 }

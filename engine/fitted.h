@@ -39,3 +39,7 @@ FittedCalibration FitCalibration(const CalibTable& table);
 
 // The refusal texts of the calculation (UTF-8, without padding).
 const char* RefusalText(CalibStatus status);
+
+// Why the table cannot be calibrated, in words a user can act on (too few rows, one ratio for
+// all, the row and column of a zero height); empty when it can.
+std::string RefusalReason(const CalibTable& table, const FittedCalibration& fitted);

@@ -497,6 +497,26 @@ TEST(Check, TheCalibrationAgainstItsOwnMixtures) {
     Put(d.p(), "two.dbp", DataFile({"2 22 1 7", "1 12 1 6"}));
     r = RunVirdan(d.p(), {"--check", "--table", "two.dbp"});
     EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.err, "");
+
+    // A table that cannot be calibrated at all: every row says so, and why is said once.
+    Put(d.p(), "ratio.dbp", DataFile({"1 10 2 5", "2 20 4 10", "3 31 6 16"}));
+    Put(d.p(), "zero.dbp", DataFile({"2 22 1 7", "1 12 1 6", "1 0 4 20"}));
+    const struct {
+        const char* table;
+        std::string why, row;
+    } refused[] = {
+        {"ratio.dbp", "Калибровка невозможна: у всех строк одно отношение C2/C1.",
+         "\n1;1,00;2,00;;;;;;;;;Ошибки в калибровке!\n"},
+        {"zero.dbp", "Калибровка невозможна: нулевая высота пика в строке 3, столбец H1.",
+         "\n1;2,00;1,00;;;;;;;;;Floating point division by zero\n"},
+    };
+    for (const auto& c : refused) {
+        r = RunVirdan(d.p(), {"--check", "--table", c.table});
+        EXPECT_EQ(r.code, 1) << c.table;
+        EXPECT_EQ(r.err, c.why + "\n");
+        EXPECT_NE(r.out.find(c.row), std::string::npos) << r.out;
+    }
 }
 
 // Noisy mixtures measured again: --calc and a batch give each its own concentrations, not the
