@@ -184,6 +184,12 @@ TEST(Calc, HelpAndVersion) {
     EXPECT_EQ(r.code, 0);
     for (const char* text : {"--calc", "--batch", "--table", "--method", "--output", "Параметры"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    // The fit as it is: each peak of the group its own shape, not one shape for both.
+    std::string help = r.out;
+    std::replace(help.begin(), help.end(), '\n', ' ');
+    help = QString::fromStdString(help).simplified().toStdString();
+    EXPECT_NE(help.find("у каждого пика своя форма"), std::string::npos) << help;
+    EXPECT_EQ(help.find("одной формы"), std::string::npos) << help;
 }
 
 namespace {
