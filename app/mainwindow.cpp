@@ -138,6 +138,7 @@ void MainWindow::SetMethod(bool straight) {
     (straight ? ui_.straightItem : ui_.brokenItem).SetChecked(true);
     (straight ? ui_.brokenItem : ui_.straightItem).SetChecked(false);
     MarkResultsStale();
+    if (sequence_) sequence_->TableChanged();  // its samples follow the method
 }
 
 void MainWindow::SetTitle() {
@@ -362,6 +363,7 @@ void MainWindow::TableChanged() {
     ForgetResult();  // the labels stand, as the table's edits leave them
     table_.SetModified();
     KeepRecovery();
+    if (sequence_) sequence_->TableChanged();  // its samples follow the table
 }
 
 // ---- files ----
@@ -583,6 +585,9 @@ void MainWindow::ShowChromatograms(const QStringList& files) {
         chrom_->OnToCalibrationRow = [this](int row, const ChromModel::Sent& s) {
             PutChromHeightsInRow(row, s);
         };
+        chrom_->OnWindowsChanged = [this] {
+            if (sequence_) sequence_->WindowsChanged();
+        };
     }
     chrom_->Open(files);
     // Beside this window and the plot, narrowed to its least width where the screen asks it.
@@ -591,6 +596,59 @@ void MainWindow::ShowChromatograms(const QStringList& files) {
     else
         chrom_->show();
     chrom_->raise();
+}
+
+// ---- a calibration from a sequence of chromatograms ----
+
+std::optional<SequenceWindows> MainWindow::ChosenWindows() const {
+    // The chromatogram window's, as the user sees them; with none open, those it would
+    // open with for this table.
+    const bool open = chrom_ && chrom_->Calibration() == table_.FullPath();
+    const ChromModel remembered(table_.FullPath());
+    const ChromModel& m = open ? chrom_->Model() : remembered;
+    if (!m.HasWindow(0) || !m.HasWindow(1)) return std::nullopt;
+    SequenceWindows w;
+    for (int k = 0; k < 2; ++k) w.w[k] = m.Window(k), w.source[k] = m.Source(k);
+    w.signalWithoutTable = true;  // as the chromatogram window measures each run
+    return w;
+}
+
+void MainWindow::ShowSequence() {
+    const bool opened = !sequence_;
+    if (opened) {
+        sequence_ = new SequenceWindow(this);
+        sequence_->ChosenWindows = [this] { return ChosenWindows(); };
+        sequence_->ChooseWindows = [this](const QStringList& files, int index) {
+            ShowChromatograms(files);
+            if (chrom_) chrom_->ShowFile(index);
+        };
+        sequence_->CurrentTable = [this] { return TableOf(grid_); };
+        sequence_->Straight = [this] { return straight_; };
+        sequence_->DataFile = [this] { return table_.FullPath(); };
+        sequence_->OnToTable = [this](const CalibTable& rows) { PutSequenceRows(rows); };
+        sequence_->WindowsChanged();
+    }
+    // Its tables scroll: it may be narrowed to stand beside the main window. Shown again, it
+    // keeps its place.
+    if (!sequence_->isVisible()) ShowWindowBeside(sequence_, this, 720);
+    sequence_->raise();
+    sequence_->activateWindow();
+}
+
+void MainWindow::PutSequenceRows(const CalibTable& rows) {
+    // The rows after the sequence's are emptied as a new table has them, so that the file
+    // saved is the one the command line writes from the same standards.
+    CalibTable whole = rows;
+    whole.rows.resize(kDataRows);
+    whole.excluded.assign(kDataRows, false);
+    PutTable(grid_, whole, kDataRows);
+    // Heights sent to the table make the windows they were measured in the table's.
+    if (chrom_ && chrom_->Calibration() == table_.FullPath()) chrom_->Model().Keep();
+    grid_->AutoPut();
+    AccessibleCellsChanged(grid_, -1, -1);
+    TableChanged();
+    Say("Калибровка по хроматограммам: смеси записаны в таблицу, строк " +
+        std::to_string(rows.rows.size()) + ".");
 }
 
 // ---- the report ----

@@ -19,6 +19,7 @@
 #include "opentable.h"
 #include "plotwindow.h"
 #include "report.h"
+#include "sequencewindow.h"
 #include "shown.h"
 #include "stdctrls.h"
 #include "uncertainty.h"
@@ -68,6 +69,10 @@ class MainWindow : public TForm {
     void OpenChromatograms();
     void ShowChromatograms(const QStringList& files);
     ChromWindow* Chrom() const { return chrom_; }  // null while none is open
+    // «Калибровка по хроматограммам» (Ctrl+Shift+H): the standards of a sequence into the
+    // table, then its samples.
+    void ShowSequence();
+    SequenceWindow* Sequence() const { return sequence_; }  // null until first opened
     // The last calculation while its labels stand, for the plot, the report and the
     // clipboard: the calculation as worked out (heights, results, U), the heights as the
     // fields showed them, the status text without its blanks, the calibration it was
@@ -102,11 +107,11 @@ class MainWindow : public TForm {
     struct Parts {
         TToolBar* toolBar = nullptr;
         TPanel* toolBarGap = nullptr;  // the blank before the first button
-        // The row commands, then the plot, the report, leaving a row out (Ctrl+E) and the
-        // chromatograms (Ctrl+H).
+        // The row commands, then the plot, the report, leaving a row out (Ctrl+E), the
+        // chromatograms (Ctrl+H) and the calibration from a sequence of them (Ctrl+Shift+H).
         TSpeedButton *insertRowButton = nullptr, *deleteRowButton = nullptr,
                      *clearTableButton = nullptr, *plotButton = nullptr, *reportButton = nullptr,
-                     *excludeButton = nullptr, *chromButton = nullptr;
+                     *excludeButton = nullptr, *chromButton = nullptr, *sequenceButton = nullptr;
         TGroupBox *calibrationBox = nullptr, *heightsBox = nullptr;
         TLabel *h1Label = nullptr, *h2Label = nullptr, *c1Result = nullptr, *c2Result = nullptr;
         // Each result's expanded uncertainty.
@@ -167,6 +172,11 @@ class MainWindow : public TForm {
     // The heights from a chromatogram into the fields, as values, and calculated.
     void TakeChromHeights(const ChromModel::Sent& heights);
     void PutChromHeightsInRow(int row, const ChromModel::Sent& heights);
+    // A sequence's rows into the table from row 1 on, the rest cleared.
+    void PutSequenceRows(const CalibTable& rows);
+    // The windows and sources the chromatogram window holds, or those remembered for this
+    // table; nothing while either window is unset.
+    std::optional<SequenceWindows> ChosenWindows() const;
     // The heights a calculation is given: a field that still shows a chromatogram's value
     // gives that value, the others what is typed.
     SampleHeights HeightsGiven() const;
@@ -192,6 +202,7 @@ class MainWindow : public TForm {
     TOpenDialog openDialog_, chromDialog_;
     QPointer<PlotWindow> plot_;
     QPointer<ChromWindow> chrom_;
+    QPointer<SequenceWindow> sequence_;
     LastResult last_;
     QString reportSample_;
     OpenTable table_;
@@ -216,3 +227,4 @@ QPixmap ReportPicture();
 QPixmap ClearAllPicture();
 QPixmap ExcludeRowPicture();
 QPixmap ChromatogramPicture();
+QPixmap SequencePicture();

@@ -11,8 +11,9 @@
 #include "qtext.h"
 
 namespace {
-// The tool bar, left to right: the row commands, then the plot, the report, leaving a row out
-// and the chromatograms. A screen reader also hears each one's key.
+// The tool bar, left to right: the row commands, then the plot, the report, leaving a row out,
+// the chromatograms and the calibration from a sequence of them. A screen reader also hears each
+// one's key.
 struct ToolButton {
     TSpeedButton* MainWindow::Parts::*button;
     QPixmap (*picture)();
@@ -37,6 +38,9 @@ const ToolButton kButtons[] = {
      "Исключить строку", Qt::CTRL | Qt::Key_E, "Ctrl+E", &MainWindow::ExcludeCurrentRow},
     {&MainWindow::Parts::chromButton, ChromatogramPicture, "Хроматограмма (Ctrl+H)",
      "Хроматограмма", Qt::CTRL | Qt::Key_H, "Ctrl+H", &MainWindow::OpenChromatograms},
+    {&MainWindow::Parts::sequenceButton, SequencePicture,
+     "Калибровка по хроматограммам (Ctrl+Shift+H)", "Калибровка по хроматограммам",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_H, "Ctrl+Shift+H", &MainWindow::ShowSequence},
 };
 }  // namespace
 

@@ -100,3 +100,20 @@ QPixmap ChromatogramPicture() {
     p.drawPath(path);
     return pm;
 }
+
+QPixmap SequencePicture() {
+    // Three runs one over another, each a peak, and the table's rows they become.
+    QPixmap pm = Blank(20, 15);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x20, 0x60, 0xC0), 1.1));
+    for (double base : {4.5, 9.0, 13.5}) {
+        QPainterPath path(QPointF(0, base));
+        path.cubicTo(3, base, 3.5, base - 3.8, 5, base - 3.8);
+        path.cubicTo(6.5, base - 3.8, 7, base, 10, base);
+        p.drawPath(path);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int y : {2, 7, 11}) p.fillRect(13, y, 7, 3, QColor(0x40, 0x70, 0xC0));
+    return pm;
+}

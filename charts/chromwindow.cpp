@@ -616,12 +616,14 @@ void ChromWindow::AssignSelection(int k) {
 void ChromWindow::SetWindow(int k, const PeakWindow& w) {
     model_.SetWindow(k, w);
     ShowHeights();
+    if (OnWindowsChanged) OnWindowsChanged();
 }
 
 void ChromWindow::SetSource(int k, HeightSource s) {
     model_.SetSource(k, s);
     ShowSources();
     ShowHeights();
+    if (OnWindowsChanged) OnWindowsChanged();
 }
 
 bool ChromWindow::Fitted(const ChromModel::Measured& m) {

@@ -61,6 +61,8 @@ class ChromWindow : public QWidget {
     // of the name chosen last: the channel's number from 1, or 0 when the user declines. By
     // default a box with the channels by the names the file gives them.
     std::function<int(const QString& file, const QStringList& channels)> ChooseChannel;
+    // Told when a window or a source changes.
+    std::function<void()> OnWindowsChanged;
     // «В расчет» and «В строку калибровки», as the buttons do them.
     void SendToCalculation();
     void SendToCalibrationRow();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 #include "chromread.h"
@@ -118,6 +119,14 @@ bool LooksLikeNetcdfFile(const std::string& path) {
 }
 
 namespace {
+// The netCDF library keeps state of its own between calls and is not safe to call from two
+// threads at once: the window measures files on a worker while the chromatogram window reads
+// on the GUI thread.
+std::mutex& LibraryInUse() {
+    static std::mutex m;
+    return m;
+}
+
 // What every way in checks before the library sees the bytes: the size, the classic layout and
 // a header whose counts fit the file. Empty when the bytes may be opened.
 std::string Refusal(const std::string& name, const char* bytes, std::size_t size) {
@@ -139,6 +148,7 @@ ChromRead ReadAiaFile(const std::string& path, std::string_view bytes) {
     if (std::string why = Refusal(name, bytes.data(), bytes.size()); !why.empty()) return Fail(why);
     const NetcdfModule& module = ProcessNetcdfModule();
     if (!module.api) return Fail(module.message);
+    const std::lock_guard<std::mutex> one(LibraryInUse());
     return module.api->readFile(path, bytes.size());
 }
 
@@ -148,5 +158,6 @@ ChromRead ReadAiaMemory(const std::string& path, const void* data, std::size_t s
         return Fail(why);
     const NetcdfModule& module = ProcessNetcdfModule();
     if (!module.api) return Fail(module.message);
+    const std::lock_guard<std::mutex> one(LibraryInUse());
     return module.api->readMemory(path, data, size);
 }

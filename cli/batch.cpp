@@ -125,6 +125,41 @@ std::optional<double> ReadBatchHeight(std::string_view cell) {
     return r.value;
 }
 
+std::vector<std::string> BatchFields(std::string_view line, char separator) {
+    std::vector<Field> fields;
+    Split(line, separator, fields);
+    std::vector<std::string> out;
+    for (const Field& f : fields) {
+        std::string v(f.value);
+        if (f.text.starts_with('"'))
+            for (std::size_t at = v.find("\"\""); at != std::string::npos;
+                 at = v.find("\"\"", at + 1))
+                v.erase(at, 1);
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+std::vector<BatchRecord> BatchRecords(std::string_view input, const BatchStyle& style) {
+    std::vector<BatchRecord> out;
+    Line l;
+    int number = 0;
+    for (std::size_t at = 0; NextLine(input, at, l);) {
+        ++number;
+        if (Blank(l.text) || (style.header && static_cast<std::size_t>(
+                                                  l.text.data() - input.data()) == style.headerAt))
+            continue;
+        out.push_back({number, BatchFields(l.text, style.separator)});
+    }
+    return out;
+}
+
+bool LooksBinary(std::string_view text) {
+    constexpr std::string_view kZip = "PK\x03\x04", kOle = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    return text.starts_with(kZip) || text.starts_with(kOle) ||
+           text.find('\0') != std::string_view::npos;
+}
+
 BatchStyle DetectBatchStyle(std::string_view input) {
     BatchStyle style;
     std::size_t width = 0;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fitted.h"
 #include "numbertext.h"
@@ -32,6 +33,20 @@ struct BatchStyle {
 // respected); a header naming H1 and H2 places the heights, else they follow an optional
 // name; the results take the decimal mark the heights are written with.
 BatchStyle DetectBatchStyle(std::string_view input);
+
+// The fields of one line in the separator given, a field's quotes taken off and its doubled
+// quotes read as one.
+std::vector<std::string> BatchFields(std::string_view line, char separator);
+// The lines that hold something, each as its fields, the header left out, in the style
+// DetectBatchStyle finds; each with its line number, from 1.
+struct BatchRecord {
+    int line = 0;
+    std::vector<std::string> fields;
+};
+std::vector<BatchRecord> BatchRecords(std::string_view input, const BatchStyle& style);
+// A workbook or any other binary file is no table: its bytes would come back as rows of
+// garbage.
+bool LooksBinary(std::string_view text);
 
 // A height cell read whole: blanks around it, a sign, digits in groups of three separated by
 // a blank, a no-break space, a narrow no-break space or an apostrophe, a decimal comma or

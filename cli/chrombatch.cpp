@@ -61,63 +61,53 @@ std::string FiguresCells(const FileHeights& f) {
 }
 }  // namespace
 
+std::string ChromBatchHeading(bool uncertainty, bool figures) {
+    // UTF-8 with its byte order mark: a spreadsheet opened by a double click reads it so.
+    return std::string("\xEF\xBB\xBF") +
+           (uncertainty ? "Образец;Файл;H1;H2;C1;C2;Сообщение;U(C1);U(C2)"
+                        : "Образец;Файл;H1;H2;C1;C2;Сообщение") +
+           (figures ? ";t1, мин;t2, мин;W½1, мин;W½2, мин;S1;S2;Rs\n" : "\n");
+}
+
+std::string ChromBatchRow(const SampleResult& s, bool uncertainty, bool figures) {
+    const FileHeights& f = s.file.heights;
+    std::string cells[9] = {s.file.sampleName, BaseName(s.file.path)};
+    // A height that was measured is given, even when the other one was not.
+    for (int k = 0; k < 2; ++k)
+        if (f.has[k]) cells[2 + k] = HeightText(f.value[k].height, kCommaStyle);
+    const CalcOutcome& r = s.calc.result;
+    if (s.ok)
+        cells[4] = RecordResultText(r.c1, kCommaStyle),
+        cells[5] = RecordResultText(r.c2, kCommaStyle);
+    if (s.ok && uncertainty) {
+        // "?" where the table gives none, as the samples batch writes it.
+        const ResultUncertainty& u = s.calc.u;
+        cells[7] = u.known ? UncertaintyText(u.U1, r.c1, kCommaStyle) : "?";
+        cells[8] = u.known ? UncertaintyText(u.U2, r.c2, kCommaStyle) : "?";
+    }
+    cells[6] = s.message;
+    std::string row = CsvField(cells[0], ';');
+    for (int i = 1; i < (uncertainty ? 9 : 7); ++i) row += ";" + CsvField(cells[i], ';');
+    if (figures) row += FiguresCells(f);
+    return row + "\n";
+}
+
 BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
                           const PeakWindows& windows, bool straight,
                           const std::function<void(std::string_view)>& write,
                           const BatchUncertainty& unc) {
-    // UTF-8 with its byte order mark: a spreadsheet opened by a double click reads it so.
-    write("\xEF\xBB\xBF");
     // A fitted pair's figures after the columns every batch has.
     const bool figures = windows.source == HeightSource::Fit;
-    write(std::string(unc.model ? "Образец;Файл;H1;H2;C1;C2;Сообщение;U(C1);U(C2)"
-                                : "Образец;Файл;H1;H2;C1;C2;Сообщение") +
-          (figures ? ";t1, мин;t2, мин;W½1, мин;W½2, мин;S1;S2;Rs\n" : "\n"));
+    write(ChromBatchHeading(unc.model, figures));
     BatchResult result;
-    const HeightSource sources[2] = {windows.source, windows.source};
+    SequenceWindows each;
+    for (int k = 0; k < 2; ++k) each.w[k] = windows.w[k], each.source[k] = windows.source;
     for (const std::string& path : files) {
-        const ChromRead read = ReadChromatogram(path);
-        const FileHeights f = MeasureFile(read, windows.w, sources);
-        std::string cells[9] = {read.ok ? read.chrom.sampleName : "",
-                                path.substr(path.find_last_of('/') + 1)};
-        // A height that was measured is given, even when the other one was not.
-        for (int k = 0; k < 2; ++k)
-            if (f.has[k]) cells[2 + k] = HeightText(f.value[k].height, kCommaStyle);
-        std::string message = f.message;
-        bool ok = f.Ok();
-        if (ok) {
-            // Calculated from the heights as written, as --calc would be given them; fitted
-            // heights bring their own uncertainty into U.
-            SampleHeights heights;
-            for (int k = 0; k < 2; ++k)
-                heights.h[k] = f.value[k].Written(), heights.u[k] = f.value[k].u;
-            Calculation c;
-            std::string said;
-            try {
-                c = CalculateSample(calib, unc.model, heights, straight, unc.replicates);
-                said = c.result.ok ? c.result.Note(kCommaStyle) : c.result.refusal;
-            } catch (const EMathError& e) {
-                c.result.ok = false;
-                said = e.Message.str();  // the platform's own text, UTF-8
-            }
-            const CalcOutcome& r = c.result;
-            if (!said.empty()) message = said + (message.empty() ? "" : " ") + message;
-            ok = r.ok;
-            if (r.ok)
-                cells[4] = RecordResultText(r.c1, kCommaStyle),
-                cells[5] = RecordResultText(r.c2, kCommaStyle);
-            if (r.ok && unc.model) {
-                // "?" where the table gives none, as the samples batch writes it.
-                cells[7] = c.u.known ? UncertaintyText(c.u.U1, r.c1, kCommaStyle) : "?";
-                cells[8] = c.u.known ? UncertaintyText(c.u.U2, r.c2, kCommaStyle) : "?";
-            }
-        }
-        cells[6] = message;
+        const SampleResult s =
+            MeasureSample(calib, unc.model, path, each, straight, unc.replicates);
         ++result.rows;
-        if (!ok) ++result.errors;
-        std::string row = CsvField(cells[0], ';');
-        for (int i = 1; i < (unc.model ? 9 : 7); ++i) row += ";" + CsvField(cells[i], ';');
-        if (figures) row += FiguresCells(f);
-        write(row + "\n");
+        if (!s.ok) ++result.errors;
+        write(ChromBatchRow(s, unc.model, figures));
     }
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include "batch.h"
 #include "heights.h"
+#include "sequence.h"
 
 struct PeakWindows {
     PeakWindow w[2];
@@ -21,6 +22,13 @@ struct PeakWindows {
 bool ReadRetentionTimes(std::string_view text, double out[2], std::string& why);
 // A half-width or a time written with a decimal comma or point; false when it is no number.
 bool ReadMinutes(std::string_view text, double& out);
+
+// The batch's heading, after its byte order mark, and one file's row, each with its line end:
+// sample name; file name; H1; H2; C1; C2; message, ";" and decimal commas; U(C1) and U(C2)
+// after them with the uncertainty, a fitted pair's figures with figures. The window's
+// samples are written by the same two.
+std::string ChromBatchHeading(bool uncertainty, bool figures);
+std::string ChromBatchRow(const SampleResult& s, bool uncertainty, bool figures);
 
 // Against the fitted calibration: a heading, then for each file in
 // order: sample name; file name; H1; H2; C1; C2; message, ";" and decimal commas; a file that

@@ -36,13 +36,6 @@ bool ReadSamples(const QString& name, Samples& s) {
     return s.file.error() == QFile::NoError;
 }
 
-// A workbook or any other binary file is no table of samples: its bytes would come back as
-// rows of garbage.
-bool Binary(std::string_view text) {
-    constexpr std::string_view kZip = "PK\x03\x04", kOle = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    return text.starts_with(kZip) || text.starts_with(kOle) ||
-           text.find('\0') != std::string_view::npos;
-}
 class SamplesBatch : public Mode {
   public:
     const ModeForm& Form() const override {
@@ -85,7 +78,7 @@ int SamplesBatch::Run(const RunContext& c) const {
         Say(err, "Не удалось прочитать файл образцов: " + Local(samples_));
         return 2;
     }
-    if (Binary(input.text)) {
+    if (LooksBinary(input.text)) {
         Say(err, "Файл образцов не текстовый: " + Local(samples_) +
                      ". Откройте его в табличной программе и сохраните таблицу как CSV.");
         return 2;

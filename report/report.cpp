@@ -47,17 +47,14 @@ QString Method(bool straight) {
 }
 }  // namespace
 
-bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
-                const QString& dataFile, const Calculation& calc, const QString& h1,
-                const QString& h2, bool straight, const QString& status, const QString& sample) {
-    const double c1 = calc.result.c1, c2 = calc.result.c2;
+bool MakeCalibrationReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
+                           const QString& dataFile, bool straight, const PlotSample& sample) {
     // The plot's reading of the table: the rows the calculation used, both fits, and the
     // charts with the sample.
-    PlotData plot = BuildPlotData(table, fitted, straight, {true, c1, c2});
+    PlotData plot = BuildPlotData(table, fitted, straight, sample);
     if (!plot.message.empty()) return false;
     r = ReportData{};
     r.dataFile = dataFile;
-    r.sample = sample.trimmed();
     auto cells = [](const std::array<std::string, 4>& utf8) {
         std::array<QString, 4> out;
         for (std::size_t c = 0; c < 4; ++c)
@@ -80,6 +77,17 @@ bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration&
     r.slope2 = second.slope, r.intercept2 = second.intercept, r.maxDev2 = second.worstDeviation;
     r.ratioMin = first.rangeMin, r.ratioMax = first.rangeMax;
     r.check = CheckCalibration(table, fitted, straight);
+    r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
+    r.plot = std::move(plot);
+    return true;
+}
+
+bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
+                const QString& dataFile, const Calculation& calc, const QString& h1,
+                const QString& h2, bool straight, const QString& status, const QString& sample) {
+    const double c1 = calc.result.c1, c2 = calc.result.c2;
+    if (!MakeCalibrationReport(r, table, fitted, dataFile, straight, {true, c1, c2})) return false;
+    r.sample = sample.trimmed();
     r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
     r.c1 = QString::fromStdString(RecordResultText(c1, kCommaStyle));
     r.c2 = QString::fromStdString(RecordResultText(c2, kCommaStyle));
@@ -88,8 +96,6 @@ bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration&
     r.u2 = u.known ? QString::fromStdString(UncertaintyText(u.U2, c2, kCommaStyle)) : "?";
     r.uncertainty = QString::fromStdString(UncertaintyRecord(u, straight));
     r.status = status.trimmed();
-    r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
-    r.plot = std::move(plot);
     return true;
 }
 
@@ -164,8 +170,8 @@ class Page {
         p_.setPen(Qt::black);
     }
 
-    void Heading(const ReportData& r) {
-        Line(title_, QString::fromStdString(VersionLine()) + " — отчет о расчете");
+    void Heading(const ReportData& r, const QString& what = "отчет о расчете") {
+        Line(title_, QString::fromStdString(VersionLine()) + " — " + what);
         Line(body_, "Дата и время: " + r.when);
         const QString label = "Файл данных: ";
         const QFontMetricsF fm(body_, p_.device());
@@ -268,13 +274,90 @@ class Page {
         if (r.check.rows.empty()) return;
         Line(bold_,
              "Проверка калибровки (допуск ± " + Comma(QString::number(r.check.tolerance)) + " %)");
-        QFont small = body_;
-        small.setPointSizeF(9);
-        const QStringList heads = CheckColumns();
         std::vector<QStringList> cells;
         for (const CheckedRow& c : r.check.rows) cells.push_back(CheckCells(c));
-        // Each column as wide as its widest text, a gap between them; a smaller font when the
-        // numbers are too long for the page, so that no two columns ever run together.
+        const QFont small = Columns(CheckColumns(), cells, 1);
+        Line(small,
+             "Откл. — отклонение от введенной концентрации, %; «без» — по калибровке "
+             "без этой строки;");
+        Line(small, "! — вне допуска; × — исключена из расчета.");
+        Gap(2);
+    }
+
+    // The standards of a sequence, each file with its heights, then what was said of them.
+    void Standards(const SequenceReport& r) {
+        Line(bold_, "Стандарты: хроматограммы смесей");
+        for (const QString& line : r.windows.split('\n')) Line(body_, line);
+        std::vector<QStringList> cells;
+        QStringList said;
+        for (const SequenceReport::Standard& s : r.standards) {
+            QString mark;
+            if (!s.message.isEmpty()) {
+                said << QString("%1) %2: %3").arg(said.size() + 1).arg(s.file, s.message);
+                mark = QString(" %1)").arg(said.size());
+            }
+            cells.push_back({s.row, s.file + mark, s.c1, s.c2, s.h1, s.h2, s.source});
+        }
+        const QFont small =
+            Columns({"Строка", "Файл", "C1", "C2", "H1 ± u", "H2 ± u", "Источник"}, cells, 2);
+        for (const QString& line : said + r.notes) Line(small, line);
+        Line(small,
+             "Строка — строка таблицы калибровки, «—» — файл не вошел в калибровку; u — "
+             "стандартная неопределенность высоты: разброс повторных вводов смеси и "
+             "неопределенность подгонки.");
+        Gap(2);
+    }
+
+    // The samples of a sequence against its calibration, each with C1 ± U and C2 ± U.
+    void Samples(const SequenceReport& r) {
+        if (r.samples.empty()) return;
+        Line(bold_, "Образцы");
+        std::vector<QStringList> cells;
+        QStringList said;
+        for (const SequenceReport::Sample& s : r.samples) {
+            QString mark;
+            if (!s.message.isEmpty()) {
+                said << QString("%1) %2: %3").arg(said.size() + 1).arg(s.file, s.message);
+                mark = QString(" %1)").arg(said.size());
+            }
+            cells.push_back({s.file + mark, s.name, s.h1, s.h2, s.c1, s.c2});
+        }
+        const QFont small = Columns({"Файл", "Образец", "H1", "H2", "C1 ± U", "C2 ± U"}, cells, 2);
+        for (const QString& line : said) Line(small, line);
+        if (!r.samplesBasis.isEmpty()) Line(small, r.samplesBasis);
+        Gap(2);
+    }
+
+    bool Room(double millimetres) const { return area_.bottom() - y_ > millimetres * mm_; }
+
+    // Both charts, drawn afresh as vectors by the plot's own builder, in a scene of their own:
+    // no window is made for them. Their texts are sized for the paper, at least 8 points.
+    void Charts(const ReportData& r) {
+        const double h = std::min((area_.bottom() - y_ - 4 * mm_) / 2, area_.width() * 0.6);
+        // The scene has the target's shape, so the chart fills it; its units scale to paper.
+        const QSizeF scene(760, 760 * h / area_.width());
+        const double scale = area_.width() / scene.width();      // device pixels per unit
+        const double point = p_.device()->logicalDpiY() / 72.0;  // device pixels per point
+        for (int k = 0; k < 2; ++k) {
+            QGraphicsScene graphics;
+            CalibrationChart chart = MakeChart(k);
+            graphics.addItem(chart.chart);  // the scene owns it from here
+            ChartFonts(chart, 8.5 * point / scale);
+            ShowChart(chart, r.plot, k);
+            chart.chart->resize(scene);
+            const QRectF target(area_.left(), y_ + k * (h + 4 * mm_), area_.width(), h);
+            graphics.render(&p_, target, chart.chart->geometry(), Qt::KeepAspectRatio);
+        }
+    }
+
+  private:
+    // A table in a smaller type: each column as wide as its widest text, a gap between them;
+    // a smaller font still when the texts are too long for the page, so that no two columns
+    // ever run together. The first `left` columns are aligned left, the others (numbers)
+    // right. The font used, for what is said under it.
+    QFont Columns(const QStringList& heads, const std::vector<QStringList>& cells, int left) {
+        QFont small = body_;
+        small.setPointSizeF(9);
         std::vector<double> width(static_cast<std::size_t>(heads.size()));
         auto measure = [&](const QFont& f) {
             QFont bold = f;
@@ -302,45 +385,20 @@ class Page {
         auto row = [&](const QFont& f, const QStringList& texts) {
             p_.setFont(f);
             const QFontMetricsF m(f, p_.device());
-            double right = area_.left();
+            double from = area_.left();
             for (qsizetype c = 0; c < texts.size() && c < heads.size(); ++c) {
-                right += width[static_cast<std::size_t>(c)] + 2 * mm_ + spare;
-                const double at =
-                    c == 0 ? area_.left() : right - mm_ - m.horizontalAdvance(texts[c]);
+                const double right = from + width[static_cast<std::size_t>(c)] + 2 * mm_ + spare;
+                const double at = c < left ? from : right - mm_ - m.horizontalAdvance(texts[c]);
                 p_.drawText(QPointF(at, y_ + fm.ascent()), texts[c]);
+                from = right;
             }
             y_ += fm.height() * 1.2;
         };
         row(smallBold, heads);
         for (const QStringList& texts : cells) row(small, texts);
-        Line(small,
-             "Откл. — отклонение от введенной концентрации, %; «без» — по калибровке "
-             "без этой строки;");
-        Line(small, "! — вне допуска; × — исключена из расчета.");
-        Gap(2);
+        return small;
     }
 
-    // Both charts, drawn afresh as vectors by the plot's own builder, in a scene of their own:
-    // no window is made for them. Their texts are sized for the paper, at least 8 points.
-    void Charts(const ReportData& r) {
-        const double h = std::min((area_.bottom() - y_ - 4 * mm_) / 2, area_.width() * 0.6);
-        // The scene has the target's shape, so the chart fills it; its units scale to paper.
-        const QSizeF scene(760, 760 * h / area_.width());
-        const double scale = area_.width() / scene.width();      // device pixels per unit
-        const double point = p_.device()->logicalDpiY() / 72.0;  // device pixels per point
-        for (int k = 0; k < 2; ++k) {
-            QGraphicsScene graphics;
-            CalibrationChart chart = MakeChart(k);
-            graphics.addItem(chart.chart);  // the scene owns it from here
-            ChartFonts(chart, 8.5 * point / scale);
-            ShowChart(chart, r.plot, k);
-            chart.chart->resize(scene);
-            const QRectF target(area_.left(), y_ + k * (h + 4 * mm_), area_.width(), h);
-            graphics.render(&p_, target, chart.chart->geometry(), Qt::KeepAspectRatio);
-        }
-    }
-
-  private:
     // A line of text inside the margins: wrapped at blanks onto the lines it needs, the
     // following ones indented as its first.
     void Line(const QFont& f, const QString& text, double indent = 0) {
@@ -386,25 +444,72 @@ void PaintReport(QPainter& p, const QRectF& page, const ReportData& r,
     second.Check(r);
 }
 
-QByteArray ReportPdf(const ReportData& r) {
+void PaintSequenceReport(QPainter& p, const QRectF& page, const SequenceReport& r,
+                         const std::function<bool()>& newPage) {
+    const QString what = "калибровка по хроматограммам";
+    Page sheet(p, page);
+    sheet.Heading(r.calibration, what);
+    sheet.Standards(r);
+    sheet.Table(r.calibration);
+    sheet.Fits(r.calibration);
+    if (!newPage) return;
+    // The charts on a page of their own, as large as on a calculation's; the check and the
+    // samples after them.
+    if (!newPage()) return;
+    Page charts(p, page);
+    charts.Heading(r.calibration, what);
+    charts.Charts(r.calibration);
+    if (!newPage()) return;
+    Page last(p, page);
+    last.Heading(r.calibration, what);
+    last.Check(r.calibration);
+    last.Samples(r);
+}
+
+namespace {
+// A report as PDF bytes, A4 at 300 dpi, however its pages are painted.
+QByteArray Pdf(
+    const QString& title,
+    const std::function<void(QPainter&, const QRectF&, const std::function<bool()>&)>& paint) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setTitle("Вирдан: отчет о расчете");
+        pdf.setTitle(title);
         pdf.setCreator(QString::fromStdString(VersionLine()));
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setResolution(300);
         QPainter p(&pdf);
-        PaintReport(p, QRectF(0, 0, pdf.width(), pdf.height()), r,
-                    [&pdf] { return pdf.newPage(); });
+        paint(p, QRectF(0, 0, pdf.width(), pdf.height()), [&pdf] { return pdf.newPage(); });
     }
     return buffer.data();
 }
 
-bool SaveReportPdf(const ReportData& r, const QString& path) {
-    const QByteArray bytes = ReportPdf(r);
+bool SavePdf(const QByteArray& bytes, const QString& path) {
     return !bytes.isEmpty() &&
            SaveFileSafely(QFile::encodeName(path).constData(), bytes.constData(),
                           static_cast<std::size_t>(bytes.size()));
+}
+}  // namespace
+
+QByteArray SequenceReportPdf(const SequenceReport& r) {
+    return Pdf("Вирдан: калибровка по хроматограммам",
+               [&r](QPainter& p, const QRectF& page, const std::function<bool()>& newPage) {
+                   PaintSequenceReport(p, page, r, newPage);
+               });
+}
+
+bool SaveSequenceReportPdf(const SequenceReport& r, const QString& path) {
+    return SavePdf(SequenceReportPdf(r), path);
+}
+
+QByteArray ReportPdf(const ReportData& r) {
+    return Pdf("Вирдан: отчет о расчете",
+               [&r](QPainter& p, const QRectF& page, const std::function<bool()>& newPage) {
+                   PaintReport(p, page, r, newPage);
+               });
+}
+
+bool SaveReportPdf(const ReportData& r, const QString& path) {
+    return SavePdf(ReportPdf(r), path);
 }

@@ -43,6 +43,12 @@ struct ReportData {
     CalibrationCheck check;  // every mixture back-calculated and predicted without itself
 };
 
+// Fills the calibration's part of a report: the data file, the rows used and left out, both
+// lines, the range, the check and the charts with the sample given. False when the
+// calibration is refused.
+bool MakeCalibrationReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
+                           const QString& dataFile, bool straight, const PlotSample& sample = {});
+
 // Fills a report from the calculation's table and the calibration fitted from it, and the
 // calculation itself (its heights, results and U, read as they were worked out); h1 and h2
 // are the heights as the user reads them. False when the calibration is refused.
@@ -55,6 +61,31 @@ bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration&
 // (a PDF or a printer), the calibration check follows on a second page.
 void PaintReport(QPainter& p, const QRectF& page, const ReportData& r,
                  const std::function<bool()>& newPage = {});
+
+// The report of a calibration from a sequence of chromatograms: the standards with their
+// files and heights, the calibration with its lines, charts and check, and the samples'
+// results. Each text as the sequence's window shows it.
+struct SequenceReport {
+    ReportData calibration;  // the data file, the table, the lines, the check and the charts
+    QString windows;         // where each height was measured: each window and its source
+    struct Standard {
+        QString row;  // the table's row its mixture took, "—" when left out
+        QString file, c1, c2, h1, h2, source, message;
+    };
+    std::vector<Standard> standards;
+    QStringList notes;  // what was said of the whole
+    struct Sample {
+        QString file, name, h1, h2, c1, c2, message;  // c1, c2 with their U: "2,96 ± 0,13"
+    };
+    std::vector<Sample> samples;
+    QString samplesBasis;  // what U rests on
+};
+// The first page; with newPage, the charts on a second and the check and the samples on a
+// third.
+void PaintSequenceReport(QPainter& p, const QRectF& page, const SequenceReport& r,
+                         const std::function<bool()>& newPage = {});
+QByteArray SequenceReportPdf(const SequenceReport& r);
+bool SaveSequenceReportPdf(const SequenceReport& r, const QString& path);
 
 // The page as PDF bytes.
 QByteArray ReportPdf(const ReportData& r);

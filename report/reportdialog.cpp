@@ -43,24 +43,55 @@ ReportChoice AskReport(QWidget* parent, const QString& sample) {
     return c;
 }
 
-bool PrintReportWithDialog(QWidget* parent, const ReportData& r) {
+namespace {
+using Painting = std::function<void(QPainter&, const QRectF&, const std::function<bool()>&)>;
+
+bool PrintWithDialog(QWidget* parent, const Painting& paint) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     QPainter p(&printer);
-    PaintReport(p, QRectF(0, 0, printer.width(), printer.height()), r,
-                [&printer] { return printer.newPage(); });
+    paint(p, QRectF(0, 0, printer.width(), printer.height()),
+          [&printer] { return printer.newPage(); });
     return true;
+}
+
+ReportSaved SaveWithDialog(QWidget* parent, const QString& proposed,
+                           const std::function<QString()>& chooseName,
+                           const std::function<bool(const QString&)>& save) {
+    ReportSaved s;
+    s.path = chooseName
+                 ? chooseName()
+                 : QFileDialog::getSaveFileName(parent, "Сохранить отчет", proposed, "PDF (*.pdf)");
+    if (s.path.isEmpty()) return s;
+    s.outcome = save(s.path) ? ReportSaved::Saved : ReportSaved::Failed;
+    return s;
+}
+}  // namespace
+
+bool PrintReportWithDialog(QWidget* parent, const ReportData& r) {
+    return PrintWithDialog(
+        parent, [&r](QPainter& p, const QRectF& page, const std::function<bool()>& newPage) {
+            PaintReport(p, page, r, newPage);
+        });
 }
 
 ReportSaved SaveReportWithDialog(QWidget* parent, const ReportData& r,
                                  const std::function<QString()>& chooseName) {
-    ReportSaved s;
-    s.path = chooseName ? chooseName()
-                        : QFileDialog::getSaveFileName(
-                              parent, "Сохранить отчет",
-                              ProposedReportName(r.dataFile, QDate::currentDate()), "PDF (*.pdf)");
-    if (s.path.isEmpty()) return s;
-    s.outcome = SaveReportPdf(r, s.path) ? ReportSaved::Saved : ReportSaved::Failed;
-    return s;
+    return SaveWithDialog(parent, ProposedReportName(r.dataFile, QDate::currentDate()), chooseName,
+                          [&r](const QString& path) { return SaveReportPdf(r, path); });
+}
+
+bool PrintSequenceReportWithDialog(QWidget* parent, const SequenceReport& r) {
+    return PrintWithDialog(
+        parent, [&r](QPainter& p, const QRectF& page, const std::function<bool()>& newPage) {
+            PaintSequenceReport(p, page, r, newPage);
+        });
+}
+
+ReportSaved SaveSequenceReportWithDialog(QWidget* parent, const SequenceReport& r,
+                                         const std::function<QString()>& chooseName) {
+    return SaveWithDialog(parent, ProposedReportName(r.calibration.dataFile, QDate::currentDate()),
+                          chooseName,
+                          [&r](const QString& path) { return SaveSequenceReportPdf(r, path); });
 }

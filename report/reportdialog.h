@@ -29,3 +29,8 @@ struct ReportSaved {
 };
 ReportSaved SaveReportWithDialog(QWidget* parent, const ReportData& r,
                                  const std::function<QString()>& chooseName = {});
+
+// The same for the report of a sequence.
+bool PrintSequenceReportWithDialog(QWidget* parent, const SequenceReport& r);
+ReportSaved SaveSequenceReportWithDialog(QWidget* parent, const SequenceReport& r,
+                                         const std::function<QString()>& chooseName = {});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chromfile.h"
 #include "fperror.h"
 #include "numberread.h"
 #include "shown.h"
@@ -10,9 +11,9 @@ MeasuredFile MeasureChromFile(const std::string& path, const SequenceWindows& wi
     MeasuredFile m;
     m.path = path;
     const ChromRead read = ReadChromatogram(path);
-    m.sampleName = read.ok ? read.chrom.sampleName : BaseName(path);
+    if (read.ok) m.sampleName = read.chrom.sampleName;
     HeightSource used[2] = {windows.source[0], windows.source[1]};
-    if (read.ok) SourcesFor(read.chrom, windows.source, used);
+    if (read.ok && windows.signalWithoutTable) SourcesFor(read.chrom, windows.source, used);
     m.heights = MeasureFile(read, windows.w, used);
     return m;
 }

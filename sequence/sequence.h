@@ -26,18 +26,20 @@ struct Standard {
 struct SequenceWindows {
     PeakWindow w[2];
     HeightSource source[2] = {HeightSource::Automatic, HeightSource::Automatic};
+    // As the chromatogram window measures: a run whose peak table holds no heights has them
+    // from the signal where the table was chosen (SourcesFor). Else each source as given.
+    bool signalWithoutTable = false;
 };
 
 // One file as measured: the sample's name it gives (its file name when it names none), both
 // heights with their sources, or why not.
 struct MeasuredFile {
     std::string path;
-    std::string sampleName;
+    std::string sampleName;  // empty when the file could not be read
     FileHeights heights;
     bool Ok() const { return heights.Ok(); }
 };
-// Reads the file and measures both heights in the windows. A run whose peak table holds no
-// heights has them from the signal, as the chromatogram window takes them.
+// Reads the file and measures both heights in the windows.
 MeasuredFile MeasureChromFile(const std::string& path, const SequenceWindows& windows);
 
 // One mixture: a row of the calibration table.

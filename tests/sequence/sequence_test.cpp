@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include "chromfile.h"
 #include "file_helpers.h"
 #include "shown.h"
 
