@@ -156,19 +156,29 @@ PeakHeight Measure(const Chromatogram& c, const PeakWindow& w, HeightSource sour
     return h;
 }
 
+// Whether a time lies on a peak's flank, near enough its apex to be a shoulder of it: within
+// three half-height widths and its valleys, the signal there well above the group's baseline
+// (a twentieth of the peak's height, and the limit of detection).
+bool OnAFlank(const Chromatogram& c, double t, RunFigures& run) {
+    const PointRange at = PointsBetween(c, t, c.times.back());
+    if (at.Size() == 0) return false;
+    const double y = c.signal[at.first];
+    for (const PeakGroup& g : run.Peaks().groups)
+        for (const SignalPeak& p : g.peaks)
+            if (t > p.From(c) && t < p.To(c) && std::fabs(t - p.apexTime) <= 3 * p.halfWidth &&
+                y - g.base.At(t) > std::max(kDetectionLimit * run.Noise(), 0.05 * p.height))
+                return true;
+    return false;
+}
+
 // The source the automatic choice takes for a window: the peak table where it has the
 // window's peak; else the signal where the peak stands alone, and the fit where it is fused or
 // where the window holds no apex but lies on a peak's flank (a shoulder).
 HeightSource Chosen(const Chromatogram& c, const PeakWindow& w, RunFigures& run) {
     if (!w.Valid() || FromTable(c, w).ok) return HeightSource::Table;
-    const SignalPeaks& peaks = run.Peaks();
     if (const std::optional<PeakPlace> at = run.PeakIn(w))
-        return peaks.groups[at->group].Fused() ? HeightSource::Fit : HeightSource::Signal;
-    const bool onFlank =
-        std::any_of(peaks.groups.begin(), peaks.groups.end(), [&](const PeakGroup& g) {
-            return w.Time() > c.times[g.first] && w.Time() < c.times[g.last];
-        });
-    return onFlank ? HeightSource::Fit : HeightSource::Signal;
+        return run.Peaks().groups[at->group].Fused() ? HeightSource::Fit : HeightSource::Signal;
+    return OnAFlank(c, w.Time(), run) ? HeightSource::Fit : HeightSource::Signal;
 }
 
 // What the automatic choice took, where it took more than the table and gave a height: once
@@ -313,11 +323,11 @@ void PlaceWindows(const Chromatogram& c, const PeakWindow windows[2], RunFigures
         valleys[0]->peak.peak == valleys[1]->peak.peak)
         valleys[0].reset(), valleys[1].reset();
     for (int k = 0; k < 2; ++k) p.window[k] = Reaching(windows[k], valleys[k]);
-    // Windows that share no more than an edge (a drop line) do not overlap.
+    // Windows that share no more than an edge (a drop line, to the last bit) do not overlap.
     const int early = times[0] <= times[1] ? 0 : 1, late = 1 - early;
     auto overlap = [&] {
-        return p.window[early].To() > p.window[late].From() + Slack(p.window[late]) &&
-               p.window[1].centre != p.window[0].centre;
+        const double gap = std::fabs(p.window[1].centre - p.window[0].centre);
+        return p.window[0].halfWidth + p.window[1].halfWidth > gap * (1 + 1e-12) && gap > 0;
     };
     // Windows widened past the valley between their peaks meet in it.
     if (valleys[0] && valleys[1] && overlap() &&

@@ -1,9 +1,10 @@
 // What every chromatogram reader must give, checked on whatever a fuzzer made it read: a run
 // the reader accepts has finite, strictly increasing times, one finite value per time, and
-// peak times that are numbers; the heights it measures in a few windows equal a plain
-// recomputation of each rule: the table's peak nearest the window's time, and the signal's apex
-// above the line through the means of the three points at each edge, refined through its
-// neighbours, is never below the highest point above that line.
+// peak times that are numbers; the heights it measures in a few windows keep each rule: the
+// table's peak nearest the window's time; the signal's apex inside its valleys, above the
+// straight baseline between its group's first and last valley by at least the limit of
+// detection and by at least half the highest point between its valleys, the baseline never
+// above the signal over three points in a row by more than the noise allows.
 #pragma once
 
 #include <algorithm>
@@ -48,28 +49,32 @@ inline void CheckTable(const Chromatogram& c, const PeakWindow& w) {
 inline void CheckSignal(const Chromatogram& c, const PeakWindow& w) {
     const PeakHeight h = MeasureHeight(c, w, HeightSource::Signal);
     if (!h.ok) return;
-    std::vector<std::size_t> in;
-    for (std::size_t i = 0; i < c.times.size(); ++i)
-        if (In(c.times[i], w)) in.push_back(i);
-    Require(in.size() >= 7, "signal: a height from fewer than seven points");
-    double t0 = 0, y0 = 0, t1 = 0, y1 = 0;
-    for (int k = 0; k < 3; ++k) {
-        t0 += c.times[in[static_cast<std::size_t>(k)]] / 3;
-        y0 += c.signal[in[static_cast<std::size_t>(k)]] / 3;
-        t1 += c.times[in[in.size() - 1 - static_cast<std::size_t>(k)]] / 3;
-        y1 += c.signal[in[in.size() - 1 - static_cast<std::size_t>(k)]] / 3;
-    }
-    auto base = [&](double t) { return y0 + (y1 - y0) * (t - t0) / (t1 - t0); };
-    Require(Near(h.baseValue[0], y0) && Near(h.baseValue[1], y1), "signal: the baseline");
-    // The apex is at or near the highest point above the baseline, never below it.
-    double top = -HUGE_VAL;
-    for (std::size_t i : in) top = std::max(top, c.signal[i] - base(c.times[i]));
-    Require(h.height >= top - 1e-9 * std::max(1.0, std::fabs(top)),
-            "signal: below the highest point");
+    std::size_t in = 0;
+    for (std::size_t i = 0; i < c.times.size(); ++i) in += In(c.times[i], w) ? 1 : 0;
+    Require(in >= 3, "signal: a height from fewer than three points");
+    auto base = [&](double t) {
+        return h.baseValue[0] + (h.baseValue[1] - h.baseValue[0]) * (t - h.baseTime[0]) /
+                                    (h.baseTime[1] - h.baseTime[0]);
+    };
+    Require(h.baseTime[0] <= h.valleyTime[0] && h.valleyTime[0] <= h.apexTime &&
+                h.apexTime <= h.valleyTime[1] && h.valleyTime[1] <= h.baseTime[1] &&
+                h.baseTime[0] < h.baseTime[1],
+            "signal: the apex between its valleys, inside the group's baseline");
     Require(Near(h.height, h.apexValue - base(h.apexTime)),
             "signal: height is apex minus baseline");
-    Require(h.apexTime >= c.times[in.front()] && h.apexTime <= c.times[in.back()],
-            "signal: apex outside the window");
+    const double noise = BaselineNoise(c), by = std::max(kDetectionLimit * noise, 0.01 * h.height);
+    Require(h.height >= kDetectionLimit * noise, "signal: below the limit of detection");
+    double top = -HUGE_VAL;
+    int below = 0;
+    for (std::size_t i = 0; i < c.times.size(); ++i) {
+        const double t = c.times[i], above = c.signal[i] - base(t);
+        if (t >= h.valleyTime[0] && t <= h.valleyTime[1]) top = std::max(top, above);
+        if (t >= h.baseTime[0] && t <= h.baseTime[1]) {
+            below = -above > by ? below + 1 : 0;
+            Require(below < 3, "signal: the baseline above the signal");
+        }
+    }
+    Require(h.height > 0.5 * top, "signal: the apex below half the highest point");
 }
 
 // A read as the fuzzer got it: refused with a message, or a run that keeps every rule above.

@@ -159,8 +159,9 @@ TEST(PeakWindows, FromATimeTheyReachTheValleys) {
 }
 
 // The automatic choice: the peak table where it has the window's peak; else the signal for a
-// peak alone, the fit for a fused one and for a shoulder without an apex of its own; it says
-// which it took where it took more than the table.
+// peak alone, the fit for a fused one and for a shoulder without an apex of its own (never for
+// a window where the run has no peak); it says which it took where it took more than the
+// table.
 TEST(HeightSources, TheAutomaticChoice) {
     const RealPeak &a = Cut("run-10mM.cdf", 0), &b = Cut("run-10mM.cdf", 1);
     const Laying first{&a, 2.0};
@@ -181,6 +182,10 @@ TEST(HeightSources, TheAutomaticChoice) {
          HeightSource::Fit, "H2 разделением пиков: пики слиты."},
         {"the table for one", table, 15.6, 22.08, HeightSource::Table, HeightSource::Signal,
          "H2 по сигналу: пик отделен."},
+        // At 3 min the 30 mM run has only its baseline, minutes from the peaks of its group:
+        // no shoulder for the fit, and the signal says there is no peak.
+        {"no peak there", RealRun("run-30mM.cdf"), 3.0, 15.61, HeightSource::Signal,
+         HeightSource::Signal, "H1: В окне 2,950–3,050 мин нет пика"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
