@@ -19,10 +19,7 @@ class Check : public Mode {
   protected:
     Error ReadValues(const Given& g) override {
         if (Error e = ReadCalibChoice(g, calib_)) return e;
-        if (g.Set(opt::tolerance) &&
-            (!ReadMinutes(Local(g.Value(opt::tolerance)), tolerance_) || !(tolerance_ > 0)))
-            return "--tolerance ждет допуск в процентах: " + g.Value(opt::tolerance);
-        return {};
+        return ReadTolerance(g, tolerance_);
     }
     Error Refuse(const Given&, const std::vector<const Option*>&) const override { return Only(); }
     Error ReadArgs(const QStringList& args) override {
@@ -38,17 +35,25 @@ class Check : public Mode {
 };
 
 // The calibration checked against its own standards: a heading, then a line per complete row
-// of the table; exit 0 when every row holds within the tolerance, 1 when any does not. A table
-// that cannot be calibrated at all has each row say so, and why is said once, as the plot says
-// it.
+// of the table; exit 0 when every row holds within the tolerance, 1 when any does not.
 int Check::Run(const RunContext& c) const {
     Table table;
     if (!LoadTable(calib_.table, c.err, table)) return 2;
-    if (const std::string why = RefusalReason(table.rows, table.fitted); !why.empty())
-        Say(c.err, why);
-    const CalibrationCheck check =
-        CheckCalibration(table.rows, table.fitted, calib_.straight, tolerance_);
-    Say(c.out,
+    return PrintCheck(table.rows, table.fitted, calib_.straight, tolerance_, c.out, c.err) ? 0 : 1;
+}
+}  // namespace
+
+std::unique_ptr<Mode> CheckMode() {
+    return std::make_unique<Check>();
+}
+
+// A table that cannot be calibrated at all has each row say so, and why is said once, as the
+// plot says it.
+bool PrintCheck(const CalibTable& rows, const FittedCalibration& fitted, bool straight,
+                double tolerance, std::FILE* out, std::FILE* err) {
+    if (const std::string why = RefusalReason(rows, fitted); !why.empty()) Say(err, why);
+    const CalibrationCheck check = CheckCalibration(rows, fitted, straight, tolerance);
+    Say(out,
         "Строка;C1;C2;C1 обратно;C2 обратно;Откл. C1, %;Откл. C2, %;C1 без строки;"
         "C2 без строки;Откл. C1 без строки, %;Откл. C2 без строки, %;Сообщение");
     for (const CheckedRow& r : check.rows) {
@@ -58,12 +63,7 @@ int Check::Run(const RunContext& c) const {
         cells.push_back(CsvField(r.message, ';'));
         std::string line = cells[0];
         for (std::size_t i = 1; i < cells.size(); ++i) line += ";" + cells[i];
-        Say(c.out, line);
+        Say(out, line);
     }
-    return check.AllWithin() ? 0 : 1;
-}
-}  // namespace
-
-std::unique_ptr<Mode> CheckMode() {
-    return std::make_unique<Check>();
+    return check.AllWithin();
 }

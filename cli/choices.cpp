@@ -20,6 +20,13 @@ Error ReadCalibChoice(const Given& g, CalibChoice& c) {
     return {};
 }
 
+Error ReadTolerance(const Given& g, double& tolerance) {
+    if (g.Set(opt::tolerance) &&
+        (!ReadMinutes(Local(g.Value(opt::tolerance)), tolerance) || !(tolerance > 0)))
+        return "--tolerance ждет допуск в процентах: " + g.Value(opt::tolerance);
+    return {};
+}
+
 Error ReadUncertaintyChoice(const Given& g, UncertaintyChoice& u) {
     u.on = g.Set(opt::uncertainty);
     if (!g.Set(opt::replicates)) return {};

@@ -13,6 +13,9 @@ struct CalibChoice {
 };
 Error ReadCalibChoice(const Given& g, CalibChoice& c);
 
+// --tolerance of a calibration's check, percent; kept as it is when not given.
+Error ReadTolerance(const Given& g, double& tolerance);
+
 // --uncertainty, with --replicates: injections averaged for each height.
 struct UncertaintyChoice {
     bool on = false;

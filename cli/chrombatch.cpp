@@ -95,7 +95,7 @@ std::string ChromBatchRow(const SampleResult& s, bool uncertainty, bool figures)
 BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
                           const PeakWindows& windows, bool straight,
                           const std::function<void(std::string_view)>& write,
-                          const BatchUncertainty& unc) {
+                          const BatchUncertainty& unc, const std::function<void(long)>& done) {
     // A fitted pair's figures after the columns every batch has.
     const bool figures = windows.source == HeightSource::Fit;
     write(ChromBatchHeading(unc.model, figures));
@@ -108,6 +108,7 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
         ++result.rows;
         if (!s.ok) ++result.errors;
         write(ChromBatchRow(s, unc.model, figures));
+        if (done) done(result.rows);
     }
     return result;
 }

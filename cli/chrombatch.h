@@ -35,7 +35,9 @@ std::string ChromBatchRow(const SampleResult& s, bool uncertainty, bool figures)
 // cannot be read or measured or calculated has its message in its row and counts as an error.
 // With the uncertainty's model, two columns more after the message: U(C1) and U(C2), as the
 // samples batch has them.
+// done, when given, is told the number of files done after each.
 BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
                           const PeakWindows& windows, bool straight,
                           const std::function<void(std::string_view)>& write,
-                          const BatchUncertainty& unc = {});
+                          const BatchUncertainty& unc = {},
+                          const std::function<void(long)>& done = {});

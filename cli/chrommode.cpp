@@ -57,10 +57,14 @@ int ChromatogramBatch::Run(const RunContext& c) const {
     if (!Usable(table, c.err)) return 1;
     std::unique_ptr<UncertaintyModel> model;
     if (unc_.on) model = std::make_unique<UncertaintyModel>(table.fitted);
-    return Emit(output_, c.out, c.err, [&](const Writer& write, const Progress&) {
-        return RunChromBatch(table.fitted, paths, windows_, calib_.straight, write,
-                             {model.get(), unc_.replicates});
-    });
+    // A fitted batch takes seconds: the files done are counted on a terminal.
+    return Emit(
+        output_, c.out, c.err,
+        [&](const Writer& write, const Progress& progress) {
+            return RunChromBatch(table.fitted, paths, windows_, calib_.straight, write,
+                                 {model.get(), unc_.replicates}, progress);
+        },
+        "файлов", static_cast<long>(paths.size()));
 }
 }  // namespace
 

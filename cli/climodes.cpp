@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
+#include "aiafile.h"
 #include "datafile.h"
 #include "netcdfmodule.h"
 #include "safesave.h"
@@ -47,8 +49,38 @@ bool Usable(const Table& table, std::FILE* err) {
     return table.fitted.Ok();
 }
 
+Counter::Counter(std::FILE* err, const char* what, long total)
+    : err_(err),
+      what_(what),
+      total_(total),
+      terminal_(isatty(fileno(err)) != 0),
+      start_(std::chrono::steady_clock::now()) {}
+
+Counter::~Counter() {
+    if (shown_) {
+        Show(last_);
+        std::fputc('\n', err_);
+    }
+}
+
+void Counter::operator()(long done) {
+    last_ = done;
+    if (!terminal_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+    shown_ = true;
+    Show(done);
+}
+
+void Counter::Show(long done) {
+    if (total_ > 0)
+        std::fprintf(err_, "\rОбработано %s: %ld из %ld", what_, done, total_);
+    else
+        std::fprintf(err_, "\rОбработано %s: %ld", what_, done);
+    std::fflush(err_);
+}
+
 int Emit(const QString& output, std::FILE* out, std::FILE* err,
-         const std::function<BatchResult(const Writer&, const Progress&)>& run) {
+         const std::function<BatchResult(const Writer&, const Progress&)>& run, const char* counted,
+         long total) {
     const bool toFile = !output.isEmpty() && output != "-";
     const std::string outPath = toFile ? Local(output) : std::string();
     SafeSave file(toFile ? outPath.c_str() : nullptr);
@@ -58,14 +90,12 @@ int Emit(const QString& output, std::FILE* out, std::FILE* err,
         written = toFile ? file.Write(piece.data(), piece.size())
                          : std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
     };
-    QElapsedTimer clock;
-    clock.start();
-    const bool terminal = isatty(fileno(err));
-    auto progress = [&](long lines) {
-        if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld", lines);
-    };
-    const BatchResult r = written ? run(write, progress) : BatchResult{};
-    if (terminal && clock.elapsed() > 1000) std::fprintf(err, "\rОбработано строк: %ld\n", r.rows);
+    BatchResult r;
+    {
+        Counter count(err, counted, total);
+        r = written ? run(write, [&count](long done) { count(done); }) : BatchResult{};
+        count(r.rows);
+    }
     written = written && (toFile ? file.Commit() : std::fflush(out) == 0);
     if (!written) {
         const int why = toFile ? file.Error() : errno;
@@ -86,4 +116,8 @@ bool ReaderLoaded(std::FILE* err) {
     const NetcdfModule& module = ProcessNetcdfModule();
     if (!module.api) Say(err, module.message);
     return module.api != nullptr;
+}
+
+bool ReaderLoadedFor(const std::vector<std::string>& paths, std::FILE* err) {
+    return std::none_of(paths.begin(), paths.end(), LooksLikeNetcdfFile) || ReaderLoaded(err);
 }

@@ -3,12 +3,12 @@
 #include "mode.h"
 
 std::unique_ptr<Mode> WindowMode(), CalcMode(), SamplesBatchMode(), ChromatogramBatchMode(),
-    HeightsMode(), CheckMode();
+    HeightsMode(), CheckMode(), StandardsMode();
 
 ModeList MakeModes() {
     ModeList modes;
-    for (auto make :
-         {WindowMode, CalcMode, SamplesBatchMode, ChromatogramBatchMode, HeightsMode, CheckMode})
+    for (auto make : {WindowMode, CalcMode, SamplesBatchMode, ChromatogramBatchMode, HeightsMode,
+                      CheckMode, StandardsMode})
         modes.push_back(make());
     return modes;
 }

@@ -21,8 +21,10 @@ const Option method{"method",
                     "Метод расчета: straight или прямая (прямая линия, по умолчанию), broken или "
                     "ломаная (ломаная линия).",
                     "метод", "[--method straight|broken]"};
-const Option output{"output", "Файл для результатов пакетного расчета.", "файл",
-                    "[--output результаты.csv]"};
+const Option output{"output",
+                    "Файл для результатов пакетного расчета, для --standards — таблица "
+                    "калибровки (.dbp).",
+                    "файл", "[--output результаты.csv]"};
 const Option report{"report", "Записать отчет о расчете в PDF.", "файл", "[--report отчет.pdf]"};
 const Option sample{"sample", "Название образца для отчета.", "образец", "[--sample образец]",
                     &report};
@@ -56,14 +58,19 @@ const Option check{"check",
                    "себя самой, с отклонениями в % от введенных концентраций."};
 const Option tolerance{"tolerance", "Допуск проверки калибровки в % (по умолчанию %1).", "P",
                        "[--tolerance P]"};
+const Option standards{"standards",
+                       "Калибровка по хроматограммам смесей: список строк файл;C1;C2 (повторные "
+                       "вводы смеси — строки с теми же C1 и C2), высоты в окнах --peaks; таблица "
+                       "калибровки записывается в --output, ее проверка печатается.",
+                       "список"};
 }  // namespace opt
 
 std::span<const Option* const> AllOptions() {
     static constexpr std::array kAll = {
-        &opt::help,       &opt::version,  &opt::calc,   &opt::batch,  &opt::table,
-        &opt::method,     &opt::output,   &opt::report, &opt::sample, &opt::uncertainty,
-        &opt::replicates, &opt::peaks,    &opt::window, &opt::source, &opt::heights,
-        &opt::check,      &opt::tolerance};
+        &opt::help,       &opt::version,   &opt::calc,     &opt::batch,  &opt::table,
+        &opt::method,     &opt::output,    &opt::report,   &opt::sample, &opt::uncertainty,
+        &opt::replicates, &opt::peaks,     &opt::window,   &opt::source, &opt::heights,
+        &opt::check,      &opt::tolerance, &opt::standards};
     return kAll;
 }
 

@@ -142,6 +142,18 @@ TEST(Sequence, SixMixturesIntoTheTableInOnePassAndTheSamplesAfterThem) {
                  "22.08,25.02", "--table", app.dir.Path("t.dbp"), "--uncertainty"});
     ASSERT_TRUE(batch.waitForFinished(30000));
     const std::string written = ReadBytes(csv.toStdString());
+    // And the table saved is the data file --standards writes from the same standards.
+    std::string list;
+    for (int r = 0; r < 6; ++r)
+        list += Fixture(kStandards[r]).toStdString() + ";" + rows[r][1] + ";" + rows[r][2] + "\n";
+    WriteBytes(app.dir.File("std.csv"), list);
+    QProcess standards;
+    standards.setProcessEnvironment(env);
+    standards.start(VIRDAN_EXE, {"--standards", app.dir.Path("std.csv"), "--peaks", "22.08,25.02",
+                                 "--output", app.dir.Path("s.dbp")});
+    ASSERT_TRUE(standards.waitForFinished(30000));
+    EXPECT_EQ(standards.exitCode(), 0) << standards.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadBytes(app.dir.File("s.dbp")), ReadBytes(app.dir.File("t.dbp")));
     EXPECT_EQ(written, batch.readAllStandardOutput().toStdString());
     EXPECT_NE(written.find("mix_03_25.cdf;3,08379;9,86156;2,96;24,87;"), std::string::npos)
         << written;

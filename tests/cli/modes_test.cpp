@@ -30,6 +30,7 @@ TEST(Modes, TakeWhatTheirFormsDeclareAndNothingElse) {
         {"chromatograms", {"--batch", "a.cdf", "--peaks", "2,3"}},
         {"heights", {"--heights", "a.cdf", "--peaks", "2,3"}},
         {"check", {"--check"}},
+        {"standards", {"--standards", "s.csv", "--peaks", "2,3", "--output", "t.dbp"}},
     };
     const std::map<std::string, QStringList> values = {
         {"table", {"t.dbp"}}, {"method", {"broken"}}, {"output", {"o.csv"}}, {"report", {"r.pdf"}},
