@@ -24,42 +24,25 @@ std::size_t Digits(std::string_view v, std::size_t at) {
 
 // The length of a digit group separator at at; 0 when there is none.
 std::size_t GroupSeparator(std::string_view v, std::size_t at) {
-    using namespace std::literals;
-    const std::string_view rest = v.substr(at);
-    for (std::string_view sep : {"\xE2\x80\xAF"sv, "\xC2\xA0"sv, "\xA0"sv, " "sv, "'"sv})
-        if (rest.starts_with(sep)) return sep.size();
-    return 0;
+    if (at >= v.size()) return 0;
+    switch (v[at]) {
+        case ' ':
+        case '\'':
+        case '\xA0':  // Windows-1251
+            return 1;
+        case '\xC2':  // UTF-8
+            return at + 1 < v.size() && v[at + 1] == '\xA0' ? 2 : 0;
+        case '\xE2':
+            return at + 2 < v.size() && v[at + 1] == '\x80' && v[at + 2] == '\xAF' ? 3 : 0;
+        default:
+            return 0;
+    }
 }
 
 locale_t CLocale() {
     static const locale_t loc = newlocale(LC_ALL_MASK, "C", nullptr);
     return loc;
 }
-
-// The characters of a number as from_chars reads them: no plus sign, no group separators, a
-// decimal point. On the stack for any number written by a person or a program, on the heap
-// only for an absurdly long one.
-class Spelled {
-  public:
-    void Append(std::string_view s) {
-        if (heap_.empty() && size_ + s.size() <= sizeof buf_) {
-            std::memcpy(buf_ + size_, s.data(), s.size());
-            size_ += s.size();
-            return;
-        }
-        if (heap_.empty()) heap_.assign(buf_, size_);
-        heap_.append(s);
-    }
-    void Append(char c) { Append(std::string_view(&c, 1)); }
-    std::string_view View() const {
-        return heap_.empty() ? std::string_view(buf_, size_) : std::string_view(heap_);
-    }
-
-  private:
-    char buf_[100];
-    std::size_t size_ = 0;
-    std::string heap_;
-};
 
 // What from_chars cannot give (a number beyond the range of a double) is given as strtod
 // gives it in the C locale: an infinity, a zero or a subnormal.
@@ -70,6 +53,19 @@ double Convert(std::string_view spelled) {
     if (error == std::errc() && end == last) return value;
     const std::string text(spelled);
     return strtod_l(text.c_str(), nullptr, CLocale());
+}
+
+// The number in v from start to end as from_chars reads it, written into out: the whole part
+// (up to groupsEnd) without its group separators, then the rest with a decimal point for the
+// comma.
+double Respelled(std::string_view v, std::size_t start, std::size_t groupsEnd, std::size_t end,
+                 bool grouped, char* out) {
+    std::size_t n = 0, i = start;
+    if (grouped)
+        for (; i < groupsEnd; ++i)
+            if (IsDigit(v[i]) || v[i] == '-') out[n++] = v[i];
+    for (; i < end; ++i) out[n++] = v[i] == ',' ? '.' : v[i];
+    return Convert(std::string_view(out, n));
 }
 
 }  // namespace
@@ -89,23 +85,21 @@ NumberRead ReadNumber(std::string_view v, Grouping grouping, DecimalMarks marks)
     const bool plus = at < v.size() && v[at] == '+';
     if (at < v.size() && (v[at] == '+' || v[at] == '-')) ++at;
     const std::size_t start = plus ? 1 : 0;
-    bool respell = false;
     std::size_t run = Digits(v, at);
     bool mantissa = run > 0;
     at += run;
-    std::size_t groupsEnd = at;
+    bool grouped = false;
     if (grouping == Grouping::Thousands && run >= 1 && run <= 3) {
         for (;;) {
             const std::size_t sep = GroupSeparator(v, at);
             if (!sep || Digits(v, at + sep) != 3) break;
             at += sep + 3;
-            respell = true;
+            grouped = true;
         }
-        groupsEnd = at;
     }
-    std::size_t mark = std::string_view::npos;
+    const std::size_t groupsEnd = at;
+    bool respell = grouped;
     if (at < v.size() && (v[at] == '.' || (v[at] == ',' && marks == DecimalMarks::PointOrComma))) {
-        mark = at;
         respell = respell || v[at] == ',';
         run = Digits(v, ++at);
         at += run;
@@ -117,20 +111,16 @@ NumberRead ReadNumber(std::string_view v, Grouping grouping, DecimalMarks marks)
         if (e < v.size() && (v[e] == '+' || v[e] == '-')) ++e;
         if (const std::size_t digits = Digits(v, e)) at = e + digits;
     }
-    if (!respell) return {Convert(v.substr(start, at - start)), at};
-
-    // The whole part without its group separators, a decimal point, and the rest as written.
-    Spelled s;
-    if (v[0] == '-') s.Append('-');
-    for (std::size_t i = start; i < groupsEnd; ++i)
-        if (IsDigit(v[i])) s.Append(v[i]);
-    if (mark != std::string_view::npos) {
-        s.Append('.');
-        s.Append(v.substr(mark + 1, at - mark - 1));
-    } else {
-        s.Append(v.substr(groupsEnd, at - groupsEnd));
+    const std::string_view number = v.substr(start, at - start);
+    if (!respell) return {Convert(number), at};
+    // Spelled anew as from_chars reads it, on the stack for any number a person or a program
+    // writes, on the heap only for an absurdly long one.
+    char local[100];
+    if (number.size() > sizeof local) {
+        std::string heap(number.size(), '\0');
+        return {Respelled(v, start, groupsEnd, at, grouped, heap.data()), at};
     }
-    return {Convert(s.View()), at};
+    return {Respelled(v, start, groupsEnd, at, grouped, local), at};
 }
 
 TypedNumber ReadTypedHeight(std::string_view text) {
