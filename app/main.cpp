@@ -27,12 +27,11 @@ void RussianQtTexts(QTranslator& t) {
         QCoreApplication::installTranslator(&t);
 }
 
-bool WriteReport(const ReportRequest& asked, const CalibTable& table,
-                 const FittedCalibration& fitted, const Calculation& calc,
-                 const std::string& tablePath) {
+bool WriteReport(const ReportRequest& asked, const FittedCalibration& fitted,
+                 const Calculation& calc, const std::string& tablePath) {
     ReportData data;
     const QString file = QFileInfo(QFile::decodeName(tablePath.c_str())).absoluteFilePath();
-    return MakeReport(data, table, fitted, file, calc, asked.h1, asked.h2, asked.straight,
+    return MakeReport(data, fitted, file, calc, asked.h1, asked.h2, asked.straight,
                       QString::fromStdString(calc.result.Note(kCommaStyle)), asked.sample) &&
            SaveReportPdf(data, asked.file);
 }

@@ -26,9 +26,17 @@
 
 namespace {
 
-// A height as the fields and the table's cells show it: the decimal comma, as typed.
+// The window's numbers: its results, their U, the status bar's and the height fields'.
+constexpr NumberStyle kWindowStyle = kPointStyle;
+// What the record keeps (the report, the clipboard) and a table cell stores: decimal commas.
+constexpr NumberStyle kRecordStyle = kCommaStyle;
+
+// A height as the window's fields show it, and as a table cell stores it.
 AnsiString FieldText(const HeightValue& v) {
-    return FromQ(Q(HeightText(v.height, kCommaStyle)));
+    return FromQ(Q(HeightText(v.height, kWindowStyle)));
+}
+AnsiString CellText(const HeightValue& v) {
+    return FromQ(Q(HeightText(v.height, kRecordStyle)));
 }
 
 // Holds back the recovery file while the table is being put in place, on every way out.
@@ -59,6 +67,7 @@ MainWindow::MainWindow(QWidget* owner, std::string startFile, QString recoveryFo
     // The table has the keyboard from the start: the row buttons act on it, and Space does
     // not run a calculation nobody asked for.
     grid_->setFocus(Qt::OtherFocusReason);
+    ReadTable();
     grid_->OnCellsChanged = [this] { TableChanged(); };
     OfferRecoveries();
     for (int k = 0; k < 2; ++k)
@@ -148,7 +157,7 @@ void MainWindow::SetTitle() {
 // ---- unsaved changes kept on disk ----
 
 CalibTable MainWindow::TableAsTyped() const {
-    CalibTable t = TableOf(grid_);
+    CalibTable t = cells_;
     // A cell being typed counts as typed.
     const TCellEditor* e = grid_->Editor;
     if (e->Editing() && e->EditRow() >= 1 && e->EditRow() <= kDataRows && e->EditCol() >= 0 &&
@@ -177,6 +186,7 @@ void MainWindow::OfferRecoveries() {
 void MainWindow::Restore(const OpenTable::Found& found) {
     {
         const Holding hold(table_);
+        const NoticesHeld notices(grid_);
         if (found.file != table_.Path()) {
             grid_->ClearAll();
             // The file the changes belong to is the current one now; the table it was is left
@@ -219,15 +229,14 @@ void MainWindow::FieldEdited(int k) {
 
 void MainWindow::Calculate() {
     grid_->EndEdit();  // a cell being typed counts, as it would once Enter had stored it
-    FittedCalibration fitted = FitCalibration(TableOf(grid_));
+    FittedCalibration fitted = fitted_;
     // The calibration's arithmetic fault ends the command with the platform's exception.
     if (fitted.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(fitted.message));
     std::optional<UncertaintyModel> model;
     if (fitted.Ok()) model.emplace(fitted);
     Calculation c = CalculateSample(fitted, model ? &*model : nullptr, HeightsGiven(), straight_);
     const CalcOutcome& r = c.result;
-    // The window's numbers have the decimal point, as its results do.
-    std::string said = r.ok ? r.Note(kPointStyle) : r.refusal;
+    std::string said = r.ok ? r.Note(kWindowStyle) : r.refusal;
     auto add = [&said](const std::string& more) {
         if (!more.empty()) said += (said.empty() ? "" : " ") + more;
     };
@@ -236,14 +245,14 @@ void MainWindow::Calculate() {
     // What of a typed height was not read is said, not dropped without a word.
     const THeightEdit* fields[2] = {h1Edit_, h2Edit_};
     for (int k = 0; k < 2; ++k)
-        if (!sent_[k]) add(TypedHeightNote(k, fields[k]->Text().c_str()));
+        if (!sent_[k]) add(TypedHeightNote(k, fields[k]->Text().c_str(), kWindowStyle));
     Say(said);
     if (!r.ok) return ShowUncertainty({});
     ShowUncertainty(c.u, r.c1, r.c2);
-    ui_.c1Result->SetCaption(AnsiString("= ") + ResultText(r.c1, kPointStyle));
-    ui_.c2Result->SetCaption(AnsiString("= ") + ResultText(r.c2, kPointStyle));
+    ui_.c1Result->SetCaption(AnsiString("= ") + ResultText(r.c1, kWindowStyle));
+    ui_.c2Result->SetCaption(AnsiString("= ") + ResultText(r.c2, kWindowStyle));
     last_.valid = true;
-    last_.status = Q(r.Note(kCommaStyle));  // for the record, in the record's decimal comma
+    last_.status = Q(r.Note(kRecordStyle));
     last_.calc = std::move(c);
     last_.h1 = ToQ(h1Edit_->Text()).trimmed();
     last_.h2 = ToQ(h2Edit_->Text()).trimmed();
@@ -263,7 +272,7 @@ void MainWindow::ChooseBrokenLine() {
 }
 
 void MainWindow::ShowAdvice() {
-    const FittedCalibration fitted = FitCalibration(TableOf(grid_));
+    const FittedCalibration& fitted = fitted_;
     if (fitted.status == CalibStatus::Arithmetic) throw EMathError(AnsiString(fitted.message));
     if (!fitted.Ok()) {
         AskQuestion(Ansi("Ошибка калибровки !"), "", "Ok");
@@ -272,7 +281,7 @@ void MainWindow::ShowAdvice() {
     const double e = std::max(fitted.maxDev[0], fitted.maxDev[1]);
     // The whole number is shown, however long: a cut one would mislead.
     AnsiString text = Ansi("Режим расчета 'Прямая линия' даст| ошибку в ") +
-                      DeviationText(e, kPointStyle, 4) + "%.";
+                      DeviationText(e, kWindowStyle, 4) + "%.";
     const int answer = AskQuestion(text, Ansi("Совет"), Ansi("Прямая|Ломаная"));
     if (answer == 0) return;
     SetMethod(answer == 1);
@@ -325,7 +334,6 @@ void MainWindow::ToggleExcluded(int row) {
     } else {
         said = "Строка " + std::to_string(row) +
                (out ? " исключена из расчета." : " возвращена в расчет.");
-        TableChanged();
     }
     Say(said);
 }
@@ -333,6 +341,7 @@ void MainWindow::ToggleExcluded(int row) {
 void MainWindow::DeleteRow() {
     if (grid_->HasFocus == 0) return;
     const int top = grid_->TopRow(), row = grid_->Row();
+    const NoticesHeld held(grid_);
     grid_->DelLine(row);
     grid_->InsLine(grid_->RowCount());
     grid_->SetTopRow(top);
@@ -342,6 +351,7 @@ void MainWindow::DeleteRow() {
 void MainWindow::InsertRow() {
     if (grid_->HasFocus == 0) return;
     if (RowComplete(grid_->RowCells(kDataRows))) return;
+    const NoticesHeld held(grid_);
     grid_->Closed = 1;
     grid_->DelLine(10);
     grid_->InsLine(grid_->Row());
@@ -359,8 +369,14 @@ void MainWindow::ClearTable() {
     Say("");
 }
 
+void MainWindow::ReadTable() {
+    cells_ = TableOf(grid_);
+    fitted_ = FitCalibration(cells_);
+}
+
 void MainWindow::TableChanged() {
-    ForgetResult();  // the labels stand, as the table's edits leave them
+    ReadTable();
+    ForgetResult();  // the labels stand, as the table's edits leave them; the plot is drawn again
     table_.SetModified();
     KeepRecovery();
     if (sequence_) sequence_->TableChanged();  // its samples follow the table
@@ -373,6 +389,7 @@ bool MainWindow::ReadIntoGrid(const std::filesystem::path& path) {
     DataFileRead read;
     {
         const Holding hold(table_);
+        const NoticesHeld notices(grid_);  // one change: the old table cleared, the new one put
         // The table goes only once the file's text is in memory and known to be a table: a
         // file too big to hold, or one that is not a data file, keeps the table and its name.
         read = ReadDataFile(grid_, path.c_str(), true, [&] {
@@ -524,10 +541,8 @@ void MainWindow::ShowPlot() {
 }
 
 void MainWindow::DrawPlot() {
-    const CalibTable table = TableOf(grid_);
-    const FittedCalibration fitted = FitCalibration(table);
-    plot_->Show(BuildPlotData(table, fitted, straight_, last_.Sample()));
-    plot_->ShowCheck(CheckCalibration(table, fitted, straight_));
+    plot_->Show(BuildPlotData(fitted_, straight_, last_.Sample()));
+    plot_->ShowCheck(CheckCalibration(fitted_, straight_));
 }
 
 void MainWindow::RefreshPlot() {
@@ -559,10 +574,9 @@ void MainWindow::TakeChromHeights(const ChromModel::Sent& heights) {
 
 void MainWindow::PutChromHeightsInRow(int row, const ChromModel::Sent& heights) {
     grid_->EndEdit();
-    grid_->PutCell(1, row, FieldText(heights.h[0]).c_str());
-    grid_->PutCell(3, row, FieldText(heights.h[1]).c_str());
-    AccessibleCellsChanged(grid_, -1, -1);
-    TableChanged();
+    grid_->PutCell(1, row, CellText(heights.h[0]).c_str());
+    grid_->PutCell(3, row, CellText(heights.h[1]).c_str());
+    grid_->CellsChanged(row, -1);
     Say("Высоты записаны в строку " + std::to_string(row) + " таблицы.");
     // The next mixture's chromatogram goes into the next row.
     if (row < kDataRows) grid_->SetRow(row + 1);
@@ -622,7 +636,7 @@ void MainWindow::ShowSequence() {
             ShowChromatograms(files);
             if (chrom_) chrom_->ShowFile(index);
         };
-        sequence_->CurrentTable = [this] { return TableOf(grid_); };
+        sequence_->CurrentTable = [this] { return cells_; };
         sequence_->Straight = [this] { return straight_; };
         sequence_->DataFile = [this] { return table_.FullPath(); };
         sequence_->OnToTable = [this](const CalibTable& rows) { PutSequenceRows(rows); };
@@ -641,12 +655,14 @@ void MainWindow::PutSequenceRows(const CalibTable& rows) {
     CalibTable whole = rows;
     whole.rows.resize(kDataRows);
     whole.excluded.assign(kDataRows, false);
-    PutTable(grid_, whole, kDataRows);
-    // Heights sent to the table make the windows they were measured in the table's.
-    if (chrom_ && chrom_->Calibration() == table_.FullPath()) chrom_->Model().Keep();
+    {
+        // One notice, once the windows are kept too.
+        const NoticesHeld held(grid_);
+        PutTable(grid_, whole, kDataRows);
+        // Heights sent to the table make the windows they were measured in the table's.
+        if (chrom_ && chrom_->Calibration() == table_.FullPath()) chrom_->Model().Keep();
+    }
     grid_->AutoPut();
-    AccessibleCellsChanged(grid_, -1, -1);
-    TableChanged();
     Say("Калибровка по хроматограммам: смеси записаны в таблицу, строк " +
         std::to_string(rows.rows.size()) + ".");
 }
@@ -654,8 +670,8 @@ void MainWindow::PutSequenceRows(const CalibTable& rows) {
 // ---- the report ----
 
 bool MainWindow::CurrentReport(ReportData& r, const char* before) {
-    if (last_.valid && MakeReport(r, TableOf(grid_), last_.fitted, table_.FullPath(), last_.calc,
-                                  last_.h1, last_.h2, straight_, last_.status, reportSample_)) {
+    if (last_.valid && MakeReport(r, last_.fitted, table_.FullPath(), last_.calc, last_.h1,
+                                  last_.h2, straight_, last_.status, reportSample_)) {
         r.heightsFrom = last_.origin;
         return true;
     }

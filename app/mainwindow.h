@@ -162,8 +162,12 @@ class MainWindow : public TForm {
     // the table changed.
     void MarkResultsStale();
     void ForgetResult();
-    void TableChanged();  // a cell, a row command, a clear or a load changed the table
-    void RefreshPlot();   // redraws the plot, once, when the event loop comes round
+    // The grid's table-changed notice (a cell, a row command, a row left out, a clear, a load,
+    // a restore, heights put in a row): the table read once, the result forgotten, the plot
+    // drawn again, the table marked changed and its recovery file written.
+    void TableChanged();
+    void ReadTable();    // the grid's cells, and the calibration fitted from them
+    void RefreshPlot();  // redraws the plot, once, when the event loop comes round
     void ShowUncertainty(const ResultUncertainty& u, double c1 = 0, double c2 = 0);
     void Say(const std::string& utf8);  // the status bar's message
     static const AnsiString& Stale();   // a result label's text while it stands for nothing
@@ -206,6 +210,10 @@ class MainWindow : public TForm {
     LastResult last_;
     QString reportSample_;
     OpenTable table_;
+    // The table as the grid held it at its last change, and the calibration fitted from it:
+    // what the calculation, the advice and the plot are given.
+    CalibTable cells_;
+    FittedCalibration fitted_;
     // The chromatogram's heights the fields show, with where they came from; a field edited
     // by hand drops its own.
     std::array<std::optional<HeightValue>, 2> sent_;

@@ -64,8 +64,7 @@ static void BM_CheckTenRows(benchmark::State& state) {
         table.rows.push_back({"1", std::to_string(10 + 2.0 * i + (i % 3) * 0.1), std::to_string(i),
                               std::to_string(5.0 * i + 1)});
     for (auto _ : state) {
-        const CalibrationCheck c =
-            CheckCalibration(table, FitCalibration(table), state.range(0) != 0);
+        const CalibrationCheck c = CheckCalibration(FitCalibration(table), state.range(0) != 0);
         benchmark::DoNotOptimize(c.rows.data());
     }
 }

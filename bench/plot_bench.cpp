@@ -26,7 +26,7 @@ static void BM_RedrawAfterACommittedCell(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) {
         table.rows[4][1] = text("%g", 20 + (++k % 7));  // the cell just committed
-        w.Show(BuildPlotData(table, FitCalibration(table), true, {true, 2, 3}));
+        w.Show(BuildPlotData(FitCalibration(table), true, {true, 2, 3}));
         QApplication::processEvents();
         w.repaint();
     }

@@ -11,19 +11,16 @@
 namespace {
 // The rows the calculation turns into points, with their row numbers and cell texts, and
 // apart from them the rows left out that would be points.
-void CollectRows(const CalibTable& table, PlotData& d) {
-    double v[4];
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const CalibTable::Row& row = table.rows[r];
-        if (!ReadCalibRow(row, v) || !CalibBuilder::Usable(v[0], v[2])) continue;
+void CollectRows(const std::vector<CalibRow>& rows, PlotData& d) {
+    for (const CalibRow& row : rows) {
+        const std::array<double, 4>& v = row.v;
+        if (!CalibBuilder::Usable(v[0], v[2])) continue;
         std::array<std::string, 4> cells;
-        for (std::size_t c = 0; c < 4; ++c) cells[c] = Utf8FromAnsi(row[c]);
-        const int number = static_cast<int>(r) + 1;
-        const bool out = table.Excluded(r);
-        (out ? d.component[0].excluded : d.component[0].points)
-            .push_back({v[2] / v[0], v[1] / v[0], number, cells});
-        (out ? d.component[1].excluded : d.component[1].points)
-            .push_back({v[0] / v[2], v[3] / v[2], number, cells});
+        for (std::size_t c = 0; c < 4; ++c) cells[c] = Utf8FromAnsi(row.cells[c]);
+        (row.excluded ? d.component[0].excluded : d.component[0].points)
+            .push_back({v[2] / v[0], v[1] / v[0], row.number, cells});
+        (row.excluded ? d.component[1].excluded : d.component[1].points)
+            .push_back({v[0] / v[2], v[3] / v[2], row.number, cells});
     }
 }
 
@@ -48,13 +45,12 @@ void AddSpansAndBands(const FittedCalibration& fitted, PlotData& d) {
 
 }  // namespace
 
-PlotData BuildPlotData(const CalibTable& table, const FittedCalibration& t, bool straight,
-                       const PlotSample& sample) {
+PlotData BuildPlotData(const FittedCalibration& t, bool straight, const PlotSample& sample) {
     PlotData d;
     d.straight = straight;
-    d.message = RefusalReason(table, t);
+    d.message = RefusalReason(t);
     if (!d.message.empty()) return d;
-    CollectRows(table, d);
+    CollectRows(t.rows, d);
     for (int k = 0; k < 2; ++k) {
         ComponentPlot& c = d.component[static_cast<std::size_t>(k)];
         c.slope = t.slope[k];

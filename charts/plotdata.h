@@ -45,7 +45,6 @@ struct PlotSample {
     double c1 = 0, c2 = 0;
 };
 
-// The chart of the fitted calibration made from the table (the table gives the rows' numbers,
-// texts and marks); a calibration refused gives a message instead of curves.
-PlotData BuildPlotData(const CalibTable& table, const FittedCalibration& fitted, bool straight,
-                       const PlotSample& sample);
+// The chart of the fitted calibration (its rows give the points' numbers, texts and marks); a
+// calibration refused gives a message instead of curves.
+PlotData BuildPlotData(const FittedCalibration& fitted, bool straight, const PlotSample& sample);

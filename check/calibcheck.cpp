@@ -40,20 +40,19 @@ bool CalibrationCheck::AllWithin() const {
     return true;
 }
 
-CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibration& fitted,
-                                  bool straight, double tolerance) {
+CalibrationCheck CheckCalibration(const FittedCalibration& fitted, bool straight,
+                                  double tolerance) {
     CalibrationCheck check;
     check.tolerance = tolerance;
-    // One copy of the table whose marks change: a calibration of ten rows and ten without
+    // One copy of the rows whose marks change: a calibration of ten rows and ten without
     // one of them in well under a frame.
-    CalibTable without = table;
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        double v[4];
-        if (!ReadCalibRow(table.rows[i], v)) continue;
+    std::vector<CalibRow> without = fitted.rows;
+    for (std::size_t i = 0; i < fitted.rows.size(); ++i) {
+        const double* v = fitted.rows[i].v.data();
         CheckedRow r;
-        r.row = static_cast<int>(i) + 1;
+        r.row = fitted.rows[i].number;
         r.typed[0] = v[0], r.typed[1] = v[2];
-        r.excluded = table.Excluded(i);
+        r.excluded = fitted.rows[i].excluded;
         std::string said[2], doubt[2];
         r.back = Through(fitted, straight, v, r.backC, said[0], doubt[0]);
         if (r.excluded) {
@@ -63,9 +62,9 @@ CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibrati
             doubt[1] = doubt[0];
             for (int k = 0; k < 2; ++k) r.looC[k] = r.backC[k];
         } else {
-            without.Exclude(i);
+            without[i].excluded = true;
             r.loo = Through(FitCalibration(without), straight, v, r.looC, said[1], doubt[1]);
-            without.Exclude(i, false);
+            without[i].excluded = false;
         }
         for (int k = 0; k < 2; ++k) {
             r.backDev[k] = Deviation(r.backC[k], r.typed[k]);

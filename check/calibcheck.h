@@ -39,8 +39,8 @@ struct CalibrationCheck {
 // The rows of the table against the calibration fitted from it, and against the one fitted
 // without each row. A floating-point fault in one calibration ends only that row's pair, with
 // its message.
-CalibrationCheck CheckCalibration(const CalibTable& table, const FittedCalibration& fitted,
-                                  bool straight, double tolerance = kDefaultTolerance);
+CalibrationCheck CheckCalibration(const FittedCalibration& fitted, bool straight,
+                                  double tolerance = kDefaultTolerance);
 
 // A checked row as the report and the plot window show it: the row's number with «!» beyond
 // the tolerance or «×» left out, the typed and calculated concentrations and the deviations.

@@ -67,7 +67,8 @@ int Calc::Run(const RunContext& ctx) const {
     }
     const CalcOutcome& r = c.result;
     for (int k = 0; k < 2; ++k)
-        if (const std::string note = TypedHeightNote(k, (k ? h2 : h1).c_str()); !note.empty())
+        if (const std::string note = TypedHeightNote(k, (k ? h2 : h1).c_str(), kPointStyle);
+            !note.empty())
             Say(err, note);
     if (!r.ok) {
         Say(err, r.refusal);
@@ -83,8 +84,7 @@ int Calc::Run(const RunContext& ctx) const {
     Say(out, "C2 = " + ResultText(r.c2, kPointStyle) + plus2);
     if (const std::string note = r.Note(kPointStyle); !note.empty()) Say(err, note);
     const ReportRequest asked{h1_, h2_, calib_.straight, report_, sample_};
-    if (!report_.isEmpty() &&
-        !(ctx.report && ctx.report(asked, table.rows, table.fitted, c, table.path))) {
+    if (!report_.isEmpty() && !(ctx.report && ctx.report(asked, table.fitted, c, table.path))) {
         Say(err, "Не удалось записать отчет: " + Local(report_));
         return 2;
     }

@@ -39,7 +39,7 @@ class Check : public Mode {
 int Check::Run(const RunContext& c) const {
     Table table;
     if (!LoadTable(calib_.table, c.err, table)) return 2;
-    return PrintCheck(table.rows, table.fitted, calib_.straight, tolerance_, c.out, c.err) ? 0 : 1;
+    return PrintCheck(table.fitted, calib_.straight, tolerance_, c.out, c.err) ? 0 : 1;
 }
 }  // namespace
 
@@ -49,10 +49,10 @@ std::unique_ptr<Mode> CheckMode() {
 
 // A table that cannot be calibrated at all has each row say so, and why is said once, as the
 // plot says it.
-bool PrintCheck(const CalibTable& rows, const FittedCalibration& fitted, bool straight,
-                double tolerance, std::FILE* out, std::FILE* err) {
-    if (const std::string why = RefusalReason(rows, fitted); !why.empty()) Say(err, why);
-    const CalibrationCheck check = CheckCalibration(rows, fitted, straight, tolerance);
+bool PrintCheck(const FittedCalibration& fitted, bool straight, double tolerance, std::FILE* out,
+                std::FILE* err) {
+    if (const std::string why = RefusalReason(fitted); !why.empty()) Say(err, why);
+    const CalibrationCheck check = CheckCalibration(fitted, straight, tolerance);
     Say(out,
         "Строка;C1;C2;C1 обратно;C2 обратно;Откл. C1, %;Откл. C2, %;C1 без строки;"
         "C2 без строки;Откл. C1 без строки, %;Откл. C2 без строки, %;Сообщение");

@@ -38,13 +38,12 @@ struct ReportRequest {
     QString sample;
 };
 struct Calculation;
-// Writes the report of a --calc from the calculation's table, its fitted calibration, the
+// Writes the report of a --calc from the calibration fitted from the table (with its rows), the
 // calculation (results and U) and the data file; false when the file could not be written.
 // The program passes one in, as it has the report's painting; the command line itself draws
 // nothing.
-using ReportWriter = std::function<bool(const ReportRequest& asked, const CalibTable& table,
-                                        const FittedCalibration& fitted, const Calculation& calc,
-                                        const std::string& tablePath)>;
+using ReportWriter = std::function<bool(const ReportRequest& asked, const FittedCalibration& fitted,
+                                        const Calculation& calc, const std::string& tablePath)>;
 
 // Runs a command-line mode and returns the exit code: 0 done, 1 refused or rows with errors,
 // 2 a usage error or a file that cannot be read or written.

@@ -29,7 +29,8 @@ bool LoadTable(const QString& table, std::FILE* err, Table& t) {
     } else {
         t.path = Local(table);
     }
-    const DataFileRead read = ReadDataTable(t.path.c_str(), t.rows);
+    CalibTable rows;
+    const DataFileRead read = ReadDataTable(t.path.c_str(), rows);
     if (read.kind == DataFileRead::Missing) {
         Say(err, "Не удалось прочитать файл данных: " + t.path);
         return false;
@@ -39,7 +40,7 @@ bool LoadTable(const QString& table, std::FILE* err, Table& t) {
         return false;
     }
     if (const std::string skipped = SkippedRowsNote(read); !skipped.empty()) Say(err, skipped);
-    t.fitted = FitCalibration(t.rows);
+    t.fitted = FitCalibration(rows);
     return true;
 }
 

@@ -21,9 +21,8 @@ std::string Local(const QString& s);
 void Say(std::FILE* f, const std::string& line);
 
 // The table the window would load: the settings file's data file, or "default.dbp"; and the
-// calibration fitted from it, which every command is given.
+// calibration fitted from it (with the table's rows), which every command is given.
 struct Table {
-    CalibTable rows;
     std::string path;
     FittedCalibration fitted;
 };
@@ -70,5 +69,5 @@ bool ReaderLoadedFor(const std::vector<std::string>& paths, std::FILE* err);
 // The calibration check of a table: a heading, then a line per complete row, ";" and decimal
 // commas; why a table cannot be calibrated at all is said on err. True when every row holds
 // within the tolerance.
-bool PrintCheck(const CalibTable& rows, const FittedCalibration& fitted, bool straight,
-                double tolerance, std::FILE* out, std::FILE* err);
+bool PrintCheck(const FittedCalibration& fitted, bool straight, double tolerance, std::FILE* out,
+                std::FILE* err);

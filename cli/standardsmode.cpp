@@ -74,7 +74,7 @@ int Standards::Run(const RunContext& c) const {
     if (!WriteDataTable(table, path.c_str()))
         return Say(c.err, "Не удалось записать файл данных: " + path), 2;
     const bool within =
-        PrintCheck(table, FitCalibration(table), calib_.straight, tolerance_, c.out, c.err);
+        PrintCheck(FitCalibration(table), calib_.straight, tolerance_, c.out, c.err);
     return within && calibration.left.empty() ? 0 : 1;
 }
 }  // namespace

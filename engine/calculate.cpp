@@ -57,11 +57,12 @@ double TypedHeight(const char* text) {
     return ReadTypedHeight(text).value;
 }
 
-std::string TypedHeightNote(int k, const char* text) {
+std::string TypedHeightNote(int k, const char* text, NumberStyle style) {
     const TypedNumber typed = ReadTypedHeight(text);
     if (!typed.Read() || typed.rest.empty()) return {};
-    return "H" + std::to_string(k + 1) + ": прочитано " + std::string(typed.number) + ", «" +
-           std::string(typed.rest) + "» не учтено.";
+    return "H" + std::to_string(k + 1) + ": прочитано " +
+           WithMark(std::string(typed.number), style) + ", «" + std::string(typed.rest) +
+           "» не учтено.";
 }
 
 CalcOutcome Solve(const FittedCalibration& calib, const char* h1Text, const char* h2Text,

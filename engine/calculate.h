@@ -43,9 +43,10 @@ const char* OutsideText();
 // A height as typed in its field, read as the calculation reads it (ReadTypedHeight).
 double TypedHeight(const char* text);
 // What of a typed height that reading leaves out, named for the field (k from 0): «H1:
-// прочитано 3.5, «.1» не учтено.» for "3.5.1"; empty when the whole text is the number, or
-// when no number begins it (the calculation refuses that height).
-std::string TypedHeightNote(int k, const char* text);
+// прочитано 3.5, «.1» не учтено.» for "3.5.1", the number read in the style of the surface that
+// says it, what is left as typed; empty when the whole text is the number, or when no number
+// begins it (the calculation refuses that height).
+std::string TypedHeightNote(int k, const char* text, NumberStyle style);
 
 // One sample against a fitted calibration, the heights as typed. A floating-point error
 // while solving ends it with the platform's exception, as in the window; a calibration

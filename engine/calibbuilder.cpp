@@ -8,7 +8,6 @@
 
 #include "ansistring.h"
 #include "fperror.h"
-#include "numberread.h"
 #include "strutil.h"
 
 void CalibBuilder::Empty() {
@@ -347,24 +346,13 @@ bool SolveOnLines(const CalibLines& k, bool straight, double h1, double h2, doub
     return !lines.ZeroSlope() && SolveSystem(lines, h1, h2, c1, c2);
 }
 
-bool ReadCalibRow(const CalibTable::Row& row, double v[4]) {
-    if (!RowComplete(row)) return false;
-    for (std::size_t col = 0; col < 4; ++col) v[col] = ReadCell(row[col]);
-    return true;
-}
-
-bool ReadCalibRow(const CalibTable& table, std::size_t row, double v[4]) {
-    return !table.Excluded(row) && ReadCalibRow(table.rows[row], v);
-}
-
 bool CalibBuilder::Usable(double c1, double c2) {
     return std::fabs(c1) > kZero && std::fabs(c2) > kZero;
 }
 
-void CalibBuilder::LoadCalib(const CalibTable& table) {
+void CalibBuilder::LoadCalib(const std::vector<CalibRow>& rows) {
     Empty();
-    double v[4];
-    for (std::size_t r = 0; r < table.rows.size(); ++r)
-        if (ReadCalibRow(table, r, v)) AddRow(v[0], v[1], v[2], v[3]);
+    for (const CalibRow& r : rows)
+        if (!r.excluded) AddRow(r.v[0], r.v[1], r.v[2], r.v[3]);
     Close();
 }

@@ -71,8 +71,8 @@ class CalibBuilder final : public TypedRecordTable<CalibPoint> {
     bool Outside(double r) const;
     static bool Below(double r, double bound);
     static bool Above(double r, double bound);
-    // The complete rows of the table become the points.
-    void LoadCalib(const CalibTable& table);
+    // The complete rows read from the table, those not left out, become the points.
+    void LoadCalib(const std::vector<CalibRow>& rows);
 
     // What FitLine found for component k (0 or 1): its straight line and the worst
     // deviation from it, percent; and the calibrated range of C2 / C1 Close found.
@@ -103,11 +103,6 @@ void SegmentCoefficients(const CalibPoint& lower, const CalibPoint& upper, bool 
 bool SegmentFor(const CalibPoint* p, int n, double r, double rmin, double rmax, CalibPoint& lower,
                 CalibPoint& upper);
 
-// The four numbers of a complete row, read as the calculation reads them; false when the row
-// is not complete.
-bool ReadCalibRow(const CalibTable::Row& row, double v[4]);
-// The same for a row of the table, false too when the row is left out of the calculation.
-bool ReadCalibRow(const CalibTable& table, std::size_t row, double v[4]);
 // The deviation of a point from a line, relative to its own ordinate, in percent: what
 // «Совет», the plot and the report call the worst deviation.
 double Deviation(double x, double y, double slope, double intercept);

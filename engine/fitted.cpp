@@ -7,14 +7,13 @@
 namespace {
 // Where a calibration fails on arithmetic: the first point with a zero height, named by its
 // row and column, or numbers too large.
-std::string ArithmeticFault(const CalibTable& table) {
-    double v[4];
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if (!ReadCalibRow(table, r, v) || !CalibBuilder::Usable(v[0], v[2])) continue;
-        for (int h : {1, 3})
-            if (std::fabs(v[h]) <= kZero)
+std::string ArithmeticFault(const std::vector<CalibRow>& rows) {
+    for (const CalibRow& row : rows) {
+        if (row.excluded || !CalibBuilder::Usable(row.v[0], row.v[2])) continue;
+        for (std::size_t h : {1, 3})
+            if (std::fabs(row.v[h]) <= kZero)
                 return "Калибровка невозможна: нулевая высота пика в строке " +
-                       std::to_string(r + 1) + ", столбец " + (h == 1 ? "H1" : "H2") + ".";
+                       std::to_string(row.number) + ", столбец " + (h == 1 ? "H1" : "H2") + ".";
     }
     return "Калибровка невозможна: в таблице слишком большие числа.";
 }
@@ -44,12 +43,17 @@ CalibLines FittedCalibration::Lines() const {
 }
 
 FittedCalibration FitCalibration(const CalibTable& table) {
+    return FitCalibration(ReadCalibRows(table));
+}
+
+FittedCalibration FitCalibration(std::vector<CalibRow> rows) {
     FittedCalibration f;
-    // The engine's own class reads and sorts the points: one reading and one order of equal
+    f.rows = std::move(rows);
+    // The engine's own class turns the rows into points and sorts them: one order of equal
     // ratios for every reader.
     CalibBuilder t;
     try {
-        t.LoadCalib(table);
+        t.LoadCalib(f.rows);
         if (t.Count < 2) {
             f.status = CalibStatus::TooFew;
         } else {
@@ -79,7 +83,7 @@ FittedCalibration FitCalibration(const CalibTable& table) {
     return f;
 }
 
-std::string RefusalReason(const CalibTable& table, const FittedCalibration& fitted) {
+std::string RefusalReason(const FittedCalibration& fitted) {
     switch (fitted.status) {
         case CalibStatus::Ok:
             break;
@@ -88,7 +92,7 @@ std::string RefusalReason(const CalibTable& table, const FittedCalibration& fitt
         case CalibStatus::Singular:
             return "Калибровка невозможна: у всех строк одно отношение C2/C1.";
         case CalibStatus::Arithmetic:
-            return ArithmeticFault(table);
+            return ArithmeticFault(fitted.rows);
     }
     return {};
 }

@@ -17,6 +17,9 @@ enum class CalibStatus {
 };
 
 struct FittedCalibration {
+    // The table's complete rows as read, in table order, with those left out: what the plot,
+    // the check and the report show of the table. Kept whatever the status.
+    std::vector<CalibRow> rows;
     CalibStatus status = CalibStatus::TooFew;
     // Why it is refused, UTF-8 and without padding: the calculation's own text, or for an
     // arithmetic fault the platform's.
@@ -35,6 +38,8 @@ struct FittedCalibration {
 
 // The table's complete rows that are not left out, fitted. Never throws: a floating-point
 // fault is a refusal of its own kind.
+FittedCalibration FitCalibration(std::vector<CalibRow> rows);
+// The same for a table read here, once: for whoever fits a table once (the command line).
 FittedCalibration FitCalibration(const CalibTable& table);
 
 // The refusal texts of the calculation (UTF-8, without padding).
@@ -42,4 +47,4 @@ const char* RefusalText(CalibStatus status);
 
 // Why the table cannot be calibrated, in words a user can act on (too few rows, one ratio for
 // all, the row and column of a zero height); empty when it can.
-std::string RefusalReason(const CalibTable& table, const FittedCalibration& fitted);
+std::string RefusalReason(const FittedCalibration& fitted);

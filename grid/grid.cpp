@@ -448,13 +448,16 @@ bool TGrid::SetExcluded(int row, bool out) {
     if (out && !RowComplete(RowCells(row))) return false;
     const auto at = static_cast<std::size_t>(row);
     if (excluded_.size() <= at) excluded_.resize(at + 1, false);
+    const bool changed = excluded_[at] != out;
     excluded_[at] = out;
     if (AutoRepaint == 1) AutoPut();
+    if (changed) CellsChanged(row, -1);
     return true;
 }
 
 bool TGrid::InsLine(int a) {
     if (a == 0) return true;
+    const NoticesHeld held(this);  // the rows' marks move with them
     if (!InsertRow(a)) return false;
     CellsChanged(-1, -1);
     return true;
@@ -485,6 +488,7 @@ bool TGrid::InsertRow(int a) {
 
 void TGrid::DelLine(int a) {
     if (a == 0) return;
+    const NoticesHeld held(this);
     DeleteRow(a);
     CellsChanged(-1, -1);
 }
@@ -539,7 +543,20 @@ void TGrid::ClearAll() {
 
 void TGrid::CellsChanged(int row, int col) {
     AccessibleCellsChanged(this, row, col);
-    if (OnCellsChanged) OnCellsChanged();
+    if (noticesHeld_ > 0)
+        noticePending_ = true;
+    else if (OnCellsChanged)
+        OnCellsChanged();
+}
+
+NoticesHeld::NoticesHeld(TGrid* grid) : grid_(grid) {
+    ++grid_->noticesHeld_;
+}
+
+NoticesHeld::~NoticesHeld() {
+    if (--grid_->noticesHeld_ > 0 || !grid_->noticePending_) return;
+    grid_->noticePending_ = false;
+    if (grid_->OnCellsChanged) grid_->OnCellsChanged();
 }
 
 void TGrid::CurrentMoved() {

@@ -167,24 +167,43 @@ class TGrid : public TDrawGrid, public GridTexts {
     unsigned char FirstLineUsed = 0;
     unsigned char EditAcross = 0;
     TCellEditor* Editor = nullptr;
-    // After the editor's text is stored, and after a row is inserted or deleted or the
-    // table cleared.
+    // The table-changed notice: after the editor's text is stored, a row is inserted or
+    // deleted, a row left out or taken back, the table cleared or put in place (PutTable). Once
+    // for a command that changes the table in several steps (NoticesHeld).
     std::function<void()> OnCellsChanged;
+    // A change made to the cells directly (PutCell): the notice, and screen readers told.
+    // row and column -1: the whole table.
+    void CellsChanged(int row, int col);
     int CurLine = 0;
     char EdCodes[22] = {};
 
   private:
     std::vector<bool> excluded_;
+    friend class NoticesHeld;
+    int noticesHeld_ = 0;
+    bool noticePending_ = false;
     // The editor's text into the cell it was opened on; the table-changed notice follows.
     void StoreEdited();
     void EditorLeft();  // the focus left the editor for another control or window
     bool InsertRow(int row);
     void DeleteRow(int row);
-    void CellsChanged(int row, int col);  // row and column -1: the whole table
-    unsigned char* Reach(int row);        // the row's record, appended on first access
+    unsigned char* Reach(int row);  // the row's record, appended on first access
     bool AddRow(bool makeCurrent);
     int SlotOffset(int col) const;
     void CopyRow(int from, int to);
+};
+
+// Holds the table-changed notice back while a command changes the table in several steps: one
+// notice follows when the last hold ends, if anything changed.
+class NoticesHeld {
+  public:
+    explicit NoticesHeld(TGrid* grid);
+    ~NoticesHeld();
+    NoticesHeld(const NoticesHeld&) = delete;
+    NoticesHeld& operator=(const NoticesHeld&) = delete;
+
+  private:
+    TGrid* grid_;
 };
 
 // The colours of a row left out, after the stripes in TCalibGrid's colour table: the text, and

@@ -32,6 +32,7 @@ DataFileRead ReadDataFile(TGrid* grid, const char* path, bool forLoad,
 }
 
 void PutTable(TGrid* grid, const CalibTable& table, int rows) {
+    const NoticesHeld held(grid);
     rows = std::min({rows, kDataRows, static_cast<int>(table.rows.size())});
     for (int row = 1; row <= rows; ++row) {
         const auto at = static_cast<std::size_t>(row - 1);
@@ -39,6 +40,7 @@ void PutTable(TGrid* grid, const CalibTable& table, int rows) {
             grid->PutCell(col, row, table.rows[at][static_cast<std::size_t>(col)].c_str());
         grid->SetExcluded(row, table.Excluded(at));
     }
+    if (rows > 0) grid->CellsChanged(-1, -1);
 }
 
 bool WriteDataFile(TGrid* grid, const char* path) {

@@ -19,7 +19,8 @@ CalibTable TableOf(TGrid* grid);
 DataFileRead ReadDataFile(TGrid* grid, const char* path, bool forLoad,
                           const std::function<void()>& loaded = {});
 
-// Puts the table's first rows (at most kDataRows) into the grid from row 1 on, with their marks.
+// Puts the table's first rows (at most kDataRows) into the grid from row 1 on, with their marks;
+// one table-changed notice follows.
 void PutTable(TGrid* grid, const CalibTable& table, int rows);
 // Writes rows 1 to 10; false when the file could not be written, the old one untouched.
 bool WriteDataFile(TGrid* grid, const char* path);

@@ -47,11 +47,11 @@ QString Method(bool straight) {
 }
 }  // namespace
 
-bool MakeCalibrationReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
-                           const QString& dataFile, bool straight, const PlotSample& sample) {
+bool MakeCalibrationReport(ReportData& r, const FittedCalibration& fitted, const QString& dataFile,
+                           bool straight, const PlotSample& sample) {
     // The plot's reading of the table: the rows the calculation used, both fits, and the
     // charts with the sample.
-    PlotData plot = BuildPlotData(table, fitted, straight, sample);
+    PlotData plot = BuildPlotData(fitted, straight, sample);
     if (!plot.message.empty()) return false;
     r = ReportData{};
     r.dataFile = dataFile;
@@ -65,28 +65,28 @@ bool MakeCalibrationReport(ReportData& r, const CalibTable& table, const FittedC
         r.rows.push_back(cells(p.cells));
         r.rowNumbers.push_back(p.row);
     }
-    for (std::size_t row = 0; row < table.rows.size(); ++row)
-        if (table.Excluded(row)) {
+    for (const CalibRow& row : fitted.rows)
+        if (row.excluded) {
             std::array<std::string, 4> utf8;
-            for (std::size_t c = 0; c < 4; ++c) utf8[c] = Utf8FromAnsi(table.rows[row][c]);
-            r.excluded.push_back({static_cast<int>(row) + 1, cells(utf8)});
+            for (std::size_t c = 0; c < 4; ++c) utf8[c] = Utf8FromAnsi(row.cells[c]);
+            r.excluded.push_back({row.number, cells(utf8)});
         }
     const ComponentPlot &first = plot.component[0], &second = plot.component[1];
     r.straight = straight;
     r.slope1 = first.slope, r.intercept1 = first.intercept, r.maxDev1 = first.worstDeviation;
     r.slope2 = second.slope, r.intercept2 = second.intercept, r.maxDev2 = second.worstDeviation;
     r.ratioMin = first.rangeMin, r.ratioMax = first.rangeMax;
-    r.check = CheckCalibration(table, fitted, straight);
+    r.check = CheckCalibration(fitted, straight);
     r.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss");
     r.plot = std::move(plot);
     return true;
 }
 
-bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
-                const QString& dataFile, const Calculation& calc, const QString& h1,
-                const QString& h2, bool straight, const QString& status, const QString& sample) {
+bool MakeReport(ReportData& r, const FittedCalibration& fitted, const QString& dataFile,
+                const Calculation& calc, const QString& h1, const QString& h2, bool straight,
+                const QString& status, const QString& sample) {
     const double c1 = calc.result.c1, c2 = calc.result.c2;
-    if (!MakeCalibrationReport(r, table, fitted, dataFile, straight, {true, c1, c2})) return false;
+    if (!MakeCalibrationReport(r, fitted, dataFile, straight, {true, c1, c2})) return false;
     r.sample = sample.trimmed();
     r.h1 = Comma(h1.trimmed()), r.h2 = Comma(h2.trimmed());
     r.c1 = QString::fromStdString(RecordResultText(c1, kCommaStyle));

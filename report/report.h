@@ -43,19 +43,18 @@ struct ReportData {
     CalibrationCheck check;  // every mixture back-calculated and predicted without itself
 };
 
-// Fills the calibration's part of a report: the data file, the rows used and left out, both
-// lines, the range, the check and the charts with the sample given. False when the
-// calibration is refused.
-bool MakeCalibrationReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
-                           const QString& dataFile, bool straight, const PlotSample& sample = {});
+// Fills the calibration's part of a report from the calibration fitted from the table (with
+// the table's rows): the data file, the rows used and left out, both lines, the range, the
+// check and the charts with the sample given. False when the calibration is refused.
+bool MakeCalibrationReport(ReportData& r, const FittedCalibration& fitted, const QString& dataFile,
+                           bool straight, const PlotSample& sample = {});
 
-// Fills a report from the calculation's table and the calibration fitted from it, and the
-// calculation itself (its heights, results and U, read as they were worked out); h1 and h2
-// are the heights as the user reads them. False when the calibration is refused.
-bool MakeReport(ReportData& r, const CalibTable& table, const FittedCalibration& fitted,
-                const QString& dataFile, const Calculation& calc, const QString& h1,
-                const QString& h2, bool straight, const QString& status,
-                const QString& sample = {});
+// Fills a report from the calibration fitted from the calculation's table, and the calculation
+// itself (its heights, results and U, read as they were worked out); h1 and h2 are the heights
+// as the user reads them. False when the calibration is refused.
+bool MakeReport(ReportData& r, const FittedCalibration& fitted, const QString& dataFile,
+                const Calculation& calc, const QString& h1, const QString& h2, bool straight,
+                const QString& status, const QString& sample = {});
 
 // Draws the page into the painter's device; page is the device's own rectangle. With newPage
 // (a PDF or a printer), the calibration check follows on a second page.

@@ -696,7 +696,7 @@ bool SequenceWindow::MakeSequenceReport(SequenceReport& r) {
     const FittedCalibration fitted = FitCalibration(table);
     const bool straight = Straight ? Straight() : true;
     r = SequenceReport{};
-    if (!fitted.Ok() || !MakeCalibrationReport(r.calibration, table, fitted,
+    if (!fitted.Ok() || !MakeCalibrationReport(r.calibration, fitted,
                                                DataFile ? DataFile() : QString(), straight)) {
         Say({"Отчета нет: " + Q(fitted.Ok() ? "калибровка невозможна." : fitted.message)});
         return false;

@@ -1,7 +1,8 @@
 // The calibration table as text: the rows of four cells (C1, H1, C2, H2) as they were typed
 // or read from a data file, table row 1 first, and which rows the user left out of the
 // calculation. The window's grid, a data file read for the command line and the tests each
-// give the engine one of these.
+// give one of these; it is read into numbers once (ReadCalibRows), and the calibration is
+// fitted from the rows read.
 #pragma once
 
 #include <array>
@@ -31,3 +32,14 @@ inline bool RowComplete(const CalibTable::Row& row) {
         if (cell.find_first_not_of(' ') == std::string::npos) return false;
     return true;
 }
+
+// A complete row read into numbers, as the calculation reads its cells (ReadCell).
+struct CalibRow {
+    int number = 0;             // its row in the table, from 1
+    std::array<double, 4> v{};  // C1, H1, C2, H2
+    bool excluded = false;      // left out of the calculation
+    CalibTable::Row cells;      // as written
+};
+
+// The table's complete rows, in table order, each read once.
+std::vector<CalibRow> ReadCalibRows(const CalibTable& table);

@@ -1,4 +1,8 @@
+#include "calculate.h"
+
 #include "app_fixture.h"
+#include "gridfile.h"
+#include "numbertext.h"
 
 TEST(Calculate, WorkedExamplesTypedIn) {
     App app;
@@ -301,4 +305,88 @@ TEST(Calculate, NoUncertaintyFromTwoRows) {
     EXPECT_EQ(U(app.form->Ui().u1Result->Caption()), "± ?");
     EXPECT_NE(app.form->Ui().u1Result->toolTip().toStdString().find("нужны хотя бы три"),
               std::string::npos);
+}
+
+// The table is read into numbers once per change, at the grid's one notice: after every kind of
+// change, «Расчет» gives what the grid's table as it stands gives.
+TEST(Calculate, EveryChangeOfTheTableIsWhatIsCalculated) {
+    App app;
+    app.Start({{"other.dbp", DataBytes({"1 10 2 5", "2 30 1 7", "1 12 1 6"})}});
+    app.TypeTable(ExactRows());
+    app.Heights("26", "17");
+    TCalibGrid* grid = app.form->Grid();
+    const auto withRowSelected = [&](int row, void (MainWindow::*command)()) {
+        grid->setFocus();
+        QApplication::processEvents();
+        grid->SetRow(row);
+        (app.form->*command)();
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a cell typed", [&] { app.TypeCell(1, 4, "17"); }},
+        {"a row left out", [&] { app.form->ToggleExcluded(2); }},
+        {"the row taken back", [&] { app.form->ToggleExcluded(2); }},
+        {"a row deleted", [&] { withRowSelected(1, &MainWindow::DeleteRow); }},
+        {"a row inserted and typed",
+         [&] {
+             withRowSelected(2, &MainWindow::InsertRow);
+             const char* cells[] = {"3", "31", "1", "9"};
+             for (int col = 0; col < 4; ++col) app.TypeCell(col, 2, cells[col]);
+         }},
+        {"a file loaded",
+         [&] {
+             app.AnswerBox("Нет");
+             app.ChooseFile("other.dbp");
+             app.form->Ui().loadItem.Action()->trigger();
+         }},
+        {"the table cleared",
+         [&] {
+             app.Answer(1);
+             app.form->ClearTable();
+             app.Heights("26", "17");
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        app.Calculate();
+        const std::string h1 = U(app.form->H1Edit()->Text()), h2 = U(app.form->H2Edit()->Text());
+        const CalcOutcome want = Calculate(FitCalibration(TableOf(grid)), h1.c_str(), h2.c_str(),
+                                           app.form->Ui().straightItem.Checked());
+        if (!want.ok) {
+            EXPECT_EQ(app.Status(), "  " + want.refusal);
+            continue;
+        }
+        EXPECT_EQ(app.L3(), "= " + ResultText(want.c1, kPointStyle));
+        EXPECT_EQ(app.L4(), "= " + ResultText(want.c2, kPointStyle));
+    }
+}
+
+// The main window writes its numbers with the decimal point: the results, the broken line's
+// answers in the status bar and what a typed height's note says was read, however the heights
+// and the cells were typed.
+TEST(Calculate, TheWindowsNumbersHaveItsDecimalPoint) {
+    App app;
+    app.Start();
+    app.TypeTable({{"17,89", "690,813", "2,66", "94,264"},
+                   {"11,19", "435,088", "8,6", "409,21"},
+                   {"1,9", "83,709", "4,49", "212,491"},
+                   {"7,34", "337,834", "19,07", "892,316"},
+                   {"13,93", "566,239", "11,17", "517,47"},
+                   {"6,38", "243,881", "6,26", "293,354"},
+                   {"6,22", "257,263", "7,36", "354,014"},
+                   {"11,5", "456,134", "11,0", "518,143"},
+                   {"7,96", "326,851", "9,8", "469,828"}});
+    app.form->ChooseBrokenLine();
+    app.Heights("435,088", "409,21");
+    app.Calculate();
+    EXPECT_EQ(app.L3(), "= 10.74");
+    EXPECT_EQ(app.Status(), "  Ломаная линия дает два решения: 10.74 / 8.81 и 11.19 / 8.60");
+    app.Heights("435,088", "409,21,5");
+    app.Calculate();
+    EXPECT_EQ(app.Status(),
+              "  Ломаная линия дает два решения: 10.74 / 8.81 и 11.19 / 8.60 H2: прочитано "
+              "409.21, «,5» не учтено.");
 }

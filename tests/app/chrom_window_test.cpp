@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -401,6 +402,40 @@ TEST(ChromWindow, BothWindowsTakeTheFitTogether) {
     w->SetSource(0, HeightSource::Table);
     EXPECT_EQ(w->Model().Source(1), HeightSource::Table);
     EXPECT_FALSE(w->Model().Heights().fit.ok);
+}
+
+// Each window keeps to its own decimal mark: the heights a chromatogram sends read with the main
+// window's point in its fields and with a cell's comma in the table; the chromatogram window's
+// figures of a fitted pair have its comma.
+TEST(ChromWindow, EachWindowKeepsItsDecimalMark) {
+    App app;
+    app.Start();
+    app.TypeTable(kScaledTable);
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040.5, 680.25, true, "Смесь 1")));
+    ChromWindow* w = OpenFiles(app, {"a.cdf"});
+    ASSERT_TRUE(w);
+    w->SetWindow(0, {2.0, 0.05});
+    w->SetWindow(1, {2.16, 0.05});
+    for (int k = 0; k < 2; ++k) w->SetSource(k, HeightSource::Table);
+    Settle();
+    QTest::mouseClick(w->Ui().toCalculation, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(U(app.form->H1Edit()->Text()), "1040.5");
+    EXPECT_EQ(U(app.form->H2Edit()->Text()), "680.25");
+    EXPECT_EQ(app.L3(), "= 2.00");
+    app.form->Grid()->SetRow(5);
+    QTest::mouseClick(w->Ui().toRow, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(app.Row(5), "|1040,5||680,25");
+
+    w->SetSource(0, HeightSource::Fit);
+    Settle();
+    ASSERT_TRUE(w->Model().Heights().fit.ok) << w->Ui().status->text().toStdString();
+    const QString figures = w->Ui().status->text().split('\n').first();
+    const QRegularExpression commas(
+        "^t1 = 2,0\\d\\d мин, W½1 = 0,\\d{3} мин, S1 = \\d+(,\\d+)?; "
+        "t2 = 2,1\\d\\d мин, W½2 = 0,\\d{3} мин, S2 = \\d+(,\\d+)?; Rs = \\d,\\d\\d$");
+    EXPECT_TRUE(commas.match(figures).hasMatch()) << figures.toStdString();
 }
 
 // The chart as a chromatographer reads it: the time axis from the run's first to its last

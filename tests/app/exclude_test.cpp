@@ -98,10 +98,8 @@ TEST(Exclude, ResultsAreThoseOfTheTableWithTheRowDeleted) {
                         EXPECT_EQ(UncertaintyModel(gotFit).Band(k, x),
                                   UncertaintyModel(wantFit).Band(k, x));
 
-                const PlotData gotPlot =
-                    BuildPlotData(marked, gotFit, straight, {true, got.c1, got.c2});
-                ExpectSamePlot(gotPlot,
-                               BuildPlotData(deleted, wantFit, straight, {true, want.c1, want.c2}));
+                const PlotData gotPlot = BuildPlotData(gotFit, straight, {true, got.c1, got.c2});
+                ExpectSamePlot(gotPlot, BuildPlotData(wantFit, straight, {true, want.c1, want.c2}));
                 // The row left out is drawn apart, where its own numbers put it.
                 ASSERT_EQ(gotPlot.component[0].excluded.size(), 1u);
                 EXPECT_EQ(gotPlot.component[0].excluded[0].row, static_cast<int>(r) + 1);
@@ -109,10 +107,10 @@ TEST(Exclude, ResultsAreThoseOfTheTableWithTheRowDeleted) {
                 ReportData gr, wr;
                 const SampleHeights given{{TypedHeight(h1), TypedHeight(h2)}, {0, 0}};
                 const UncertaintyModel gotModel(gotFit), wantModel(wantFit);
-                ASSERT_TRUE(MakeReport(gr, marked, gotFit, "t.dbp",
+                ASSERT_TRUE(MakeReport(gr, gotFit, "t.dbp",
                                        CalculateSample(gotFit, &gotModel, given, straight), h1, h2,
                                        straight, ""));
-                ASSERT_TRUE(MakeReport(wr, deleted, wantFit, "t.dbp",
+                ASSERT_TRUE(MakeReport(wr, wantFit, "t.dbp",
                                        CalculateSample(wantFit, &wantModel, given, straight), h1,
                                        h2, straight, ""));
                 EXPECT_EQ(gr.rows, wr.rows);

@@ -474,7 +474,7 @@ TEST(Plot, ASampleOnTheRangesEndIsInside) {
               {"1", "17", "3", "16"}};
     const FittedCalibration fitted = FitCalibration(t);
     for (const auto& [c2, outside] : {std::pair{3 * (1 + 1e-12), false}, {3 * (1 + 1e-6), true}}) {
-        const PlotData d = BuildPlotData(t, fitted, true, {true, 1, c2});
+        const PlotData d = BuildPlotData(fitted, true, {true, 1, c2});
         EXPECT_EQ(d.component[0].sampleOutside, outside) << c2;
         EXPECT_EQ(SolutionOutside(fitted.Lines(), 1, c2), outside) << c2;
     }

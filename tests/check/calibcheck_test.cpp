@@ -21,7 +21,7 @@ CalibTable Table(const std::vector<std::vector<const char*>>& rows) {
 }
 // The check of a table against the calibration fitted from it.
 CalibrationCheck Check(const CalibTable& t, bool straight, double tolerance = kDefaultTolerance) {
-    return CheckCalibration(t, FitCalibration(t), straight, tolerance);
+    return CheckCalibration(FitCalibration(t), straight, tolerance);
 }
 const std::vector<std::vector<const char*>> kSkewed = {
     {"2", "22", "1", "7"}, {"1", "12", "1", "6"}, {"1", "14", "2", "11"}, {"1", "17", "3", "16"}};

@@ -45,15 +45,16 @@ TEST(SeveralAnswers, TheTextCountsThem) {
 }
 
 // A height is read as far as it is a number; what is left after it is named, never dropped
-// without a word.
+// without a word. The number read is said with the mark of the surface that says it, what is
+// left as it was typed.
 TEST(TypedHeight, WhatIsNotReadIsSaid) {
     const struct {
         const char* typed;
         double read;
-        const char* note;
+        const char* note;  // with points
     } cases[] = {
         {"3.5.1", 3.5, "H2: прочитано 3.5, «.1» не учтено."},
-        {"3,5,1", 3.5, "H2: прочитано 3,5, «,1» не учтено."},
+        {"3,5,1", 3.5, "H2: прочитано 3.5, «,1» не учтено."},
         {"26e", 26, "H2: прочитано 26, «e» не учтено."},
         {"1e5-2", 1e5, "H2: прочитано 1e5, «-2» не учтено."},
         {" 12,5 ", 12.5, ""},
@@ -63,8 +64,9 @@ TEST(TypedHeight, WhatIsNotReadIsSaid) {
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(TypedHeight(c.typed), c.read) << c.typed;
-        EXPECT_EQ(TypedHeightNote(1, c.typed), c.note) << c.typed;
+        EXPECT_EQ(TypedHeightNote(1, c.typed, kPointStyle), c.note) << c.typed;
     }
+    EXPECT_EQ(TypedHeightNote(0, "3.5.1", kCommaStyle), "H1: прочитано 3,5, «.1» не учтено.");
 }
 
 // A concentration below zero is no answer: the broken line gives the physical one (inside the

@@ -6,7 +6,7 @@
 TEST(CalibTable, EmptyGridGivesNoPointsAndZeroRange) {
     TestTable g({{"", "", "", ""}, {" ", "  ", " ", " "}});
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     EXPECT_EQ(t.Count, 0);
     EXPECT_EQ(t.RatioMin(), 0);
     EXPECT_EQ(t.RatioMax(), 0);
@@ -15,7 +15,7 @@ TEST(CalibTable, EmptyGridGivesNoPointsAndZeroRange) {
 TEST(CalibTable, RowWithDecimalCommaBecomesItsFourRatios) {
     TestTable g({{"1,5", "10", "3", "20"}});
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     ASSERT_EQ(t.Count, 1);
     t.First();
     EXPECT_DOUBLE_EQ(double(t.Current->C2byC1), 2);
@@ -34,7 +34,7 @@ TEST(CalibTable, WhichRowsCount) {
         {"1", "10", "2"},           // a missing cell: incomplete row
     });
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     ASSERT_EQ(t.Count, 2);
     t.First();
     EXPECT_DOUBLE_EQ(double(t.Current->C2byC1), 0.001);
@@ -50,7 +50,7 @@ TEST(CalibTable, SortedByRatioAndRebuiltEachTime) {
     for (int i = 10; i >= 1; --i) rows.push_back({"1", "5", std::to_string(i), "5"});
     TestTable g(rows);
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     EXPECT_EQ(t.Count, 10);
     EXPECT_EQ(t.RatioMin(), 1);
     EXPECT_EQ(t.RatioMax(), 10);
@@ -60,7 +60,7 @@ TEST(CalibTable, SortedByRatioAndRebuiltEachTime) {
         EXPECT_EQ(double(t.Current->C2byC1), i);
     }
     g.rows.resize(3);
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     EXPECT_EQ(t.Count, 3);
 }
 
@@ -68,12 +68,12 @@ TEST(CalibTable, LongCellIsReadWhole) {
     // 24 digits: a 20-character buffer would have read 1e19
     TestTable g({{"1", "10", "100000000000000000000000", "5"}});
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     ASSERT_EQ(t.Count, 1);
     t.First();
     EXPECT_EQ(double(t.Current->C2byC1), 1e23);
     TestTable g2({{"0.000000000000000000000005", "10", "2", "5"}});
-    t.LoadCalib(g2.Table());
+    t.LoadCalib(ReadCalibRows(g2.Table()));
     ASSERT_EQ(t.Count, 1);
     t.First();
     EXPECT_DOUBLE_EQ(double(t.Current->C2byC1), 2 / 5e-24);

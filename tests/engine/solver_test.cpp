@@ -47,7 +47,7 @@ struct Result {
 
 // The table fitted as the calculation fits it, and solved on its lines.
 Result Solve(TestTable& g, CalibBuilder& t, int straight, double h1, double h2) {
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     EXPECT_TRUE(t.FitLine(0));
     EXPECT_TRUE(t.FitLine(1));
     const FittedCalibration fitted = FitCalibration(g.Table());
@@ -77,7 +77,7 @@ std::string ErrorOf(const std::function<void()>& f) {
 TEST(Solver, ExactTableFitsItsLinesExactly) {
     TestTable g(Exact());
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     ASSERT_TRUE(t.FitLine(0));
     ASSERT_TRUE(t.FitLine(1));
     EXPECT_NEAR(t.Slope(0), 2, 1e-12);
@@ -115,7 +115,7 @@ TEST(Solver, WorkedExamplesInBothModels) {
 TEST(Solver, SkewedTableCoefficientsAndWorstDeviation) {
     TestTable g(Skewed());
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     ASSERT_TRUE(t.FitLine(0));
     EXPECT_NEAR(t.Slope(0), 2.3729, 1e-4);
     EXPECT_NEAR(t.Intercept(0), 9.6441, 1e-4);
@@ -125,7 +125,7 @@ TEST(Solver, SkewedTableCoefficientsAndWorstDeviation) {
 TEST(Solver, EqualRatiosGiveNoLineAndChangeNothing) {
     TestTable g({{"1", "10", "2", "5"}, {"1", "12", "2", "7"}});
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     EXPECT_FALSE(t.FitLine(0));
     EXPECT_FALSE(t.FitLine(1));
     for (int k : {0, 1}) EXPECT_EQ(t.Slope(k), 0);
@@ -135,7 +135,7 @@ TEST(Solver, EqualRatiosGiveNoLineAndChangeNothing) {
 TEST(Solver, BrokenLineOutsideTheRangeExtrapolatesWithTheNearestEndSegment) {
     TestTable g(Skewed());  // H1 / C1: 11, 12, 14, 17 at C2 / C1 0.5, 1, 2, 3
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     double s, i;
     EXPECT_FALSE(t.SegmentLine(5, s, i, 0.0));  // above RatioMax: the last two points
     EXPECT_DOUBLE_EQ(s, 3);
@@ -190,7 +190,7 @@ TEST(Solver, BrokenLineGivesEveryCalibrationRowItsOwnConcentrations) {
                          " " + row[3]);
             TestTable g(table.rows);
             CalibBuilder t;
-            t.LoadCalib(g.Table());
+            t.LoadCalib(ReadCalibRows(g.Table()));
             ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
             const Solution r = SolveOn(FitCalibration(g.Table()).Lines(), 0, h1, h2);
             ASSERT_TRUE(r.ok);
@@ -214,7 +214,7 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
     for (const auto& c : cases) {
         TestTable g(Skewed());
         CalibBuilder t;
-        t.LoadCalib(g.Table());
+        t.LoadCalib(ReadCalibRows(g.Table()));
         ASSERT_TRUE(t.FitLine(0) && t.FitLine(1));
         double s1, i1, s2, i2;
         t.SegmentLine(c.c2 / c.c1, s1, i1, 0.0);
@@ -241,7 +241,7 @@ TEST(Solver, BrokenLineJustAroundTheEndsOfTheRange) {
 TEST(Solver, RangeEndsAreJudgedWithinTheTolerance) {
     TestTable g(Exact());
     CalibBuilder t;
-    t.LoadCalib(g.Table());
+    t.LoadCalib(ReadCalibRows(g.Table()));
     const struct {
         double r;
         bool outside;
@@ -352,7 +352,7 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
         rows.push_back({"1", "0", "4", "20"});
         TestTable g(rows);
         CalibBuilder t;
-        t.LoadCalib(g.Table());
+        t.LoadCalib(ReadCalibRows(g.Table()));
         EXPECT_EQ(ErrorOf([&] { t.FitLine(0); }), "Floating point division by zero");
     }
     {  // the two smallest ratios are equal and the broken line needs the first segment
@@ -374,7 +374,8 @@ TEST(Solver, FloatingPointErrorsEndTheCommandWithThePlatformText) {
     {  // an overflowing quotient
         TestTable g({{"1e-30", "1e300", "1", "1"}, {"1", "1", "2", "1"}});
         CalibBuilder t;
-        EXPECT_EQ(ErrorOf([&] { t.LoadCalib(g.Table()); }), "Floating point overflow");
+        EXPECT_EQ(ErrorOf([&] { t.LoadCalib(ReadCalibRows(g.Table())); }),
+                  "Floating point overflow");
     }
 }
 

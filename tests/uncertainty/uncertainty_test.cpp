@@ -108,7 +108,7 @@ TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
     const CalibTable table = Table(kSix);
     const UncertaintyModel model(FitCalibration(table));
     CalibBuilder fit;
-    fit.LoadCalib(table);
+    fit.LoadCalib(ReadCalibRows(table));
     ASSERT_TRUE(fit.FitLine(0) && fit.FitLine(1));
     const double c1 = 12.7538, c2 = 14.9757;
     const ResultUncertainty u = model.Of(true, c1, c2, 2);
@@ -116,7 +116,7 @@ TEST(Uncertainty, AgreesWithASimulationOfTheSameModel) {
     // The scatter of each line, from the formula's own standard uncertainty of one point.
     auto scatter = [&](int k) {
         CalibBuilder t;
-        t.LoadCalib(table);
+        t.LoadCalib(ReadCalibRows(table));
         double squares = 0;
         const double a = fit.Intercept(k), b = fit.Slope(k);
         t.Rewind();
