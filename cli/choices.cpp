@@ -37,6 +37,16 @@ Error ReadUncertaintyChoice(const Given& g, UncertaintyChoice& u) {
     return {};
 }
 
+Error ReadChannel(const Given& g, int& channel) {
+    channel = 0;
+    if (!g.Set(opt::channel)) return {};
+    bool number = false;
+    channel = g.Value(opt::channel).toInt(&number);
+    if (!number || channel < 1)
+        return "--channel ждет номер канала детектора, от 1: " + g.Value(opt::channel);
+    return {};
+}
+
 Error ReadPeakWindows(const Given& g, PeakWindows& w) {
     if (!g.Set(opt::peaks)) return "Для хроматограмм нужен --peaks T1,T2";
     double retention[2] = {0, 0}, halfWidth = 0;

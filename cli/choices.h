@@ -26,3 +26,6 @@ Error ReadUncertaintyChoice(const Given& g, UncertaintyChoice& u);
 // Where the two heights of a chromatogram are measured: --peaks (which chromatograms need),
 // --window and --source.
 Error ReadPeakWindows(const Given& g, PeakWindows& w);
+// The detector channel of a file that holds several: --channel, counted from 1; 0 when not
+// given.
+Error ReadChannel(const Given& g, int& channel);

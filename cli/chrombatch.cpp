@@ -92,8 +92,18 @@ std::string ChromBatchRow(const SampleResult& s, bool uncertainty, bool figures)
     return row + "\n";
 }
 
+std::string ChannelHint(std::size_t channels) {
+    return "Укажите канал: --channel N (N от 1 до " + std::to_string(channels) + ").";
+}
+
+ChromRead ReadChromatogramChannel(const std::string& path, int channel) {
+    ChromRead r = ReadChromatogram(path, channel);
+    if (r.needsChannel) r.message += " " + ChannelHint(r.channels.size());
+    return r;
+}
+
 BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
-                          const PeakWindows& windows, bool straight,
+                          int channel, const PeakWindows& windows, bool straight,
                           const std::function<void(std::string_view)>& write,
                           const BatchUncertainty& unc, const std::function<void(long)>& done) {
     // A fitted pair's figures after the columns every batch has.
@@ -102,9 +112,10 @@ BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std:
     BatchResult result;
     SequenceWindows each;
     for (int k = 0; k < 2; ++k) each.w[k] = windows.w[k], each.source[k] = windows.source;
+    each.channel = channel;
     for (const std::string& path : files) {
-        const SampleResult s =
-            MeasureSample(calib, unc.model, path, each, straight, unc.replicates);
+        SampleResult s = MeasureSample(calib, unc.model, path, each, straight, unc.replicates);
+        if (s.file.channelsToChoose) s.message += " " + ChannelHint(s.file.channelsToChoose);
         ++result.rows;
         if (!s.ok) ++result.errors;
         write(ChromBatchRow(s, unc.model, figures));

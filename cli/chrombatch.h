@@ -30,14 +30,20 @@ bool ReadMinutes(std::string_view text, double& out);
 std::string ChromBatchHeading(bool uncertainty, bool figures);
 std::string ChromBatchRow(const SampleResult& s, bool uncertainty, bool figures);
 
+// A chromatogram file as the command line reads it: the detector channel --channel gave (0:
+// none); a file of several read without one is refused with their names and how to choose.
+ChromRead ReadChromatogramChannel(const std::string& path, int channel);
+// How the command line chooses among a file's channels, for a file of that many.
+std::string ChannelHint(std::size_t channels);
+
 // Against the fitted calibration: a heading, then for each file in
 // order: sample name; file name; H1; H2; C1; C2; message, ";" and decimal commas; a file that
 // cannot be read or measured or calculated has its message in its row and counts as an error.
 // With the uncertainty's model, two columns more after the message: U(C1) and U(C2), as the
-// samples batch has them.
-// done, when given, is told the number of files done after each.
+// samples batch has them. Every file is read in the detector channel given
+// (ReadChromatogramChannel). done, when given, is told the number of files done after each.
 BatchResult RunChromBatch(const FittedCalibration& calib, const std::vector<std::string>& files,
-                          const PeakWindows& windows, bool straight,
+                          int channel, const PeakWindows& windows, bool straight,
                           const std::function<void(std::string_view)>& write,
                           const BatchUncertainty& unc = {},
                           const std::function<void(long)>& done = {});

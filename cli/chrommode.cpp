@@ -15,8 +15,8 @@ class ChromatogramBatch : public Mode {
         static const ModeForm form{"chromatograms",
                                    "--batch хроматограмма.cdf... --peaks T1,T2",
                                    {&opt::batch, &opt::peaks},
-                                   {&opt::window, &opt::source, &opt::table, &opt::method,
-                                    &opt::uncertainty, &opt::output}};
+                                   {&opt::window, &opt::source, &opt::channel, &opt::table,
+                                    &opt::method, &opt::uncertainty, &opt::output}};
         return form;
     }
     bool Claims(const Given& g) const override { return g.Set(opt::batch) && ChromatogramFiles(g); }
@@ -28,6 +28,7 @@ class ChromatogramBatch : public Mode {
         output_ = g.Value(opt::output);
         if (Error e = ReadCalibChoice(g, calib_)) return e;
         if (Error e = ReadUncertaintyChoice(g, unc_)) return e;
+        if (Error e = ReadChannel(g, channel_)) return e;
         return ReadPeakWindows(g, windows_);
     }
     Error Refuse(const Given& g, const std::vector<const Option*>& strays) const override {
@@ -41,6 +42,7 @@ class ChromatogramBatch : public Mode {
 
   private:
     QStringList files_;
+    int channel_ = 0;
     PeakWindows windows_;
     QString output_;
     CalibChoice calib_;
@@ -61,7 +63,7 @@ int ChromatogramBatch::Run(const RunContext& c) const {
     return Emit(
         output_, c.out, c.err,
         [&](const Writer& write, const Progress& progress) {
-            return RunChromBatch(table.fitted, paths, windows_, calib_.straight, write,
+            return RunChromBatch(table.fitted, paths, channel_, windows_, calib_.straight, write,
                                  {model.get(), unc_.replicates}, progress);
         },
         "файлов", static_cast<long>(paths.size()));

@@ -13,7 +13,7 @@ class Heights : public Mode {
         static const ModeForm form{"heights",
                                    "--heights хроматограмма.cdf --peaks T1,T2",
                                    {&opt::heights, &opt::peaks},
-                                   {&opt::window, &opt::source}};
+                                   {&opt::window, &opt::source, &opt::channel}};
         return form;
     }
     int Run(const RunContext& c) const override;
@@ -21,6 +21,7 @@ class Heights : public Mode {
   protected:
     Error ReadValues(const Given& g) override {
         file_ = g.Value(opt::heights);
+        if (Error e = ReadChannel(g, channel_)) return e;
         return ReadPeakWindows(g, windows_);
     }
     Error Refuse(const Given& g, const std::vector<const Option*>& strays) const override {
@@ -37,6 +38,7 @@ class Heights : public Mode {
 
   private:
     QString file_;
+    int channel_ = 0;
     PeakWindows windows_;
 };
 
@@ -44,7 +46,7 @@ class Heights : public Mode {
 int Heights::Run(const RunContext& c) const {
     std::FILE *out = c.out, *err = c.err;
     const std::string path = Local(file_);
-    const ChromRead read = ReadChromatogram(path);
+    const ChromRead read = ReadChromatogramChannel(path, channel_);
     if (!read.ok) {
         Say(err, read.message);
         return 2;

@@ -38,8 +38,8 @@ const Option replicates{"replicates",
                         "умолчанию 1).",
                         "M", "[--replicates M]", &uncertainty};
 const Option peaks{"peaks",
-                   "Времена удерживания пиков 1 и 2 в минутах для хроматограмм AIA (.cdf): 2.5,3.1 "
-                   "или \"2,5;3,1\".",
+                   "Времена удерживания пиков 1 и 2 в минутах для хроматограмм (файлы AIA .cdf или "
+                   "текстовые выгрузки): 2.5,3.1 или \"2,5;3,1\".",
                    "T1,T2"};
 const Option window{"window",
                     "Полуширина окна пика в минутах. По умолчанию окно идет от впадины перед пиком "
@@ -51,6 +51,11 @@ const Option source{"source",
                     "каждого пика своя форма). По умолчанию из таблицы, где в ней есть пик, иначе "
                     "по сигналу для отдельного пика и разделением для слитых.",
                     "источник", "[--source table|signal|fit]"};
+const Option channel{"channel",
+                     "Канал детектора хроматограммы, в которой их несколько (текстовые выгрузки): "
+                     "номер от 1 в порядке файла. Без него такой файл не читается, а его каналы "
+                     "названы.",
+                     "N", "[--channel N]"};
 const Option heights{"heights", "Напечатать высоты двух пиков хроматограммы и их источник.",
                      "файл.cdf"};
 const Option check{"check",
@@ -67,10 +72,10 @@ const Option standards{"standards",
 
 std::span<const Option* const> AllOptions() {
     static constexpr std::array kAll = {
-        &opt::help,       &opt::version,   &opt::calc,     &opt::batch,  &opt::table,
-        &opt::method,     &opt::output,    &opt::report,   &opt::sample, &opt::uncertainty,
-        &opt::replicates, &opt::peaks,     &opt::window,   &opt::source, &opt::heights,
-        &opt::check,      &opt::tolerance, &opt::standards};
+        &opt::help,       &opt::version, &opt::calc,      &opt::batch,    &opt::table,
+        &opt::method,     &opt::output,  &opt::report,    &opt::sample,   &opt::uncertainty,
+        &opt::replicates, &opt::peaks,   &opt::window,    &opt::source,   &opt::channel,
+        &opt::heights,    &opt::check,   &opt::tolerance, &opt::standards};
     return kAll;
 }
 

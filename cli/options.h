@@ -21,7 +21,7 @@ struct Option {
 
 namespace opt {
 extern const Option help, version, calc, batch, table, method, output, report, sample, uncertainty,
-    replicates, peaks, window, source, heights, check, tolerance, standards;
+    replicates, peaks, window, source, channel, heights, check, tolerance, standards;
 }
 
 // Every option, in the order --help lists them.

@@ -11,7 +11,7 @@ Error RefuseChromatogramOptions(const Given& g) {
     const auto theirs =
         Without(TakenBy(g, {"chromatograms", "heights"}), TakenBy(g, {"window", "calc", "batch"}));
     if (!AnyGiven(g, theirs)) return {};
-    return BelongTo(theirs, "хроматограммам (.cdf)");
+    return BelongTo(theirs, "хроматограммам");
 }
 
 Error RefuseCalculationOptions(const Given& g) {

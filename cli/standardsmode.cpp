@@ -6,6 +6,7 @@
 
 #include "calibcheck.h"
 #include "choices.h"
+#include "chrombatch.h"
 #include "climodes.h"
 #include "datafile.h"
 #include "mode.h"
@@ -16,10 +17,11 @@ namespace {
 class Standards : public Mode {
   public:
     const ModeForm& Form() const override {
-        static const ModeForm form{"standards",
-                                   "--standards стандарты.csv --peaks T1,T2 --output таблица.dbp",
-                                   {&opt::standards, &opt::peaks, &opt::output},
-                                   {&opt::window, &opt::source, &opt::method, &opt::tolerance}};
+        static const ModeForm form{
+            "standards",
+            "--standards стандарты.csv --peaks T1,T2 --output таблица.dbp",
+            {&opt::standards, &opt::peaks, &opt::output},
+            {&opt::window, &opt::source, &opt::channel, &opt::method, &opt::tolerance}};
         return form;
     }
     int Run(const RunContext& c) const override;
@@ -32,12 +34,14 @@ class Standards : public Mode {
             return "--standards записывает таблицу калибровки: задайте --output таблица.dbp";
         if (Error e = ReadCalibChoice(g, calib_)) return e;
         if (Error e = ReadTolerance(g, tolerance_)) return e;
+        if (Error e = ReadChannel(g, channel_)) return e;
         return ReadPeakWindows(g, windows_);
     }
 
   private:
     QString list_, output_;
     PeakWindows windows_;
+    int channel_ = 0;
     CalibChoice calib_;  // the method the check is made with
     double tolerance_ = kDefaultTolerance;
 };
@@ -56,6 +60,7 @@ int Standards::Run(const RunContext& c) const {
     for (const Standard& s : list.standards) paths.push_back(s.path);
     if (!ReaderLoadedFor(paths, c.err)) return 2;
     SequenceWindows windows;
+    windows.channel = channel_;
     for (int k = 0; k < 2; ++k) windows.w[k] = windows_.w[k], windows.source[k] = windows_.source;
     StandardsRun run;
     {
@@ -67,6 +72,9 @@ int Standards::Run(const RunContext& c) const {
     }
     const StandardsCalibration& calibration = run.calibration;
     for (const std::string& note : calibration.notes) Say(c.err, note);
+    std::size_t channels = 0;  // the most of a file left out for want of --channel
+    for (const MeasuredFile& f : run.files) channels = std::max(channels, f.channelsToChoose);
+    if (channels) Say(c.err, ChannelHint(channels));
     if (calibration.rows.empty())
         return Say(c.err, "Ни один файл не дал обе высоты: таблица калибровки не записана."), 1;
     const CalibTable table = calibration.Table();

@@ -10,8 +10,9 @@
 MeasuredFile MeasureChromFile(const std::string& path, const SequenceWindows& windows) {
     MeasuredFile m;
     m.path = path;
-    const ChromRead read = ReadChromatogram(path);
+    const ChromRead read = ReadChromatogram(path, windows.channel);
     if (read.ok) m.sampleName = read.chrom.sampleName;
+    if (read.needsChannel) m.channelsToChoose = read.channels.size();
     HeightSource used[2] = {windows.source[0], windows.source[1]};
     if (read.ok && windows.signalWithoutTable) SourcesFor(read.chrom, windows.source, used);
     m.heights = MeasureFile(read, windows.w, used);

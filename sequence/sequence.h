@@ -29,6 +29,9 @@ struct SequenceWindows {
     // As the chromatogram window measures: a run whose peak table holds no heights has them
     // from the signal where the table was chosen (SourcesFor). Else each source as given.
     bool signalWithoutTable = false;
+    // The detector channel read in a file that holds several, counted from 1 in the file's
+    // order; 0: none, and such a file is refused with its channels named.
+    int channel = 0;
 };
 
 // One file as measured: the sample's name it gives (its file name when it names none), both
@@ -37,6 +40,8 @@ struct MeasuredFile {
     std::string path;
     std::string sampleName;  // empty when the file could not be read
     FileHeights heights;
+    // The file's detector channels when it holds several and none was chosen; else 0.
+    std::size_t channelsToChoose = 0;
     bool Ok() const { return heights.Ok(); }
 };
 // Reads the file and measures both heights in the windows.

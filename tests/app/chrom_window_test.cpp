@@ -18,14 +18,13 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <atomic>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 
 #include "app_fixture.h"
 #include "axis.h"
 #include "cdf_writer.h"
 #include "chromwindow.h"
+#include "export_writer.h"
 #include "uncertainty.h"
 
 namespace {
@@ -576,32 +575,6 @@ TEST(ChromWindow, AxesNeverHoldThousandsOfTicks) {
 }
 
 namespace {
-// A number with a decimal point whatever the locale.
-std::string Point(double v) {
-    char buf[32];
-    return std::string(buf,
-                       std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr);
-}
-
-// A text export of two detector channels, each with its peak table: channel B's peak twice
-// channel A's.
-std::string TwoChannelExport(const char* sample) {
-    std::string text = std::string("[Sample Information]\r\nSample Name,") + sample + "\r\n\r\n";
-    for (const char* ch : {"A", "B"}) {
-        const int scale = ch[0] == 'A' ? 1 : 2;
-        text += std::string("[Peak Table(Detector ") + ch + "-Ch1)]\r\nPeak#,R.Time,Height\r\n" +
-                "1,2.000," + std::to_string(1040 * scale) + "\r\n\r\n[LC Chromatogram(Detector " +
-                ch + "-Ch1)]\r\nIntensity Units,mV\r\nR.Time (min),Intensity\r\n";
-        for (int i = 0; i <= 400; ++i) {
-            const double t = i * 0.01,
-                         y = scale * 1040 * std::exp(-std::pow((t - 2) / 0.03, 2) / 2);
-            text += Point(t) + "," + Point(y) + "\r\n";
-        }
-        text += "\r\n";
-    }
-    return text;
-}
-
 // Answers the next channel box with the channel of that name, or declines it (an empty name);
 // what it asked, and how often, come back.
 struct ChannelAnswer {
@@ -630,8 +603,12 @@ struct ChannelAnswer {
 TEST(ChromWindow, AFileOfSeveralChannelsAsksWhichAndNamesIt) {
     App app;
     app.Start();
-    std::ofstream(app.dir.File("one.txt"), std::ios::binary) << TwoChannelExport("Смесь 1");
-    std::ofstream(app.dir.File("two.txt"), std::ios::binary) << TwoChannelExport("Смесь 2");
+    const std::vector<ExportChannel> channels = {{"Detector A-Ch1", 1040, 680},
+                                                 {"Detector B-Ch1", 2080, 1360}};
+    std::ofstream(app.dir.File("one.txt"), std::ios::binary)
+        << SectionedExport("Смесь 1", channels);
+    std::ofstream(app.dir.File("two.txt"), std::ios::binary)
+        << SectionedExport("Смесь 2", channels);
     {
         ChannelAnswer answer("Detector B-Ch1");
         ChromWindow* w = OpenFiles(app, {"one.txt", "two.txt"});
@@ -641,9 +618,9 @@ TEST(ChromWindow, AFileOfSeveralChannelsAsksWhichAndNamesIt) {
                   "В файле one.txt несколько каналов детектора. Какой показать? "
                   "Detector A-Ch1|Detector B-Ch1");
         EXPECT_EQ(w->windowTitle().toStdString(), "Хроматограмма — one.txt (Detector B-Ch1)");
-        ASSERT_EQ(w->Ui().peakList->rowCount(), 1);
+        ASSERT_EQ(w->Ui().peakList->rowCount(), 2);
         EXPECT_EQ(w->Ui().peakList->item(0, 3)->text().toStdString(), "2080");
-        EXPECT_NEAR(w->Model().Read().chrom.signal[200], 2080, 1e-3);
+        EXPECT_EQ(w->Ui().peakList->item(1, 3)->text().toStdString(), "1360");
         QTest::mouseClick(w->Ui().next, Qt::LeftButton);
         Settle();
         EXPECT_EQ(answer.asked, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cdf_writer.h"
+#include "export_writer.h"
 #include "numberread.h"
 #include "run_virdan.h"
 
@@ -165,7 +166,7 @@ TEST(ChromBatch, HeightsForScriptsAndUsage) {
         {{"--heights", "a.cdf", "--peaks", "2;3", "--source", "both"},
          "--source ждет table, signal или fit: both"},
         {{"--calc", "1", "2", "--peaks", "2;3"},
-         "--peaks, --window и --source относятся к хроматограммам (.cdf)"},
+         "--peaks, --window, --source и --channel относятся к хроматограммам"},
         {{"--heights", "a.cdf", "--peaks", "2,0;2,16", "--table", "t.dbp"},
          "--table, --method, --output, --uncertainty и --replicates не относятся к --heights"},
     };
@@ -243,6 +244,57 @@ TEST(ChromBatch, HeightsByFitting) {
     EXPECT_EQ(r.code, 0) << r.err << r.out;
     EXPECT_EQ(Rows(r.out)[1][4], "2,00");  // 1040 and 680 against the table: 2 and 3
     EXPECT_EQ(Rows(r.out)[1][Rows(r.out)[0].size() - 7], "2,000");
+}
+
+// Text exports go where AIA files go: --heights and a batch, their peak table's heights
+// taken. A file of several channels needs --channel: without it the file's channels are named
+// with the option that chooses (--heights exits 2, a batch row fails); with it, that channel's
+// heights. A channel the file lacks, or one that is no number, is said.
+TEST(ChromBatch, TextExportsAndTheirChannels) {
+    Dir d;
+    Put(d.p(), "t.dbp", DataFile(kScaled));
+    Put(d.p(), "one.txt", SectionedExport("Проба 1", {{"Detector A-Ch1", 1040, 680}}));
+    Put(d.p(), "two.txt",
+        SectionedExport("Проба 2", {{"Detector A-Ch1", 520, 340}, {"Detector B-Ch1", 1040, 680}}));
+    const QStringList peaks = {"--peaks", "2.0,2.16"};
+    Ran r = RunVirdan(d.p(), QStringList{"--heights", "one.txt"} + peaks);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "H1 = 1040 table\nH2 = 680 table\n");
+    const std::string several =
+        "В файле two.txt несколько каналов детектора: 1 — «Detector A-Ch1», 2 — «Detector "
+        "B-Ch1». Укажите канал: --channel N (N от 1 до 2).";
+    r = RunVirdan(d.p(), QStringList{"--heights", "two.txt"} + peaks);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, several + "\n");
+    r = RunVirdan(d.p(), QStringList{"--heights", "two.txt", "--channel", "2"} + peaks);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "H1 = 1040 table\nH2 = 680 table\n");
+    r = RunVirdan(d.p(), QStringList{"--heights", "two.txt", "--channel", "3"} + peaks);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("В файле two.txt нет канала 3"), std::string::npos) << r.err;
+    for (const char* bad : {"0", "x", "-1"}) {
+        r = RunVirdan(d.p(), QStringList{"--heights", "two.txt", "--channel", bad} + peaks);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  std::string("--channel ждет номер канала детектора, от 1: ") + bad);
+    }
+    // In a batch the channel goes with every file, and a file of one channel has only the first.
+    r = RunVirdan(d.p(), QStringList{"--batch", "one.txt", "two.txt", "--table", "t.dbp"} + peaks);
+    EXPECT_EQ(r.code, 1);
+    auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[1],
+              (std::vector<std::string>{"Проба 1", "one.txt", "1040", "680", "2,00", "3,00", ""}));
+    EXPECT_EQ(rows[2][6], several);
+    r = RunVirdan(
+        d.p(),
+        QStringList{"--batch", "two.txt", "one.txt", "--channel", "2", "--table", "t.dbp"} + peaks);
+    EXPECT_EQ(r.code, 1);
+    rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[1],
+              (std::vector<std::string>{"Проба 2", "two.txt", "1040", "680", "2,00", "3,00", ""}));
+    EXPECT_EQ(rows[2][6], "В файле one.txt один канал детектора, канала 2 в нем нет.");
 }
 
 // A program whose reader module is not where it looks (a copy of the program alone): the

@@ -35,7 +35,7 @@ TEST(Modes, TakeWhatTheirFormsDeclareAndNothingElse) {
     const std::map<std::string, QStringList> values = {
         {"table", {"t.dbp"}}, {"method", {"broken"}}, {"output", {"o.csv"}}, {"report", {"r.pdf"}},
         {"sample", {"A"}},    {"uncertainty", {}},    {"replicates", {"2"}}, {"peaks", {"2,3"}},
-        {"window", {"0.1"}},  {"source", {"signal"}}, {"tolerance", {"5"}},
+        {"window", {"0.1"}},  {"source", {"signal"}}, {"channel", {"2"}},    {"tolerance", {"5"}},
     };
     auto given = [&values](const Option* o) {
         EXPECT_TRUE(values.count(o->name)) << "a value for --" << o->name;

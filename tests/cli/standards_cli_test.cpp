@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "export_writer.h"
 #include "run_virdan.h"
 
 namespace {
@@ -103,9 +104,42 @@ TEST(Standards, AListTheTableCannotHoldWritesNothing) {
         EXPECT_FALSE(QFile::exists(d.filePath("t.dbp")));
     }
     const Ran help = RunVirdan(d.path(), {"--help"});
-    EXPECT_NE(help.out.find("virdan --standards стандарты.csv --peaks T1,T2 --output таблица.dbp "
-                            "[--window W] [--source table|signal|fit] [--method straight|broken] "
-                            "[--tolerance P]"),
-              std::string::npos)
+    EXPECT_NE(
+        help.out.find(
+            "virdan --standards стандарты.csv --peaks T1,T2 --output таблица.dbp "
+            "[--window W] [--source table|signal|fit] [--channel N] [--method straight|broken] "
+            "[--tolerance P]"),
+        std::string::npos)
         << help.out;
+}
+
+// Standards exported as text with two detector channels: without --channel every file is left
+// out with its channels named and the option that chooses said once; with it, the table holds
+// that channel's heights.
+TEST(Standards, TextExportsOfSeveralChannelsTakeTheChannelGiven) {
+    QTemporaryDir d;
+    std::string list;
+    const int amounts[][2] = {{2, 10}, {5, 5}, {10, 3}};
+    for (const auto& [c1, c2] : amounts) {
+        const std::string name = "s" + std::to_string(c1) + ".txt";
+        Put(d.path(), name,
+            SectionedExport(name, {{"Detector A-Ch1", 50.0 * c1, 30.0 * c2},
+                                   {"Detector B-Ch1", 100.0 * c1, 60.0 * c2}}));
+        list += name + ";" + std::to_string(c1) + ";" + std::to_string(c2) + "\n";
+    }
+    Put(d.path(), "std.csv", list);
+    const QStringList args = {"--standards", "std.csv", "--output", "t.dbp", "--peaks", "2.0,2.16"};
+    Ran r = RunVirdan(d.path(), args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Файл s5.txt не вошел в калибровку: В файле s5.txt несколько каналов "
+                         "детектора: 1 — «Detector A-Ch1», 2 — «Detector B-Ch1»."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("\nУкажите канал: --channel N (N от 1 до 2).\n"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(QFile::exists(d.filePath("t.dbp")));
+    r = RunVirdan(d.path(), args + QStringList{"--channel", "2"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Get(d.path(), "t.dbp"), DataFile({"2 200 10 600", "5 500 5 300", "10 1000 3 180",
+                                                "   ", "   ", "   ", "   ", "   ", "   ", "   "}));
 }
