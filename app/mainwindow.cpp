@@ -624,6 +624,8 @@ std::optional<SequenceWindows> MainWindow::ChosenWindows() const {
     SequenceWindows w;
     for (int k = 0; k < 2; ++k) w.w[k] = m.Window(k), w.source[k] = m.Source(k);
     w.signalWithoutTable = true;  // as the chromatogram window measures each run
+    // A run of several detector channels: every file in the channel the window shows.
+    if (open && m.Read().ok && m.Read().channels.size() > 1) w.channel = m.Read().channel;
     return w;
 }
 

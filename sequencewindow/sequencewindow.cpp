@@ -42,7 +42,7 @@ bool SameWindow(const PeakWindow& a, const PeakWindow& b) {
 bool SameWindows(const SequenceWindows& a, const SequenceWindows& b) {
     for (int k = 0; k < 2; ++k)
         if (!SameWindow(a.w[k], b.w[k]) || a.source[k] != b.source[k]) return false;
-    return a.signalWithoutTable == b.signalWithoutTable;
+    return a.signalWithoutTable == b.signalWithoutTable && a.channel == b.channel;
 }
 
 // "строка 3", "строки 1–6", "строки 1, 2, 5–7": table rows counted from 1.

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <string>
 #include <vector>
@@ -220,3 +222,23 @@ inline std::string DataBytes(const std::vector<std::string>& lines) {
     for (auto& l : lines) s += l + "\r\n";
     return s;
 }
+
+// Answers the next detector channel box with the channel of that name, or declines it (an
+// empty name); what it asked, and how often, come back.
+struct ChannelAnswer {
+    QTimer timer;
+    int asked = 0;
+    QString label;
+    explicit ChannelAnswer(const QString& name) {
+        QObject::connect(&timer, &QTimer::timeout, [this, name] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            ++asked;
+            label = box->labelText() + " " + box->comboBoxItems().join('|');
+            if (name.isEmpty()) return box->reject();
+            box->setTextValue(name);
+            box->accept();
+        });
+        timer.start(5);
+    }
+};

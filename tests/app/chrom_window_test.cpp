@@ -574,28 +574,6 @@ TEST(ChromWindow, AxesNeverHoldThousandsOfTicks) {
     EXPECT_EQ(ui.axisX->max(), t.back());
 }
 
-namespace {
-// Answers the next channel box with the channel of that name, or declines it (an empty name);
-// what it asked, and how often, come back.
-struct ChannelAnswer {
-    QTimer timer;
-    int asked = 0;
-    QString label;
-    explicit ChannelAnswer(const QString& name) {
-        QObject::connect(&timer, &QTimer::timeout, [this, name] {
-            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            ++asked;
-            label = box->labelText() + " " + box->comboBoxItems().join('|');
-            if (name.isEmpty()) return box->reject();
-            box->setTextValue(name);
-            box->accept();
-        });
-        timer.start(5);
-    }
-};
-}  // namespace
-
 // A text export of several channels asks which one to show, by the names the file gives them;
 // the window names the channel in its title, shows its trace and its own peak table, and the
 // next file of the series shows the channel of that name without asking. Declining shows

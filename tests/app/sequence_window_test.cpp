@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "app_fixture.h"
+#include "export_writer.h"
 #include "file_helpers.h"
 #include "gridfile.h"
 #include "sequencewindow.h"
@@ -250,4 +251,41 @@ TEST(Sequence, AStoppedMeasuringKeepsNothing) {
     EXPECT_NE(s->Message().indexOf("Остановлено"), -1) << s->Message().toStdString();
     EXPECT_FALSE(s->Ui().work->isVisible());
     EXPECT_TRUE(s->Ui().add->isEnabled());
+}
+
+// Standards exported as text with two detector channels: the channel chosen in the chromatogram
+// window while the peaks are picked is the one every standard is measured in.
+TEST(Sequence, StandardsOfSeveralChannelsAreMeasuredInTheChannelShown) {
+    App app;
+    app.Start();
+    std::string list;
+    const int amounts[][2] = {{2, 10}, {5, 5}, {10, 3}};
+    for (const auto& [c1, c2] : amounts) {
+        const std::string name = "s" + std::to_string(c1) + ".txt";
+        WriteBytes(app.dir.File(QString::fromStdString(name)),
+                   SectionedExport(name, {{"Detector A-Ch1", 50.0 * c1, 30.0 * c2},
+                                          {"Detector B-Ch1", 100.0 * c1, 60.0 * c2}}));
+        list += name + ";" + std::to_string(c1) + ";" + std::to_string(c2) + "\r\n";
+    }
+    WriteBytes(app.dir.File("list.csv"), list);
+    SequenceWindow* s = Open(app);
+    s->ReadStandardsList(app.dir.Path("list.csv"));
+    ASSERT_EQ(s->Standards().size(), 3u);
+    ChannelAnswer answer("Detector B-Ch1");
+    s->Ui().windows->click();
+    ChromWindow* chrom = app.form->Chrom();
+    ASSERT_TRUE(chrom);
+    EXPECT_EQ(answer.asked, 1);
+    chrom->SelectAt(2.0);
+    chrom->AssignSelection(0);
+    chrom->SelectAt(2.16);
+    chrom->AssignSelection(1);
+    s->Ui().work->Wait();
+    const StandardsCalibration& c = s->Calibration();
+    EXPECT_TRUE(c.notes.empty()) << (c.notes.empty() ? "" : c.notes[0]);
+    ASSERT_EQ(c.rows.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(c.rows[i].h[0], 100.0 * amounts[i][0]) << i;
+        EXPECT_DOUBLE_EQ(c.rows[i].h[1], 60.0 * amounts[i][1]) << i;
+    }
 }
