@@ -91,16 +91,13 @@ TEST(Calculate, EveryRefusalKeepsTheResults) {
 // concentrations, and on the first segment extended below the range with C2 below zero too.
 TEST(Calculate, AMixtureMeasuredAgainGivesItsOwnConcentrations) {
     App app;
-    app.Start();
-    app.TypeTable({{"6,55", "330,553", "10,5", "148,916"},
-                   {"12,32", "601,203", "12,06", "163,576"},
-                   {"6,17", "313,66", "19,02", "265,051"},
-                   {"12,84", "608,933", "13,01", "176,344"},
-                   {"4,6", "222,645", "6,25", "86,525"},
-                   {"1,07", "52,817", "3,25", "48,376"},
-                   {"12,93", "594,449", "4,77", "66,144"},
-                   {"5,36", "279,957", "17,22", "245,31"},
-                   {"18,06", "886,127", "7,4", "98,555"}});
+    app.Start({{"nine.dbp", DataBytes({"6,55 330,553 10,5 148,916", "12,32 601,203 12,06 163,576",
+                                       "6,17 313,66 19,02 265,051", "12,84 608,933 13,01 176,344",
+                                       "4,6 222,645 6,25 86,525", "1,07 52,817 3,25 48,376",
+                                       "12,93 594,449 4,77 66,144", "5,36 279,957 17,22 245,31",
+                                       "18,06 886,127 7,4 98,555"})},
+               {"virdn.ini", "nine.dbp"}});
+    ASSERT_EQ(app.Row(9), "18,06|886,127|7,4|98,555");
     app.form->ChooseBrokenLine();
     const struct {
         const char *h1, *h2, *c1, *c2;
