@@ -2,18 +2,15 @@
 
 #include <cmath>
 
-#include "emgsum.h"
 #include "numbertext.h"
 #include "shown.h"
 
-FitVerdict JudgeShape(double sigma, double tau, double logTau, double du) {
+FitVerdict JudgeShape(double sigma, double tau, double du, double halfLength) {
     FitVerdict v;
     if (sigma < du / 4)
         v.fault = FitFault::NarrowerThanStep;
-    else if (sigma > 2 || tau > 4)
+    else if (sigma > 2 * halfLength || tau > 4 * halfLength)
         v.fault = FitFault::WiderThanRegion;
-    else if (std::fabs(logTau) >= EmgSum::kLogLimit)
-        v.fault = FitFault::TailUndetermined;
     return v;
 }
 
@@ -40,18 +37,24 @@ FitVerdict JudgeUncertainty(int k, double height, double u) {
     return v;
 }
 
-FitVerdict JudgeTop(int k, double rmsResidual, double height, double noise, int points) {
+FitVerdict JudgeShapeShift(int k, double height, double shift) {
     FitVerdict v;
     v.peak = k;
-    // What of the residual the noise does not explain: noise alone leaves its own deviation,
-    // give or take what N points allow.
-    const double allowed = noise * (1 + 2 / std::sqrt(std::max(1, points)));
-    const double systematic =
-        std::sqrt(std::max(0.0, rmsResidual * rmsResidual - allowed * allowed));
-    if (systematic > kTopLimit * height) {
-        v.fault = FitFault::TopMisfit;
-        v.value = 100 * systematic / height;
-    }
+    if (std::fabs(shift) > kPrecisionLimit * height)
+        v.fault = FitFault::ShapeUndetermined, v.value = 100 * std::fabs(shift) / height;
+    return v;
+}
+
+double TopShift(double meanResidual, double noise, int points) {
+    const double explained = 2 * noise / std::sqrt(std::max(1, points));
+    return std::max(0.0, std::fabs(meanResidual) - explained);
+}
+
+FitVerdict JudgeTop(int k, double topShift, double height) {
+    FitVerdict v;
+    v.peak = k;
+    if (topShift > kPrecisionLimit * height)
+        v.fault = FitFault::TopMisfit, v.value = 100 * topShift / height;
     return v;
 }
 
@@ -138,8 +141,6 @@ std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
             return "форма пиков на пределе: пики уже шага записи сигнала.";
         case FitFault::WiderThanRegion:
             return "форма пиков на пределе: пики шире области подгонки.";
-        case FitFault::TailUndetermined:
-            return "форма пиков на пределе: хвост пиков по сигналу не определить.";
         case FitFault::Uncertain:
             return "высота " + PeakName(v) + " (" + HeightText(v.value, kCommaStyle) +
                    ") не определена: ее неопределенность " +
@@ -150,9 +151,16 @@ std::string FaultText(const FitVerdict& v, const PeakWindow windows[2]) {
                    ") определена неточно: ± " +
                    DeviationText(100 * v.limit / v.value, kCommaStyle) + " %, больше " +
                    DeviationText(100 * kPrecisionLimit, kCommaStyle) + " %" + crowded + ".";
+        case FitFault::ShapeUndetermined:
+            return "высота " + PeakName(v) + " зависит от формы пиков: модели формы, одинаково " +
+                   "близкие к сигналу, расходятся на " + DeviationText(v.value, kCommaStyle) +
+                   " % высоты, больше " + DeviationText(100 * kPrecisionLimit, kCommaStyle) + " %" +
+                   crowded + ".";
         case FitFault::TopMisfit:
-            return "подгонка не описывает вершину " + PeakName(v) + ": отклонение " +
-                   DeviationText(std::fabs(v.value), kCommaStyle) + " % высоты" + crowded + ".";
+            return "подгонка не описывает вершину " + PeakName(v) +
+                   ": вершина сигнала отходит от нее на " +
+                   DeviationText(std::fabs(v.value), kCommaStyle) + " % высоты, больше " +
+                   DeviationText(100 * kPrecisionLimit, kCommaStyle) + " %" + crowded + ".";
     }
     return {};
 }

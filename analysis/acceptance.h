@@ -21,13 +21,15 @@ enum class FitFault {
     ApexOutside,        // peak's apex at value outside its window
     NarrowerThanStep,   // the shape is narrower than the sampling
     WiderThanRegion,    // the shape is wider than the region
-    TailUndetermined,   // the tail cannot be told from the signal
     Uncertain,          // peak's height value is as uncertain as itself (u limit)
     // peak's height value has a u (limit) above kPrecisionLimit of it; with count, the data
     // show more peaks over from–to than a region takes
     Imprecise,
     // the fit misses peak's top by value percent of its height; with count, as above
     TopMisfit,
+    // the families of shapes, each describing the signal about as well, put peak's height
+    // value percent apart, more than kPrecisionLimit
+    ShapeUndetermined,
 };
 
 struct FitVerdict {
@@ -41,14 +43,17 @@ struct FitVerdict {
 
 // A fit is judged by what it does to the heights, not by its residual against the noise alone:
 // at a high signal-to-noise no model is a real peak's shape, and a good fit leaves several
-// noises of residual that change no height. A window's height is refused when the fit misses
-// the top of its peak, on average over the points above half its height, by more than
-// kTopLimit of the height (and more than the noise there allows), or when its standard
-// uncertainty is above kPrecisionLimit of it.
-constexpr double kTopLimit = 0.01, kPrecisionLimit = 0.025;
+// noises of residual that change no height. A window's height is refused when what the data
+// cannot tell moves it by more than kPrecisionLimit of it: the signal's top beside the fitted
+// one (TopShift), the families of shapes that describe the signal about as well (its shape
+// shift), or its standard uncertainty, which carries both.
+constexpr double kPrecisionLimit = 0.025;
+// The points of a peak's top: where its fitted component stands above this share of its height.
+constexpr double kTopShare = 0.8;
 
-// The shared shape, in units of the region's half-length, against the sampling step du.
-FitVerdict JudgeShape(double sigma, double tau, double logTau, double du);
+// The shared shape against the sampling step du and the region's half-length, in the region's
+// units.
+FitVerdict JudgeShape(double sigma, double tau, double du, double halfLength);
 // A window's peak: a height above nothing (a billionth of the region's range) and above the
 // noise, its apex inside its window (slack minutes forgiven). Heights, noise and range in the
 // signal's unit.
@@ -59,10 +64,16 @@ FitVerdict JudgePeak(int k, const PeakFigures& p, const PeakWindow& w);
 // A height and its standard uncertainty: one as uncertain as itself is no height, and one
 // known worse than kPrecisionLimit is no height to calculate with.
 FitVerdict JudgeUncertainty(int k, double height, double u);
-// The fit over a window's peak: the deviation of the residual (signal minus fit) over the
-// points where the peak stands above half its height, less what the run's noise explains,
-// against the height.
-FitVerdict JudgeTop(int k, double rmsResidual, double height, double noise, int points);
+// A height and how far the families of shapes that describe the signal about as well move it
+// (its shape shift): one that moves by more than kPrecisionLimit rests on the shape assumed.
+FitVerdict JudgeShapeShift(int k, double height, double shift);
+// How far the signal's top lies from the fitted one, carried to the height: the mean residual
+// (signal minus fit) over the points of the peak's top, less what the run's noise explains of a
+// mean of that many points; 0 where the noise explains it all.
+double TopShift(double meanResidual, double noise, int points);
+// The fit over a window's peak: a top that lies beyond kPrecisionLimit of the height from the
+// signal's.
+FitVerdict JudgeTop(int k, double topShift, double height);
 
 // Whether a start's outcome replaces the best so far: it converged, passes every rule, and
 // leaves a lower residual than the best (not merely a later one).

@@ -26,58 +26,6 @@ double PairHalfWidth(const Chromatogram& c, const PeakWindow w[2]) {
     return std::max(t[right] - t[left], t.size() > 1 ? 3 * (t[1] - t[0]) : 0.0);
 }
 
-double ClusterScale::Threshold() const {
-    // Three times the noise; on a signal without noise a thousandth of the apex, below which
-    // a tail changes no height.
-    return std::max(kDetectionLimit * noise, 1e-3 * top);
-}
-
-namespace {
-// Whether the points [from, from + n) lie on a straight line: the mean deviation of each
-// third of them from the stretch's own line within the threshold (a curve bends the thirds
-// apart; noise averages out of them).
-bool Straight(const Chromatogram& c, std::size_t from, std::size_t n, double threshold) {
-    const StretchLine line = LineThrough(c.times, c.signal, from, n);
-    const std::size_t third = n / 3;
-    for (std::size_t part = 0; part < 3; ++part) {
-        double sum = 0;
-        for (std::size_t i = from + part * third; i < from + (part + 1) * third; ++i)
-            sum += c.signal[i] - line.At(c.times, from, i);
-        if (std::fabs(sum / static_cast<double>(third)) > threshold) return false;
-    }
-    return true;
-}
-
-// The edge on one side: from the window's edge outwards in steps of a quarter stretch until a
-// stretch is straight, and that stretch taken in as the baseline.
-std::size_t Edge(const Chromatogram& c, std::size_t start, int dir, double limit,
-                 const ClusterScale& s) {
-    const double step = c.times.size() > 1 ? (c.times.back() - c.times.front()) /
-                                                 static_cast<double>(c.times.size() - 1)
-                                           : 1;
-    const auto n = std::max<std::size_t>(9, static_cast<std::size_t>(2 * s.halfWidth / step));
-    const std::size_t stride = std::max<std::size_t>(1, n / 4);
-    std::size_t i = start;
-    for (;;) {
-        if (dir < 0 ? i < n - 1 : i + n > c.times.size()) return dir < 0 ? 0 : c.times.size() - 1;
-        const std::size_t from = dir < 0 ? i - (n - 1) : i;
-        if (Straight(c, from, n, s.Threshold())) return dir < 0 ? from : from + n - 1;
-        if (dir < 0 ? c.times[i] < limit : c.times[i] > limit) return i;
-        if (dir < 0 && i < stride) return 0;
-        i = dir < 0 ? i - stride : i + stride;
-    }
-}
-}  // namespace
-
-PointRange ClusterSpan(const Chromatogram& c, const PeakWindow w[2], const ClusterScale& s) {
-    const double from = std::min(w[0].From(), w[1].From()), to = std::max(w[0].To(), w[1].To());
-    const PointRange inside = PointsBetween(c, from, to);
-    if (inside.Size() == 0) return inside;
-    const double reach = 12 * s.halfWidth;
-    return {Edge(c, inside.first, -1, from - reach, s),
-            Edge(c, inside.last - 1, 1, to + reach, s) + 1};
-}
-
 std::vector<double> CurvaturePeaks(const Chromatogram& c, PointRange span, double noise,
                                    double halfWidth) {
     std::vector<double> found;
@@ -124,23 +72,26 @@ bool Apart(double t, const std::vector<double>& taken, double halfWidth) {
 }
 }  // namespace
 
-std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span, const PeakWindow w[2],
-                                   const ClusterScale& s) {
+std::vector<double> NeighbourPeaks(const Chromatogram& c, PointRange span,
+                                   std::span<const double> own, std::span<const double> signalPeaks,
+                                   double noise, double halfWidth) {
     std::vector<double> found;
     if (span.Size() < 3) return found;
     // The windows' own peaks are taken already: a peak within a half-height width of a
     // window's time is that window's peak, missed by a window drawn beside it.
     std::vector<double> taken;
+    const std::vector<double> windows(own.begin(), own.end());
     auto take = [&](double t) {
-        if (!Apart(t, taken, s.halfWidth) || !Apart(t, {w[0].Time(), w[1].Time()}, 2 * s.halfWidth))
-            return;
+        if (!Apart(t, taken, halfWidth) || !Apart(t, windows, 2 * halfWidth)) return;
         taken.push_back(t);
         found.push_back(t);
     };
     const double from = c.times[span.first], to = c.times[span.last - 1];
     for (const ChromPeak& p : c.peaks)
         if (p.time > from && p.time < to) take(p.time);
-    for (double t : CurvaturePeaks(c, span, s.noise, s.halfWidth)) take(t);
+    for (double t : signalPeaks)
+        if (t > from && t < to) take(t);
+    for (double t : CurvaturePeaks(c, span, noise, halfWidth)) take(t);
     std::sort(found.begin(), found.end());
     return found;
 }

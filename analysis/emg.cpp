@@ -79,13 +79,37 @@ std::pair<double, double> EmgMode(double s, double tau) {
     return {at, EmgShape(at, 0, s, tau)};
 }
 
-double EmgHalfWidth(double s, double tau) {
+std::pair<double, double> EmgHalfSides(double s, double tau) {
     const auto [at, top] = EmgMode(s, tau);
     auto f = [&](double t) { return EmgShape(t, 0, s, tau); };
     // The Gaussian's half width bounds the rise; the tail falls within a few τ more.
     const double left = Crossing(f, at - 3 * s, at, top / 2);
     const double right = Crossing(f, at, at + 3 * s + 3 * tau, top / 2);
-    return right - left;
+    return {at - left, right - at};
+}
+
+double EmgHalfWidth(double s, double tau) {
+    const auto [before, after] = EmgHalfSides(s, tau);
+    return before + after;
+}
+
+std::pair<double, double> EmgFromSides(double before, double after, double least, double most) {
+    // The sides' ratio grows with τ/σ: bisection on its logarithm, then σ for the width.
+    auto lean = [](double ratio) {
+        const auto [b, a] = EmgHalfSides(1, ratio);
+        return a / b;
+    };
+    const double want = after / before;
+    double lo = std::log(least), hi = std::log(most);
+    if (!(want > lean(least))) hi = lo;
+    if (!(want < lean(most))) lo = hi;
+    for (int i = 0; i < 40 && hi - lo > 1e-6; ++i) {
+        const double m = (lo + hi) / 2;
+        (lean(std::exp(m)) < want ? lo : hi) = m;
+    }
+    const double ratio = std::exp((lo + hi) / 2);
+    const double sigma = (before + after) / EmgHalfWidth(1, ratio);
+    return {sigma, ratio * sigma};
 }
 
 std::pair<double, double> EmgReach(double mu, double sigma, double tau) {

@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+// The tails a fit lets an EMG take, τ/σ: from next to none to several widths. A peak without a
+// tail is the Gaussian the least of them draws to within a few ten-thousandths of its height,
+// and a fit that has found the least ends there instead of drawing τ towards zero forever.
+constexpr double kEmgLeastRatio = 0.02, kEmgMostRatio = 5;
+
 // Its value at t, centred on μ, in a form that neither overflows nor cancels.
 double EmgShape(double t, double mu, double sigma, double tau);
 
@@ -24,5 +29,10 @@ std::pair<std::size_t, std::size_t> Inside(const std::vector<double>& t,
 
 // Where it peaks, relative to μ, and its value there.
 std::pair<double, double> EmgMode(double sigma, double tau);
-// Its full width at half its maximum.
+// Its full width at half its maximum, and the two sides of it: from the mode back to half
+// height and on to it.
 double EmgHalfWidth(double sigma, double tau);
+std::pair<double, double> EmgHalfSides(double sigma, double tau);
+// The shape whose sides at half height are these (its σ and τ), τ/σ kept within [least,
+// most]: a peak's start from how wide it is and how it leans into its tail.
+std::pair<double, double> EmgFromSides(double before, double after, double least, double most);

@@ -1,6 +1,6 @@
 // The exponentially modified Gaussian, each component with its own area, centre, width σ and
 // tail τ, as two neighbouring peaks of one run differ in both. σ stays between the bounds and
-// τ/σ between kLeastRatio and kMostRatio, a tail from none at all to several widths: the
+// τ/σ between kEmgLeastRatio and kEmgMostRatio, a tail from none at all to several widths: the
 // parametrisation keeps the shape a peak's rather than a check afterwards.
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "family.h"
 
 namespace {
-constexpr double kLeastRatio = 0.02, kMostRatio = 5, kSpan = kMostRatio - kLeastRatio;
+constexpr double kLeastRatio = kEmgLeastRatio, kSpan = kEmgMostRatio - kEmgLeastRatio;
 enum { kArea, kCentre, kWidth, kTail };
 
 class Emg final : public ShapeFamily {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bounds.h"
 #include "emg.h"
 
 EmgSum::EmgSum(const std::vector<double>& u, const std::vector<double>& v, int components)
@@ -15,8 +16,16 @@ double EmgSum::Sigma(const Eigen::VectorXd& x) {
     return std::exp(std::clamp(x[kLogSigma], -kLogLimit, kLogLimit));
 }
 
+namespace {
+constexpr double kSpan = kEmgMostRatio - kEmgLeastRatio;
+}  // namespace
+
 double EmgSum::Tau(const Eigen::VectorXd& x) {
-    return std::exp(std::clamp(x[kLogTau], -kLogLimit, kLogLimit));
+    return Sigma(x) * (kEmgLeastRatio + kSpan * Logistic(x[kTail]));
+}
+
+double EmgSum::TailParameter(double ratio) {
+    return LogisticParameter((ratio - kEmgLeastRatio) / kSpan);
 }
 
 double EmgSum::Baseline(const Eigen::VectorXd& x, double u) {
@@ -44,7 +53,8 @@ int EmgSum::operator()(const Eigen::VectorXd& x, Eigen::VectorXd& f) const {
 }
 
 int EmgSum::df(const Eigen::VectorXd& x, Eigen::MatrixXd& J) const {
-    const double s = Sigma(x), tau = Tau(x);
+    const double s = Sigma(x), tau = Tau(x), l = Logistic(x[kTail]);
+    const double dTau = s * kSpan * l * (1 - l);
     J.setZero();
     for (std::size_t i = 0; i < u_.size(); ++i) {
         J(static_cast<Eigen::Index>(i), kB0) = 1;
@@ -58,8 +68,9 @@ int EmgSum::df(const Eigen::VectorXd& x, Eigen::MatrixXd& J) const {
             const EmgSlopes e = EmgShapeAndSlopes(u_[i], x[Centre(k)], s, tau);
             J(row, Area(k)) = e.g;
             J(row, Centre(k)) = a * e.dmu;
-            J(row, kLogSigma) += s * a * e.dsigma;
-            J(row, kLogTau) += tau * a * e.dtau;
+            // τ = σ·ratio: log σ moves τ with σ; the tail's parameter moves the ratio alone.
+            J(row, kLogSigma) += s * a * (e.dsigma + e.dtau * tau / s);
+            J(row, kTail) += a * e.dtau * dTau;
         }
     }
     if (!J.allFinite()) J = J.unaryExpr([](double d) { return std::isfinite(d) ? d : 0.0; });

@@ -2,9 +2,8 @@
 // components that share one shape (σ, τ), each with its own area and centre. Its residuals
 // and their Jacobian over a region, as Eigen's Levenberg–Marquardt asks for them.
 //
-// It works in normalised units, so that every parameter is of order one: time u over the
-// region (-1 to 1), value v over the region's range (0 to 1). The shape is kept as logarithms,
-// so that σ and τ stay positive.
+// It works in the region's normalised units, so that every parameter is of order one. σ is kept
+// as its logarithm, τ as its share of σ within the tails an EMG may take (emg.h).
 #pragma once
 
 #include <Eigen/Dense>
@@ -14,12 +13,15 @@
 struct EmgSum : Eigen::DenseFunctor<double> {
     // Where each parameter lies in the vector: the baseline b0 + b1·u, the shared shape, then
     // each component's area and centre.
-    enum { kB0, kB1, kLogSigma, kLogTau, kFirstComponent };
+    // The shape: log σ, and the tail's parameter, τ/σ = kEmgLeastRatio + span·logistic(q).
+    enum { kB0, kB1, kLogSigma, kTail, kFirstComponent };
     static constexpr int Area(int k) { return kFirstComponent + 2 * k; }
     static constexpr int Centre(int k) { return kFirstComponent + 2 * k + 1; }
     static int Parameters(int components) { return kFirstComponent + 2 * components; }
     // Beyond this a logarithm of the shape is no shape at all.
     static constexpr double kLogLimit = 30;
+    // The parameter of the tail τ/σ = ratio (kept inside its range).
+    static double TailParameter(double ratio);
 
     EmgSum(const std::vector<double>& u, const std::vector<double>& v, int components);
     int Components() const { return components_; }

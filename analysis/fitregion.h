@@ -1,5 +1,6 @@
 // The region a cluster is fitted over, in the normalised units the models work in: u = (t -
-// t0) / T and v = (y - y0) / Y, so that u runs from -1 to 1 and v from 0 to 1.
+// t0) / T and v = (y - y0) / Y, t0 the pair's centre and T its half-height width, so that a
+// peak's width is about one and v runs from 0 to 1, whatever the run's units and length.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@ constexpr double kLeastNoise = 1e-6;
 
 struct Region {
     std::size_t first = 0, n = 0;  // the run's points [first, first + n)
+    int held = 2;                  // how many windows' peaks it holds: its first components
     double t0 = 0, T = 1, y0 = 0, Y = 1, du = 0;
     double noise = 0;      // the run's, in v
     double mostSigma = 1;  // the widest σ a component may take, in u
@@ -25,6 +27,7 @@ struct Region {
     // Where the fit may stop: at the noise.
     double Enough() const { return 1.1 * Noise(); }
     double Dof(int parameters) const { return static_cast<double>(n) - parameters; }
+    double HalfLength() const { return u.empty() ? 0 : (u.back() - u.front()) / 2; }
     // Whether u lies over the region's points.
     bool Holds(double uu) const { return !u.empty() && uu >= u.front() && uu <= u.back(); }
     // The widths a component may take: no narrower than half a sampling step, no wider than

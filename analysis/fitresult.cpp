@@ -39,9 +39,10 @@ FittedPeak Physical(const ClusterSum& model, const Vector& x, int k, const Regio
 
 // A window that holds the apexes of several components takes the one nearest its time, the
 // one the user chose, as its peak (as it takes the nearest of the peak table's).
-void NearestInWindows(std::vector<FittedPeak>& components, const PeakWindow w[2]) {
-    for (std::size_t k = 0; k < 2; ++k)
-        for (std::size_t j = 2; j < components.size(); ++j) {
+void NearestInWindows(std::vector<FittedPeak>& components, const PeakWindow w[2], int held) {
+    const auto windows = static_cast<std::size_t>(held);
+    for (std::size_t k = 0; k < windows; ++k)
+        for (std::size_t j = windows; j < components.size(); ++j) {
             const double t = components[j].apexTime;
             if (t >= w[k].From() && t <= w[k].To() &&
                 std::fabs(t - w[k].Time()) < std::fabs(components[k].apexTime - w[k].Time()))
@@ -62,25 +63,24 @@ void FillResult(PairFit& fit, const FitOfModel& f, const Chromatogram& c, const 
     const Eigen::MatrixXd cov = ModelVariance(ssr, dof, fit.residual, r.Noise()) * f.unitCovariance;
     fit.family = &model.Family();
     fit.rms = std::sqrt(ssr / dof) * r.Y;
-    fit.baseTime = r.t0;
-    fit.baseValue = r.y0 + r.Y * f.x[ClusterSum::kB0];
-    fit.baseSlope = r.Y * f.x[ClusterSum::kB1] / r.T;
+    const auto from = c.times.begin() + static_cast<long>(r.first);
+    fit.times.assign(from, from + static_cast<long>(r.n));
+    fit.baselines = {{fit.times.front(), fit.times.back(), r.t0, r.y0 + r.Y * f.x[ClusterSum::kB0],
+                      r.Y * f.x[ClusterSum::kB1] / r.T}};
     fit.components.clear();
     for (int k = 0; k < model.Components(); ++k)
         fit.components.push_back(Physical(model, f.x, k, r, cov));
-    NearestInWindows(fit.components, w);
-    for (int k = 0; k < 2; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
-    fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
-    const auto from = c.times.begin() + static_cast<long>(r.first);
-    fit.times.assign(from, from + static_cast<long>(r.n));
+    NearestInWindows(fit.components, w, r.held);
+    for (int k = 0; k < r.held; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
+    if (r.held == 2) fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
     // The residual against the run's noise, and the runs test of its signs: what a reader
     // sees of how closely the model follows the signal.
     fit.quality = std::sqrt(ssr / dof) / r.Noise();
     fit.runsZ = RunsZ(fit.residual);
 }
 
-void TakeOtherFamily(PairFit& fit, const PairFit& other, double likeness) {
-    for (int k = 0; k < 2; ++k) {
+void TakeOtherFamily(PairFit& fit, const PairFit& other, double likeness, int held) {
+    for (int k = 0; k < held; ++k) {
         FittedPeak& p = fit.peak[k];
         double theirs = NAN;
         for (const FittedPeak& o : other.components)
@@ -97,11 +97,28 @@ void TakeOtherFamily(PairFit& fit, const PairFit& other, double likeness) {
     }
 }
 
-void AddShapeUncertainty(PairFit& fit) {
-    for (FittedPeak& p : fit.peak) {
+void AddShapeUncertainty(PairFit& fit, int held) {
+    for (int k = 0; k < held; ++k) {
+        FittedPeak& p = fit.peak[k];
         p.u = std::hypot(p.u, p.shapeShift / 2);
         for (FittedPeak& c : fit.components)
             if (c.component == p.component) c.u = p.u;
+    }
+}
+
+void AddTopUncertainty(PairFit& fit, const Region& r) {
+    for (int k = 0; k < r.held; ++k) {
+        FittedPeak& p = fit.peak[k];
+        const auto kk = static_cast<std::size_t>(k);
+        double sum = 0;
+        int points = 0;
+        for (std::size_t i = 0; i < fit.times.size(); ++i)
+            if (fit.Component(kk, fit.times[i]) >= kTopShare * p.height)
+                sum += fit.residual[i], ++points;
+        p.topShift = TopShift(points > 0 ? sum / points : 0, r.Noise() * r.Y, points);
+        p.u = std::hypot(p.u, p.topShift);
+        for (FittedPeak& c : fit.components)
+            if (c.component == p.component) c.u = p.u, c.topShift = p.topShift;
     }
 }
 
@@ -110,19 +127,12 @@ double ModelVariance(double ssr, double dof, const std::vector<double>& residual
 }
 
 FitVerdict JudgeHeights(const PairFit& fit, const Region& r) {
-    for (int k = 0; k < 2; ++k) {
-        // The points where the window's peak stands above half its height.
-        const auto kk = static_cast<std::size_t>(k);
-        double squares = 0;
-        int points = 0;
-        for (std::size_t i = 0; i < fit.times.size(); ++i)
-            if (fit.Component(kk, fit.times[i]) >= fit.peak[k].height / 2)
-                squares += fit.residual[i] * fit.residual[i], ++points;
-        const double rms = points > 0 ? std::sqrt(squares / points) : 0;
-        if (FitVerdict v = JudgeTop(k, rms, fit.peak[k].height, r.Noise() * r.Y, points); !v.Ok())
+    for (int k = 0; k < r.held; ++k)
+        if (FitVerdict v = JudgeTop(k, fit.peak[k].topShift, fit.peak[k].height); !v.Ok()) return v;
+    for (int k = 0; k < r.held; ++k)
+        if (FitVerdict v = JudgeShapeShift(k, fit.peak[k].height, fit.peak[k].shapeShift); !v.Ok())
             return v;
-    }
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < r.held; ++k)
         if (FitVerdict v = JudgeUncertainty(k, fit.peak[k].height, fit.peak[k].u); !v.Ok())
             return v;
     return FitVerdict{};

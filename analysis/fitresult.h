@@ -34,23 +34,28 @@ struct FitOfModel {
 };
 
 // The figures of the fit over the region into fit, the windows' components first (a window that
-// holds the apexes of several takes the one nearest its time).
+// holds the apexes of several takes the one nearest its time); as many windows as the region
+// holds (w and fit.peak of that many).
 void FillResult(PairFit& fit, const FitOfModel& f, const Chromatogram& c, const Region& r,
                 const PeakWindow w[2]);
 
 // The heights another family's fit gives the windows' components, the difference to their own
 // weighted by that fit's likeness (1 when it describes the signal as well, toward 0 when its
 // residual is many times larger); the largest kept.
-void TakeOtherFamily(PairFit& fit, const PairFit& other, double likeness);
+void TakeOtherFamily(PairFit& fit, const PairFit& other, double likeness, int held);
 
 // What the shape assumed leaves uncertain in each window's height, added to its u: half the
 // largest weighted difference to another family's height.
-void AddShapeUncertainty(PairFit& fit);
+void AddShapeUncertainty(PairFit& fit, int held);
+
+// How far the signal's top lies from each window's fitted peak (TopShift), added to its u.
+void AddTopUncertainty(PairFit& fit, const Region& r);
 
 // The variance of the model's own error: the residual's, counted over its independent stretches
 // (a misfit runs in long stretches of one sign, each a single deviation rather than many), and
 // never below the noise's.
 double ModelVariance(double ssr, double dof, const std::vector<double>& residual, double noise);
 
-// The rules on each window's height: its fit over the top of its peak, and its uncertainty.
+// The rules on each window's height: the signal's top beside its fitted one, how far the
+// families of shapes move it, and its uncertainty.
 FitVerdict JudgeHeights(const PairFit& fit, const Region& r);

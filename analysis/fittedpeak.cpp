@@ -1,5 +1,7 @@
 #include "fittedpeak.h"
 
+#include <algorithm>
+
 #include "family.h"
 
 double Resolution(const FittedPeak& a, const FittedPeak& b) {
@@ -11,7 +13,11 @@ double Resolution(double t1, double w1, double t2, double w2) {
 }
 
 double PairFit::Baseline(double t) const {
-    return baseValue + baseSlope * (t - baseTime);
+    const Base* nearest = nullptr;
+    double off = HUGE_VAL;
+    for (const Base& b : baselines)
+        if (const double d = std::max({b.from - t, t - b.to, 0.0}); d < off) off = d, nearest = &b;
+    return nearest ? nearest->value + nearest->slope * (t - nearest->time) : 0.0;
 }
 
 double PeakCurve::At(double t) const {

@@ -39,6 +39,8 @@ struct FittedPeak {
     // How far the other families of shapes move its height, each difference weighted by how
     // nearly that family describes the signal as well; the largest is kept, half of it is in u.
     double shapeShift = 0;
+    // How far the signal's top lies from the fitted one, beyond the noise: all of it is in u.
+    double topShift = 0;
 };
 
 struct PairFit {
@@ -57,8 +59,13 @@ struct PairFit {
     // and the runs test of its signs (z; far below zero when the signs run in long stretches).
     double quality = 0, runsZ = 0;
     int starts = 0;  // starting points tried
-    // The baseline: baseValue at baseTime, rising by baseSlope per minute.
-    double baseTime = 0, baseValue = 0, baseSlope = 0;
+    // The baseline under each region fitted (one, or one for each window's peak where they
+    // stand in groups of their own): value at time, rising by slope per minute, over from–to.
+    struct Base {
+        double from = 0, to = 0, time = 0, value = 0, slope = 0;
+    };
+    std::vector<Base> baselines;
+    // At t: the baseline of the region that holds t, or of the nearest.
     double Baseline(double t) const;
     // One component without the baseline.
     double Component(std::size_t k, double t) const;

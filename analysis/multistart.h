@@ -27,6 +27,10 @@ struct MultiStart {
 };
 
 constexpr int kMaxEvaluations = 200;  // per start
+// A start has ended when a step gains less than this share of the sum of squares: what is left
+// moves no parameter by a hundredth of its own uncertainty, and a shape that leans on a bound of
+// its range (a tail drawn towards none) would otherwise creep on until the cap.
+constexpr double kLeastGain = 1e-6;
 
 // Whether the solver stopped on a minimum rather than for a limit or a fault.
 bool Converged(Eigen::LevenbergMarquardtSpace::Status s);
@@ -42,6 +46,7 @@ MultiStart RunStarts(Model& model, const std::vector<Eigen::VectorXd>& starts,
         ++m.starts;
         Eigen::LevenbergMarquardt<Model> lm(model);
         lm.setMaxfev(kMaxEvaluations);
+        lm.setFtol(kLeastGain);
         StartOutcome o;
         o.converged = Converged(lm.minimize(x));
         if (!o.converged) continue;

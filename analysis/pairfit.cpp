@@ -15,8 +15,28 @@
 #include "shown.h"
 
 namespace {
-constexpr int kMinPoints = 16;
+// The fewest points a region is fitted from: a few for the baseline and each peak it holds.
+int MinPoints(int held) {
+    return 6 + 5 * held;
+}
 using Vector = Eigen::VectorXd;
+
+// How far a region reaches beyond its group's outer peaks, in their half-height widths: a
+// peak's rise is over within about one and a half, its tail within a few more.
+constexpr double kBefore = 3, kAfter = 5;
+
+// Two apexes closer than this resolution are one peak to the data: a component there is a
+// misfit taken up under the window's peak.
+constexpr double kApart = 0.3;
+
+// The windows a region holds (one of the pair, or both where their peaks stand in one group),
+// each with the peak the signal shows in it, if any.
+struct Held {
+    int count = 0;
+    int index[2] = {0, 1};  // each one's number in the pair
+    PeakWindow w[2];
+    const SignalPeak* peak[2] = {nullptr, nullptr};
+};
 
 // A component's start: where it peaks and how high, in the region's units.
 struct Seed {
@@ -24,18 +44,16 @@ struct Seed {
 };
 
 // Where the starts begin: the baseline through the means of the region's three first and
-// three last points, the half-height width of the taller window peak, each window's peak at
-// its apex and at the time the user chose, and the neighbours.
+// three last points, the half-height width of the taller window peak and how it leans into its
+// tail (τ/σ, where both its sides show), each window's peak at its apex and at the time the
+// user chose, and the neighbours.
 struct Guess {
-    double base = 0, slope = 0, halfWidth = 0, top = 0;
+    double base = 0, slope = 0, halfWidth = 0, top = 0, ratio = NAN;
+    int held = 2;
     Seed apex[2], chosen[2];
     std::vector<Seed> neighbours;
-    int Components() const { return 2 + static_cast<int>(neighbours.size()); }
+    int Components() const { return held + static_cast<int>(neighbours.size()); }
 };
-
-// Two apexes closer than this resolution are one peak to the data: a component there is a
-// misfit taken up under the window's peak.
-constexpr double kApart = 0.3;
 
 FitVerdict Refusal(FitFault f, int count = 0, double limit = 0) {
     FitVerdict v;
@@ -43,38 +61,72 @@ FitVerdict Refusal(FitFault f, int count = 0, double limit = 0) {
     return v;
 }
 
-// The region: the cluster on the signal, and at least both windows with, on either side, the
-// larger of the window's width and one and a half half-height widths.
-FitVerdict ChooseRegion(const Chromatogram& c, const PeakWindow w[2], double noise, Region& r) {
-    const double reach = PairHalfWidth(c, w);
-    if (!(reach > 0)) return Refusal(FitFault::EmptyWindows);
-    const int early = w[0].centre <= w[1].centre ? 0 : 1, late = 1 - early;
-    double from = w[early].From() - std::max(2 * w[early].halfWidth, 1.5 * reach),
-           to = w[late].To() + std::max(2 * w[late].halfWidth, 1.5 * reach);
-    const PointRange near = PointsBetween(c, from, to);
-    if (near.Size() >= 3) {
-        const auto a = c.signal.begin() + static_cast<long>(near.first),
-                   b = c.signal.begin() + static_cast<long>(near.last);
-        const ClusterScale scale{noise, reach, *std::max_element(a, b) - *std::min_element(a, b)};
-        const PointRange span = ClusterSpan(c, w, scale);
-        if (span.Size() > 0)
-            from = std::min(from, c.times[span.first]), to = std::max(to, c.times[span.last - 1]);
+// The peak the signal shows in a window and its group: of those whose apex lies in it, the one
+// nearest the time the user chose (as a window takes the nearest of the peak table's); where
+// none does (a shoulder on another's flank), the group whose valleys hold the window's time.
+struct Place {
+    std::optional<std::size_t> group;
+    const SignalPeak* peak = nullptr;
+};
+Place PlaceOf(const Chromatogram& c, const SignalPeaks& peaks, const PeakWindow& w) {
+    Place p;
+    double nearest = HUGE_VAL;
+    for (std::size_t g = 0; g < peaks.groups.size(); ++g) {
+        const PeakGroup& group = peaks.groups[g];
+        for (const SignalPeak& each : group.peaks)
+            if (const double at = c.times[each.apex];
+                at >= w.From() && at <= w.To() && std::fabs(at - w.Time()) < nearest)
+                nearest = std::fabs(at - w.Time()), p.group = g, p.peak = &each;
+        if (!p.peak && c.times[group.first] <= w.Time() && w.Time() <= c.times[group.last])
+            p.group = g;
     }
-    const PointRange p =
-        PointsBetween(c, std::max(c.times.front(), from), std::min(c.times.back(), to));
-    r.first = p.first, r.n = p.Size();
-    if (r.n < kMinPoints) {
-        FitVerdict v = Refusal(FitFault::TooFewPoints, static_cast<int>(r.n), kMinPoints);
-        v.from = std::max(c.times.front(), from), v.to = std::min(c.times.back(), to);
+    return p;
+}
+
+// The region of the group that holds the windows' peaks: from a few half-height widths before
+// its first peak to a few after its last, never into a group beside it (whose peaks are the
+// baseline's, not components); without a group, as far around the windows. Never the rest of
+// the run.
+FitVerdict ChooseRegion(const Chromatogram& c, const SignalPeaks& peaks,
+                        std::optional<std::size_t> group, const Held& h, double halfWidth,
+                        Region& r) {
+    double from = HUGE_VAL, to = -HUGE_VAL;
+    for (int k = 0; k < h.count; ++k) {
+        const PeakWindow& w = h.w[k];
+        if (const SignalPeak* p = h.peak[k]) {
+            from = std::min(from, p->apexTime - kBefore * halfWidth);
+            to = std::max(to, p->apexTime + kAfter * halfWidth);
+        } else {  // no peak the signal shows: the window, and as much again beside it
+            const double beside = std::max(2 * w.halfWidth, 1.5 * halfWidth);
+            from = std::min(from, w.From() - beside), to = std::max(to, w.To() + beside);
+        }
+    }
+    if (group) {
+        const std::vector<SignalPeak>& in = peaks.groups[*group].peaks;
+        from = std::min(from, in.front().apexTime - kBefore * in.front().halfWidth);
+        to = std::max(to, in.back().apexTime + kAfter * in.back().halfWidth);
+        if (*group > 0) from = std::max(from, c.times[peaks.groups[*group - 1].last]);
+        if (*group + 1 < peaks.groups.size())
+            to = std::min(to, c.times[peaks.groups[*group + 1].first]);
+    }
+    from = std::max(c.times.front(), from), to = std::min(c.times.back(), to);
+    const PointRange p = PointsBetween(c, from, to);
+    r.first = p.first, r.n = p.Size(), r.held = h.count;
+    if (r.n < static_cast<std::size_t>(MinPoints(h.count))) {
+        FitVerdict v = Refusal(FitFault::TooFewPoints, static_cast<int>(r.n), MinPoints(h.count));
+        v.from = from, v.to = to;
         return v;
     }
     return FitVerdict{};
 }
 
-FitVerdict Normalise(const Chromatogram& c, double noise, Region& r) {
+// The region in the units the fit works in: times in the pair's half-height widths from its
+// centre, the signal in its range over the region, so that every parameter is of order one
+// whatever the run's units and length.
+FitVerdict Normalise(const Chromatogram& c, double noise, double centre, double halfWidth,
+                     Region& r) {
     const auto& t = c.times;
-    const double from = t[r.first], to = t[r.first + r.n - 1];
-    r.t0 = (from + to) / 2, r.T = (to - from) / 2;
+    r.t0 = centre, r.T = halfWidth;
     const auto a = c.signal.begin() + static_cast<long>(r.first), b = a + static_cast<long>(r.n);
     r.y0 = *std::min_element(a, b);
     r.Y = *std::max_element(a, b) - r.y0;
@@ -82,7 +134,7 @@ FitVerdict Normalise(const Chromatogram& c, double noise, Region& r) {
     r.u.resize(r.n), r.v.resize(r.n);
     for (std::size_t i = 0; i < r.n; ++i)
         r.u[i] = r.U(t[r.first + i]), r.v[i] = (c.signal[r.first + i] - r.y0) / r.Y;
-    r.du = 2.0 / static_cast<double>(r.n - 1);
+    r.du = (r.u.back() - r.u.front()) / static_cast<double>(r.n - 1);
     r.noise = noise / r.Y;
     return FitVerdict{};
 }
@@ -93,7 +145,7 @@ double Above(const Region& r, const Guess& g, std::size_t i) {
 
 // Each window's apex above the starting baseline, and its point nearest the chosen time.
 FitVerdict WindowSeeds(const Region& r, const PeakWindow w[2], Guess& g, std::size_t apexAt[2]) {
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < g.held; ++k) {
         const double from = r.U(w[k].From()), to = r.U(w[k].To()), centre = r.U(w[k].Time());
         Seed apex{centre, -HUGE_VAL}, chosen{centre, 0};
         double nearest = HUGE_VAL;
@@ -113,24 +165,36 @@ FitVerdict WindowSeeds(const Region& r, const PeakWindow w[2], Guess& g, std::si
     return FitVerdict{};
 }
 
-FitVerdict MakeGuess(const Region& r, const PeakWindow w[2], Guess& g) {
+// The starting baseline and seeds, and the taller window peak's width and lean: as the
+// signal's peaks show them where it found the peak, else from its outer flank on the region,
+// which a partner does not broaden.
+FitVerdict MakeGuess(const Region& r, const Held& h, Guess& g) {
     auto mean = [](const std::vector<double>& x, std::size_t from) {
         return (x[from] + x[from + 1] + x[from + 2]) / 3;
     };
     const double ul = mean(r.u, 0), ur = mean(r.u, r.n - 3);
     g.slope = (mean(r.v, r.n - 3) - mean(r.v, 0)) / (ur - ul);
     g.base = mean(r.v, 0) - g.slope * ul;
+    g.held = h.count;
     std::size_t apexAt[2] = {0, 0};
-    if (FitVerdict v = WindowSeeds(r, w, g, apexAt); !v.Ok()) return v;
-    const int taller = g.apex[0].height >= g.apex[1].height ? 0 : 1;
+    if (FitVerdict v = WindowSeeds(r, h.w, g, apexAt); !v.Ok()) return v;
+    const int taller = g.held > 1 && g.apex[1].height > g.apex[0].height ? 1 : 0;
     g.top = g.apex[taller].height;
     if (!(g.top > 0)) return Refusal(FitFault::NoRise);
-    // The width from the taller peak's outer flank, which its partner does not broaden.
+    if (const SignalPeak* p = h.peak[taller]) {
+        g.halfWidth = std::max(p->halfWidth / r.T, 3 * r.du);
+        if (std::isfinite(p->halfSide[0]) && std::isfinite(p->halfSide[1])) {
+            const auto [sigma, tau] =
+                EmgFromSides(p->halfSide[0], p->halfSide[1], kEmgLeastRatio, kEmgMostRatio);
+            g.ratio = tau / sigma;
+        }
+        return FitVerdict{};
+    }
     std::size_t left = apexAt[taller], right = apexAt[taller];
     while (left > 0 && Above(r, g, left) > g.top / 2) --left;
     while (right + 1 < r.n && Above(r, g, right) > g.top / 2) ++right;
     const double apex = r.u[apexAt[taller]];
-    const bool early = w[taller].centre <= w[1 - taller].centre;
+    const bool early = g.held == 1 || h.w[taller].centre <= h.w[1 - taller].centre;
     g.halfWidth = std::max(2 * (early ? apex - r.u[left] : r.u[right] - apex), 3 * r.du);
     return FitVerdict{};
 }
@@ -142,29 +206,36 @@ Seed NeighbourSeed(const Region& r, const Guess& g, double at) {
     return {at, Above(r, g, std::min(i, r.n - 1))};
 }
 
-// The windows' peaks at the places given, then the neighbours, with the tail τ/σ = ratio.
+// The windows' peaks at the places given, then the neighbours, all of the width measured and
+// with the tail τ/σ = ratio.
 Vector StartAt(const Guess& g, const Seed windows[2], double ratio) {
-    const double s = g.halfWidth / 2.3548 / std::sqrt(1 + ratio * ratio), tau = ratio * s;
+    const double s = g.halfWidth / EmgHalfWidth(1, ratio), tau = ratio * s;
     const auto [offset, peak] = EmgMode(s, tau);
     Vector x(EmgSum::Parameters(g.Components()));
     x[EmgSum::kB0] = g.base, x[EmgSum::kB1] = g.slope;
-    x[EmgSum::kLogSigma] = std::log(s), x[EmgSum::kLogTau] = std::log(tau);
+    x[EmgSum::kLogSigma] = std::log(s), x[EmgSum::kTail] = EmgSum::TailParameter(ratio);
     for (int k = 0; k < g.Components(); ++k) {
-        const Seed& seed = k < 2 ? windows[k] : g.neighbours[static_cast<std::size_t>(k - 2)];
+        const Seed& seed =
+            k < g.held ? windows[k] : g.neighbours[static_cast<std::size_t>(k - g.held)];
         x[EmgSum::Area(k)] = std::max(seed.height, 0.05 * g.top) / peak;
         x[EmgSum::Centre(k)] = seed.at - offset;
     }
     return x;
 }
 
-// Each place (the windows' apexes, then the chosen times) with each tail: τ/σ of a quarter,
+// Each place (the windows' apexes, then the chosen times) with each tail: the lean the taller
+// peak's sides show first, where they show one, and τ/σ of a quarter and one; else a quarter,
 // a half and one.
 std::vector<Vector> Starts(const Guess& g) {
     std::vector<Vector> starts;
-    const bool same = g.chosen[0].at == g.apex[0].at && g.chosen[1].at == g.apex[1].at;
+    bool same = true;
+    for (int k = 0; k < g.held; ++k) same = same && g.chosen[k].at == g.apex[k].at;
+    const std::vector<double> ratios = std::isfinite(g.ratio)
+                                           ? std::vector<double>{g.ratio, 0.25, 1.0}
+                                           : std::vector<double>{0.25, 0.5, 1.0};
     for (const Seed* seeds : {g.apex, g.chosen}) {
         if (seeds == g.chosen && same) continue;
-        for (double ratio : {0.25, 0.5, 1.0}) starts.push_back(StartAt(g, seeds, ratio));
+        for (double ratio : ratios) starts.push_back(StartAt(g, seeds, ratio));
     }
     return starts;
 }
@@ -173,20 +244,21 @@ std::vector<Vector> Starts(const Guess& g) {
 // each neighbour's height.
 FitVerdict Judge(const Vector& x, const Region& r, const PeakWindow w[2], int components) {
     const double s = EmgSum::Sigma(x), tau = EmgSum::Tau(x);
-    FitVerdict shape = JudgeShape(s, tau, x[EmgSum::kLogTau], r.du);
+    FitVerdict shape = JudgeShape(s, tau, r.du, r.HalfLength());
     const auto [offset, height] = EmgMode(s, tau);
     // A window's component that has left the region has taken a shape the region cannot hold.
-    for (int k = 0; k < 2 && shape.Ok(); ++k)
-        if (std::fabs(x[EmgSum::Centre(k)] + offset) > 1) shape.fault = FitFault::WiderThanRegion;
+    for (int k = 0; k < r.held && shape.Ok(); ++k)
+        if (!r.Holds(x[EmgSum::Centre(k)] + offset)) shape.fault = FitFault::WiderThanRegion;
     for (int k = 0; k < components; ++k) {
         PeakFigures p;
         p.height = x[EmgSum::Area(k)] * height * r.Y;
-        p.noise = k < 2 ? r.noise * r.Y : 0;
+        p.noise = k < r.held ? r.noise * r.Y : 0;
         p.range = r.Y;
         p.apex = r.Time(x[EmgSum::Centre(k)] + offset);
         p.slack = r.du * r.T;
         const PeakWindow any{p.apex, HUGE_VAL};
-        if (FitVerdict v = JudgePeak(k, p, k < 2 ? w[k] : any); !v.Ok() && shape.Ok()) return v;
+        if (FitVerdict v = JudgePeak(k, p, k < r.held ? w[k] : any); !v.Ok() && shape.Ok())
+            return v;
     }
     return shape;
 }
@@ -216,7 +288,7 @@ ClusterSum Model(const ShapeFamily& family, const Region& r, int components) {
 // peak is left out afterwards (Pruned), not held against the fit.
 FitVerdict JudgeOwn(const ClusterSum& model, const Vector& x, const Region& r,
                     const PeakWindow w[2]) {
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < r.held; ++k) {
         const ShapeFigures s = model.Figures(x, k);
         // A window's component that has left the region has taken a shape the region cannot
         // hold.
@@ -324,11 +396,11 @@ Fitted Pruned(const Region& r, const PeakWindow w[2], const FamilyList& fam, Fit
     // A neighbour that stands no higher than the noise is no peak, nor is one whose apex the
     // data cannot part from a window's peak (Rs below 0.3: a misfit taken up under that peak,
     // not a peak of its own): they go first.
-    for (int j = f.components - 1; j >= 2; --j) {
+    for (int j = f.components - 1; j >= r.held; --j) {
         const ClusterSum model = Model(fam.Lead(), r, f.components);
         const ShapeFigures n = model.Figures(f.x, j);
         bool under = false;
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < r.held; ++k) {
             const ShapeFigures p = model.Figures(f.x, k);
             under = under || Resolution(n.apex, n.halfWidth, p.apex, p.halfWidth) < kApart;
         }
@@ -337,7 +409,7 @@ Fitted Pruned(const Region& r, const PeakWindow w[2], const FamilyList& fam, Fit
     }
     // One that stands as a maximum of the fitted signal is a peak; one that is a shoulder must
     // earn its parameters.
-    for (int j = f.components - 1; j >= 2; --j) {
+    for (int j = f.components - 1; j >= r.held; --j) {
         if (StandsAlone(r, Model(fam.Lead(), r, f.components), f.x, j)) continue;
         const Fitted fewer = Fewer(r, w, fam, f, j, starts);
         if (fewer.ok && Bic(fewer.ssr, r, Spent(fewer)) <= Bic(f.ssr, r, Spent(f))) f = fewer;
@@ -388,7 +460,7 @@ void SharedFigures(FittedPeak& p, const Vector& shared, const Eigen::MatrixXd& c
     p.halfWidth = EmgHalfWidth(s, tau) * r.T;
     p.sigma = s * r.T, p.tau = tau * r.T;
     Vector grad = Vector::Zero(shared.size());
-    for (int i : {EmgSum::Area(k), int{EmgSum::kLogSigma}, int{EmgSum::kLogTau}}) {
+    for (int i : {EmgSum::Area(k), int{EmgSum::kLogSigma}, int{EmgSum::kTail}}) {
         constexpr double h = 1e-5;
         Vector up = shared, down = shared;
         up[i] += h, down[i] -= h;
@@ -418,8 +490,8 @@ PairFit LeadResult(const Region& r, const FamilyList& fam, const Fitted& f, cons
     const Eigen::MatrixXd cov = ModelVariance(f.ssr, r.Dof(Spent(f)), fit.residual, r.Noise()) *
                                 UnitCovariance(one, f.shared);
     for (FittedPeak& p : fit.components) SharedFigures(p, f.shared, cov, r);
-    for (int k = 0; k < 2; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
-    fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
+    for (int k = 0; k < r.held; ++k) fit.peak[k] = fit.components[static_cast<std::size_t>(k)];
+    if (r.held == 2) fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
     return fit;
 }
 
@@ -451,10 +523,11 @@ std::optional<std::pair<double, PairFit>> FamilyResult(const Region& r, const Sh
 
 // Whether a fit describes the same peaks as the lead's: a family that moved a neighbour under a
 // window's peak does not.
-bool SamePeaks(const PairFit& fit) {
+bool SamePeaks(const PairFit& fit, int held) {
     const std::vector<FittedPeak>& p = fit.components;
-    for (std::size_t j = 2; j < p.size(); ++j)
-        for (std::size_t k = 0; k < 2; ++k)
+    const auto windows = static_cast<std::size_t>(held);
+    for (std::size_t j = windows; j < p.size(); ++j)
+        for (std::size_t k = 0; k < windows; ++k)
             if (Resolution(p[j], p[k]) < kApart) return false;
     return true;
 }
@@ -468,16 +541,23 @@ PairFit Best(const Region& r, std::vector<std::pair<double, PairFit>>& fits, int
     for (auto it = fits.begin() + 1; it != fits.end(); ++it)
         if (it->first < best->first - 3 * noiseLevel) best = it;
     PairFit fit = best->second;
-    // A family's likeness: its Akaike weight against the best, exp(−Δχ²/2), the χ² counted in
-    // the best fit's own error (ModelVariance).
-    const double dof = r.Dof(parameters);
-    const double s2 = ModelVariance(best->first, dof, best->second.residual, r.Noise());
+    // A family's likeness: how nearly it describes the signal as well as the best, by what of
+    // each residual the noise does not explain. No model is a real peak's shape: where every
+    // family misses the signal by many noises, one that misses it by up to twice as much (its
+    // sum of squares beyond the noise up to four times the best's) is as much a peak's shape
+    // as the best, and where they split the pair otherwise the data cannot tell which split is
+    // right; one that misses it by four times as much or more says nothing.
+    const double dof = r.Dof(parameters), noiseSsr = std::pow(r.Noise(), 2) * dof;
     // A fit down to the noise confirms its shape: the others then say nothing more.
-    const bool downToNoise = best->first <= std::pow(r.Noise(), 2) * dof + 3 * noiseLevel;
-    for (const auto& [ssr, other] : fits)
-        if (&other != &best->second && !downToNoise)
-            TakeOtherFamily(fit, other, std::exp(-std::max(ssr - best->first, 0.0) / (2 * s2)));
-    AddShapeUncertainty(fit);
+    const bool downToNoise = best->first <= noiseSsr + 3 * noiseLevel;
+    for (const auto& [ssr, other] : fits) {
+        if (&other == &best->second || downToNoise) continue;
+        const double worse = std::max(ssr - noiseSsr, 0.0) / (best->first - noiseSsr);
+        const double likeness = std::clamp(std::log(16 / worse) / std::log(4.0), 0.0, 1.0);
+        TakeOtherFamily(fit, other, likeness, r.held);
+    }
+    AddShapeUncertainty(fit, r.held);
+    AddTopUncertainty(fit, r);
     return fit;
 }
 
@@ -493,7 +573,7 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
     fits.emplace_back(f.ssr, LeadResult(r, fam, f, c, w, fit));
     for (const ShapeFamily* family : fam.all.subspan(1))
         if (auto other = FamilyResult(r, *family, lead, f, c, w, fit);
-            other && SamePeaks(other->second))
+            other && SamePeaks(other->second, r.held))
             fits.push_back(std::move(*other));
     const int starts = fit.starts;
     fit = Best(r, fits, lead.inputs());
@@ -501,28 +581,100 @@ FitVerdict FitCluster(PairFit& fit, const Chromatogram& c, const PeakWindow w[2]
     FitVerdict v = JudgeHeights(fit, r);
     // A window's peak held at the narrowest shape allowed is a spike the sampling cannot draw,
     // unless it is no height at all.
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < r.held; ++k)
         if (lead.Figures(f.x, k).sigma < 0.55 * r.du && v.fault != FitFault::Uncertain)
             return Refusal(FitFault::NarrowerThanStep);
     // A misfit where the data show more peaks than a region takes: the region is named.
-    if ((v.fault == FitFault::TopMisfit || v.fault == FitFault::Imprecise) && morePeaks)
+    if ((v.fault == FitFault::TopMisfit || v.fault == FitFault::Imprecise ||
+         v.fault == FitFault::ShapeUndetermined) &&
+        morePeaks)
         v.count = kMostComponents, v.from = fit.from, v.to = fit.to;
     return v;
 }
 
-// The neighbours nearest the pair first, as many as a region takes besides the windows' two;
-// true when the data show more.
-bool TakeNeighbours(const Chromatogram& c, const PeakWindow w[2], Region& r, Guess& g,
-                    double noise) {
-    const ClusterScale scale{noise, g.halfWidth * r.T, g.top * r.Y};
+// The neighbours nearest the pair first, as many as a region takes besides the windows'
+// peaks; true when the data show more.
+bool TakeNeighbours(const Chromatogram& c, const Held& h, const SignalPeaks& peaks, const Region& r,
+                    Guess& g, double noise) {
     const PointRange span{r.first, r.first + r.n};
-    std::vector<double> times = NeighbourPeaks(c, span, w, scale);
-    const double middle = (w[0].Time() + w[1].Time()) / 2;
+    std::vector<double> own, found;
+    for (int k = 0; k < h.count; ++k) own.push_back(h.w[k].Time());
+    for (const PeakGroup& group : peaks.groups)
+        for (const SignalPeak& p : group.peaks) found.push_back(p.apexTime);
+    std::vector<double> times = NeighbourPeaks(c, span, own, found, noise, g.halfWidth * r.T);
+    const double middle = r.t0;
     std::sort(times.begin(), times.end(),
               [&](double a, double b) { return std::fabs(a - middle) < std::fabs(b - middle); });
     for (double t : times)
         if (g.Components() < kMostComponents) g.neighbours.push_back(NeighbourSeed(r, g, r.U(t)));
-    return times.size() + 2 > static_cast<std::size_t>(kMostComponents);
+    return times.size() + static_cast<std::size_t>(h.count) >
+           static_cast<std::size_t>(kMostComponents);
+}
+
+// The fit of the region that holds the windows' peaks, its refusal's peak counted among them.
+PairFit FitRegion(const Chromatogram& c, const Held& h, std::optional<std::size_t> group,
+                  double noise, const SignalPeaks& peaks, const FamilyList& fam) {
+    PairFit fit;
+    Region r;
+    Guess g;
+    auto run = [&]() -> FitVerdict {
+        double halfWidth = 0, centre = 0;
+        for (int k = 0; k < h.count; ++k) {
+            halfWidth = std::max(halfWidth, h.peak[k] ? h.peak[k]->halfWidth : 0.0);
+            centre += (h.peak[k] ? h.peak[k]->apexTime : h.w[k].Time()) / h.count;
+        }
+        // Never narrower than three sampling steps: a spike's region still holds a peak's
+        // worth of points.
+        const PeakWindow both[2] = {h.w[0], h.w[h.count - 1]};
+        if (!(halfWidth > 0)) halfWidth = PairHalfWidth(c, both);
+        if (c.times.size() > 1)
+            halfWidth = std::max(halfWidth, 3 * (c.times.back() - c.times.front()) /
+                                                static_cast<double>(c.times.size() - 1));
+        if (!(halfWidth > 0)) return Refusal(FitFault::EmptyWindows);
+        if (FitVerdict v = ChooseRegion(c, peaks, group, h, halfWidth, r); !v.Ok()) return v;
+        if (FitVerdict v = Normalise(c, noise, centre, halfWidth, r); !v.Ok()) return v;
+        fit.from = c.times[r.first], fit.to = c.times[r.first + r.n - 1];
+        if (FitVerdict v = MakeGuess(r, h, g); !v.Ok()) return v;
+        // No component wider than a few times the pair: none spreads under the cluster.
+        r.mostSigma = 3 * g.halfWidth;
+        const bool more = TakeNeighbours(c, h, peaks, r, g, noise);
+        return FitCluster(fit, c, h.w, r, fam, g, more);
+    };
+    fit.verdict = run();
+    fit.ok = fit.verdict.Ok();
+    int& peak = fit.verdict.peak;
+    if (peak >= h.count)
+        peak = 2;  // a neighbour
+    else if (peak >= 0)
+        peak = h.index[peak];
+    return fit;
+}
+
+// Two regions' fits, each of one window's peak, as the pair's: the first window's peak from
+// the first, the second's from the other, every component, the regions' points in time order
+// and each its own baseline.
+PairFit Join(const PairFit& a, const PairFit& b) {
+    PairFit fit = a;
+    fit.peak[1] = b.peak[0];
+    fit.resolution = Resolution(fit.peak[0], fit.peak[1]);
+    fit.components = {a.components[0], b.components[0]};
+    fit.components.insert(fit.components.end(), a.components.begin() + 1, a.components.end());
+    fit.components.insert(fit.components.end(), b.components.begin() + 1, b.components.end());
+    const PairFit &early = a.from <= b.from ? a : b, &late = a.from <= b.from ? b : a;
+    fit.times = early.times, fit.residual = early.residual, fit.baselines = early.baselines;
+    fit.times.insert(fit.times.end(), late.times.begin(), late.times.end());
+    fit.residual.insert(fit.residual.end(), late.residual.begin(), late.residual.end());
+    fit.baselines.insert(fit.baselines.end(), late.baselines.begin(), late.baselines.end());
+    fit.from = early.from, fit.to = late.to;
+    // The residual's deviation and its runs over both regions, each weighed by its points.
+    const auto na = static_cast<double>(a.times.size()), nb = static_cast<double>(b.times.size());
+    auto pooled = [&](double x, double y) {
+        return std::sqrt((x * x * na + y * y * nb) / (na + nb));
+    };
+    fit.rms = pooled(a.rms, b.rms), fit.quality = pooled(a.quality, b.quality);
+    fit.runsZ = RunsZ(fit.residual);
+    fit.starts = a.starts + b.starts;
+    return fit;
 }
 }  // namespace
 
@@ -531,26 +683,37 @@ PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2]) {
 }
 
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise) {
-    return FitPair(c, windows, noise, ::Families());
+    return FitPair(c, windows, noise, FindPeaks(c, noise));
 }
 
 PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise,
-                std::span<const ShapeFamily* const> families) {
+                const SignalPeaks& peaks) {
+    return FitPair(c, windows, noise, peaks, Families());
+}
+
+PairFit FitPair(const Chromatogram& c, const PeakWindow windows[2], double noise,
+                const SignalPeaks& peaks, std::span<const ShapeFamily* const> families) {
     PairFit fit;
-    Region r;
-    Guess g;
-    auto run = [&]() -> FitVerdict {
-        if (!windows[0].Valid() || !windows[1].Valid()) return Refusal(FitFault::BadWindow);
-        if (FitVerdict v = ChooseRegion(c, windows, noise, r); !v.Ok()) return v;
-        if (FitVerdict v = Normalise(c, noise, r); !v.Ok()) return v;
-        fit.from = c.times[r.first], fit.to = c.times[r.first + r.n - 1];
-        if (FitVerdict v = MakeGuess(r, windows, g); !v.Ok()) return v;
-        // No component wider than a few times the pair: none spreads under the cluster.
-        r.mostSigma = 3 * g.halfWidth;
-        const bool more = TakeNeighbours(c, windows, r, g, noise);
-        return FitCluster(fit, c, windows, r, FamilyList{families}, g, more);
-    };
-    fit.verdict = run();
+    if (!windows[0].Valid() || !windows[1].Valid()) {
+        fit.verdict = Refusal(FitFault::BadWindow);
+    } else {
+        const FamilyList fam{families};
+        const Place place[2] = {PlaceOf(c, peaks, windows[0]), PlaceOf(c, peaks, windows[1])};
+        Held h[2];
+        for (int k = 0; k < 2; ++k) h[k].count = 1, h[k].index[0] = k, h[k].w[0] = windows[k];
+        for (int k = 0; k < 2; ++k) h[k].peak[0] = place[k].peak;
+        // Peaks in groups of their own are each fitted over their own; a peak fused with the
+        // other, or one the signal does not place, with it.
+        if (place[0].group && place[1].group && *place[0].group != *place[1].group) {
+            const PairFit a = FitRegion(c, h[0], place[0].group, noise, peaks, fam);
+            const PairFit b = a.ok ? FitRegion(c, h[1], place[1].group, noise, peaks, fam) : a;
+            fit = b.ok ? Join(a, b) : b;
+        } else {
+            Held both{2, {0, 1}, {windows[0], windows[1]}, {place[0].peak, place[1].peak}};
+            fit = FitRegion(c, both, place[0].group ? place[0].group : place[1].group, noise, peaks,
+                            fam);
+        }
+    }
     fit.ok = fit.verdict.Ok();
     if (!fit.ok)
         fit.message = "Разделение пиков (окна " + MinutesText(windows[0].From(), kCommaStyle) +

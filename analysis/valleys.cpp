@@ -189,8 +189,8 @@ void Part(const Chromatogram& c, const std::vector<double>& s, std::vector<Found
 
 // The width of a peak at half its height above the baseline, between its valleys, in
 // minutes: where the signal crosses that level on either side (between samples), or twice
-// the one side where the other does not come down so far.
-double HalfWidth(const Chromatogram& c, const std::vector<double>& s, const SignalPeak& p,
+// the one side where the other does not come down so far; each side kept in the peak.
+double HalfWidth(const Chromatogram& c, const std::vector<double>& s, SignalPeak& p,
                  const BaseLine& base) {
     const auto& t = c.times;
     auto above = [&](std::size_t i) { return s[i] - base.At(t[i]); };
@@ -204,6 +204,7 @@ double HalfWidth(const Chromatogram& c, const std::vector<double>& s, const Sign
         const double share = (above(j) - half) / (above(j) - above(i));
         side[k] = std::fabs(t[j] + share * (t[i] - t[j]) - p.apexTime);
     }
+    p.halfSide[0] = side[0], p.halfSide[1] = side[1];
     if (std::isnan(side[0]) && std::isnan(side[1])) return t[p.valley[1]] - t[p.valley[0]];
     if (std::isnan(side[0])) return 2 * side[1];
     if (std::isnan(side[1])) return 2 * side[0];

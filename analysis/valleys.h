@@ -9,6 +9,7 @@
 // same peaks.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -27,6 +28,9 @@ struct SignalPeak {
     double apexTime = 0;             // the apex of its top, between samples (GaussianTop)
     double height = 0;               // that apex above the group's baseline
     double halfWidth = 0;            // its width at half that height, minutes
+    // From its apex to half its height before and after it, minutes; NaN where that flank does
+    // not come down so far before its valley (a peak fused on that side).
+    double halfSide[2] = {NAN, NAN};
     double From(const Chromatogram& c) const { return c.times[valley[0]]; }
     double To(const Chromatogram& c) const { return c.times[valley[1]]; }
 };

@@ -206,7 +206,7 @@ std::string ChoiceNote(const HeightSource sources[2], const PeakHeight h[2]) {
 // it; the fit is of the pair, whichever of the two takes it.
 void FitHeights(const Chromatogram& c, PairHeights& p, const HeightSource used[2],
                 RunFigures& run) {
-    p.fit = FitPair(c, p.window, run.Noise());
+    p.fit = FitPair(c, p.window, run.Noise(), run.Peaks());
     for (int k = 0; k < 2; ++k) {
         if (used[k] != HeightSource::Fit) continue;
         PeakHeight& h = p.h[k];

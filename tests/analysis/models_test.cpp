@@ -69,7 +69,8 @@ TEST(ModelSlopes, EveryModelsJacobianIsItsDerivative) {
     for (const Shapes& s : kShapes) {
         const EmgSum model(u, v, 2);
         Eigen::VectorXd x(model.inputs());
-        x << 0.1, -0.05, std::log(s.sigma), std::log(s.tau), 0.08, -0.12, 0.04, 0.15;
+        x << 0.1, -0.05, std::log(s.sigma), EmgSum::TailParameter(s.tau / s.sigma), 0.08, -0.12,
+            0.04, 0.15;
         auto curve = [](const Eigen::VectorXd& y, double at) {
             return EmgSum::Baseline(y, at) + EmgSum::Component(y, 0, at) +
                    EmgSum::Component(y, 1, at);

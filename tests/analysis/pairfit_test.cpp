@@ -161,7 +161,8 @@ TEST(PairFit, NoisyPairsWithinTheirUncertainty) {
 }
 
 // A neighbour just outside the windows, on either side, at Rs 1.0 and 1.5 from its nearer peak
-// and half or twice the taller height, is fitted as a component of its own: the pair at Rs
+// and half or twice the taller height: fused with the pair, it is fitted as a component of its
+// own; resolved from it, it is the baseline's and the region ends before it. The pair at Rs
 // 0.75 keeps both heights within 3 %.
 TEST(PairFit, ANeighbourOutsideTheWindowsIsFittedToo) {
     Files files;
@@ -184,7 +185,9 @@ TEST(PairFit, ANeighbourOutsideTheWindowsIsFittedToo) {
                     p.Windows(w);
                     const PairFit f = FitPair(c, w);
                     ASSERT_TRUE(f.ok) << f.message;
-                    EXPECT_GE(f.components.size(), 3u);
+                    const bool inside = p.neighbourAt > f.from && p.neighbourAt < f.to;
+                    EXPECT_EQ(f.components.size() >= 3, inside) << f.from << "–" << f.to;
+                    EXPECT_TRUE(inside || apart > 1) << "a fused neighbour left out";
                     for (int k = 0; k < 2; ++k)
                         EXPECT_NEAR(f.peak[k].height, p.h[k], 0.03 * p.h[k]) << "peak " << k + 1;
                     ++cases;
@@ -255,8 +258,8 @@ TEST(PairFit, RefusalsSayWhy) {
         {"one peak: the second is no peak",
          Sampled([&](double t) { return 50 + 1000 * gauss(t, 5, 0.02); }, 0.004),
          {pair[0], pair[1]},
-         "высота пика 2 не положительна."},
-        {"two steps that decay over minutes: no peak in window 1",
+         "пика 2 "},
+        {"two steps that decay over minutes: no peaks a region can hold",
          Sampled(
              [&](double t) {
                  return 50 + (t > 5 ? 1000 * std::exp(-(t - 5) / 5) : 0) +
@@ -264,15 +267,15 @@ TEST(PairFit, RefusalsSayWhy) {
              },
              0.004),
          {pair[0], pair[1]},
-         "высота пика 1 не положительна."},
+         "форма пиков на пределе: пики шире области подгонки."},
         {"a shape at its limit",
          Sampled([&](double t) { return t < 5.05 ? 50 : 1050; }, 0.004),
          {pair[0], pair[1]},
          "форма пиков на пределе"},
-        {"noise alone",
+        {"noise alone: the fit draws spikes of it",
          Sampled([&](double) { return 50 + noise(random); }, 0.004),
          {pair[0], pair[1]},
-         "не определена: ее неопределенность"},
+         "форма пиков на пределе: пики уже шага записи сигнала."},
         {"no peak at all",
          Sampled([&](double) { return 50.0; }, 0.004),
          {pair[0], pair[1]},
@@ -341,7 +344,7 @@ TEST(PairFit, AcceptanceRules) {
              },
              0.004),
          {{5, 0.03}, {5.1, 0.03}},
-         "подгонка не описывает вершину пика 1"},
+         "подгонка не описывает вершину пика"},
         {"spikes narrower than a quarter of the step",
          Sampled(
              [&](double t) { return 50 + 1000 * (gauss(t, 5, 0.0008) + gauss(t, 5.06, 0.0008)); },
@@ -404,8 +407,8 @@ TEST(PairFit, TheNoiseIsTheBaselines) {
 
 // The figures the rules stand on, each at the input that tells a right rule from a near one:
 // the runs test's expected number of runs 2n₁n₂/n + 1, a height as uncertain as itself, the
-// resolution over both widths, and a top missed by more than 1 % beyond what the noise there
-// explains.
+// resolution over both widths, and a top that moves the height by more than 2.5 % beyond what
+// the noise there explains.
 TEST(PairFit, TheRulesFigures) {
     EXPECT_NEAR(RunsZ({1, 1, 1, 1, -1, -1, -1, -1}), -2.29, 0.005);
     const struct {
@@ -420,20 +423,26 @@ TEST(PairFit, TheRulesFigures) {
     FittedPeak a, b;
     a.apexTime = 5, a.halfWidth = 0.05, b.apexTime = 5.1, b.halfWidth = 0.07;
     EXPECT_NEAR(Resolution(a, b), 0.983, 0.0005);
+    // The signal's top beside the fitted one, carried to the height: the mean residual over the
+    // top less twice the noise of a mean of that many points, of either sign; refused beyond
+    // 2.5 % of the height.
     const struct {
-        double rms, height, noise;
+        double mean, height, noise;
         int points;
+        double shift;
         bool refused;
     } tops[] = {
-        {1.2, 100, 0.1, 20, true},   // 1.2 % beyond a tiny noise
-        {0.9, 100, 0.1, 20, false},  // under 1 %
-        {3.0, 100, 2.5, 20, false},  // the noise there explains it
-        {5.0, 100, 2.5, 20, true},   // it does not: 3.9 % beyond
+        {3.0, 100, 0.1, 16, 2.95, true},   // 3 % beyond a tiny noise
+        {2.0, 100, 0.1, 16, 1.95, false},  // under 2.5 %
+        {3.0, 100, 2.0, 4, 1.0, false},    // the noise of four points explains two of it
+        {-4.0, 100, 1.0, 4, 3.0, true},    // the signal's top below the fitted one
+        {0.5, 100, 1.0, 4, 0.0, false},    // all of it noise
     };
-    for (const auto& c : tops)
-        EXPECT_EQ(JudgeTop(0, c.rms, c.height, c.noise, c.points).fault == FitFault::TopMisfit,
-                  c.refused)
-            << c.rms << " of " << c.height << ", noise " << c.noise;
+    for (const auto& c : tops) {
+        const double shift = TopShift(c.mean, c.noise, c.points);
+        EXPECT_NEAR(shift, c.shift, 1e-12) << c.mean << " of " << c.height << ", noise " << c.noise;
+        EXPECT_EQ(JudgeTop(0, shift, c.height).fault == FitFault::TopMisfit, c.refused) << c.mean;
+    }
 }
 
 // Fits that show the rules at work on a run: seven peaks where a region takes six, refused
