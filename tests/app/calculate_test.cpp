@@ -362,20 +362,16 @@ TEST(Calculate, EveryChangeOfTheTableIsWhatIsCalculated) {
 }
 
 // The main window writes its numbers with the decimal point: the results, the broken line's
-// answers in the status bar and what a typed height's note says was read, however the heights
-// and the cells were typed.
+// answers in the status bar and what a typed height's note says was read, with the heights
+// typed and the table's cells stored with decimal commas.
 TEST(Calculate, TheWindowsNumbersHaveItsDecimalPoint) {
     App app;
-    app.Start();
-    app.TypeTable({{"17,89", "690,813", "2,66", "94,264"},
-                   {"11,19", "435,088", "8,6", "409,21"},
-                   {"1,9", "83,709", "4,49", "212,491"},
-                   {"7,34", "337,834", "19,07", "892,316"},
-                   {"13,93", "566,239", "11,17", "517,47"},
-                   {"6,38", "243,881", "6,26", "293,354"},
-                   {"6,22", "257,263", "7,36", "354,014"},
-                   {"11,5", "456,134", "11,0", "518,143"},
-                   {"7,96", "326,851", "9,8", "469,828"}});
+    app.Start({{"virdn.ini", "t.dbp"},
+               {"t.dbp", DataBytes({"17,89 690,813 2,66 94,264", "11,19 435,088 8,6 409,21",
+                                    "1,9 83,709 4,49 212,491", "7,34 337,834 19,07 892,316",
+                                    "13,93 566,239 11,17 517,47", "6,38 243,881 6,26 293,354",
+                                    "6,22 257,263 7,36 354,014", "11,5 456,134 11,0 518,143",
+                                    "7,96 326,851 9,8 469,828"})}});
     app.form->ChooseBrokenLine();
     app.Heights("435,088", "409,21");
     app.Calculate();
