@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLegend>
@@ -345,7 +346,6 @@ void ChromWindow::CreateKeys() {
         {QKeySequence(Qt::ALT | Qt::Key_2), [this] { AssignSelection(1); }},
         {QKeySequence(Qt::Key_Z), [this] { ShowPair(); }},
         {QKeySequence(Qt::Key_Home), [this] { ShowWholeRun(); }},
-        {QKeySequence(Qt::Key_Escape), [this] { close(); }},
     };
     for (const auto& k : keys) {
         auto* shortcut = new QShortcut(k.key, this);
@@ -799,6 +799,16 @@ void ChromWindow::SendToCalibrationRow() {
 
 double ChromWindow::TimeAt(QPoint at) const {
     return ui_.chart->mapToValue(ui_.chart->mapFromScene(ui_.view->mapToScene(at)), ui_.trace).x();
+}
+
+// Escape closes the window, unless what has the key uses it first: a source box's open list
+// closes and the window stays (a shortcut would be taken before the list sees the key).
+void ChromWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool ChromWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -615,3 +615,46 @@ TEST(ChromWindow, AFileOfSeveralChannelsAsksWhichAndNamesIt) {
     EXPECT_EQ(w->Ui().peakList->rowCount(), 0);
     EXPECT_FALSE(w->Ui().toCalculation->isEnabled());
 }
+
+// Escape closes the window from wherever the focus is, except where the focused control uses
+// the key itself: in a source box's open list it closes the list, and the window, its windows
+// and heights stay.
+TEST(ChromWindow, EscapeClosesTheWindowButFirstAnOpenList) {
+    App app;
+    app.Start();
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, true, "Смесь 1")));
+    ChromWindow* w = OpenFiles(app, {"a.cdf"});
+    ASSERT_TRUE(w && w->isVisible());
+    const ChromWindow::Parts& ui = w->Ui();
+    w->activateWindow();
+    ui.sourceBox[0]->setFocus();
+    QTest::mouseClick(ui.sourceBox[0], Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    ASSERT_EQ(app.form->Chrom(), w);
+    EXPECT_TRUE(w->isVisible());
+
+    // Each time a window of its own: the one closed is gone.
+    const struct {
+        const char* focus;
+        QWidget* (*widget)(const ChromWindow::Parts&);
+    } places[] = {
+        {"the peak list", [](const ChromWindow::Parts& p) -> QWidget* { return p.peakList; }},
+        {"a source box", [](const ChromWindow::Parts& p) -> QWidget* { return p.sourceBox[1]; }},
+        {"a button", [](const ChromWindow::Parts& p) -> QWidget* { return p.peakButton[0]; }},
+        {"the chart", [](const ChromWindow::Parts& p) -> QWidget* { return p.view; }}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.focus);
+        w = OpenFiles(app, {"a.cdf"});
+        ASSERT_TRUE(w && w->isVisible());
+        w->activateWindow();
+        QWidget* focus = p.widget(w->Ui());
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        Settle();
+        EXPECT_FALSE(app.form->Chrom() && app.form->Chrom()->isVisible());
+    }
+}
