@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScatterSeries>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -303,13 +304,19 @@ void ChromWindow::CreateLayout(QWidget* side) {
     ui_.status = new QLabel;
     ui_.status->setWordWrap(true);
     ui_.status->setAccessibleName("Сообщение");
-    // A message area of fixed height: a message that comes or goes moves no control.
     ui_.status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui_.status->setFixedHeight(3 * ui_.status->fontMetrics().lineSpacing() + 4);
+    // A message area of fixed height, three lines: a message that comes or goes moves no
+    // control, and a longer one scrolls there instead of losing its last lines.
+    auto* messages = new QScrollArea;
+    messages->setWidget(ui_.status);
+    messages->setWidgetResizable(true);
+    messages->setFrameShape(QFrame::NoFrame);
+    messages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    messages->setFixedHeight(3 * ui_.status->fontMetrics().lineSpacing() + 4);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addWidget(ui_.busy);
-    layout->addWidget(ui_.status);
+    layout->addWidget(messages);
 }
 
 namespace {

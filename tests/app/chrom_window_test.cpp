@@ -658,3 +658,38 @@ TEST(ChromWindow, EscapeClosesTheWindowButFirstAnOpenList) {
         EXPECT_FALSE(app.form->Chrom() && app.form->Chrom()->isVisible());
     }
 }
+
+// A message longer than the area's three lines (the file's note, the windows narrowed, then a
+// line for each height, at the window's least width) can be read whole: the area scrolls, and
+// nothing around it moves from where it stood beside a short message.
+TEST(ChromWindow, AMessageOfManyLinesIsReadWholeAndMovesNothing) {
+    App app;
+    app.Start();
+    ASSERT_TRUE(WriteCdf(app.dir.File("a.cdf"), Injection(1040, 680, false, "Смесь 1")));
+    ChromWindow* w = OpenFiles(app, {"a.cdf"});
+    ASSERT_TRUE(w && w->isVisible());
+    w->resize(w->minimumSizeHint().width(), w->height());
+    const ChromWindow::Parts& ui = w->Ui();
+    // The second from a peak table the file does not have: the note says so.
+    w->SetSource(0, HeightSource::Signal);
+    w->SetSource(1, HeightSource::Table);
+    w->SetWindow(0, PeakWindow{2.0, 0.05});
+    w->SetWindow(1, PeakWindow{2.16, 0.05});
+    Fitted(w);
+    Settle();
+    ASSERT_TRUE(w->Model().Heights().Both()) << ui.status->text().toStdString();
+    const QPoint button = ui.toCalculation->mapTo(w, QPoint());
+    const int view = ui.view->height();
+
+    // Two windows on the baseline after both peaks, overlapping.
+    w->SetWindow(0, PeakWindow{3.0, 0.1});
+    w->SetWindow(1, PeakWindow{3.1, 0.1});
+    Fitted(w);
+    Settle();
+    ASSERT_GT(ui.status->heightForWidth(ui.status->width()),
+              3 * ui.status->fontMetrics().lineSpacing() + 4)
+        << ui.status->text().toStdString();
+    EXPECT_GE(ui.status->height(), ui.status->heightForWidth(ui.status->width()));
+    EXPECT_EQ(ui.toCalculation->mapTo(w, QPoint()), button);
+    EXPECT_EQ(ui.view->height(), view);
+}
