@@ -12,6 +12,7 @@
 
 #include "cdf_writer.h"
 #include "emg.h"
+#include "fitresult.h"
 #include "heights.h"
 
 namespace {
@@ -403,6 +404,20 @@ TEST(PairFit, TheNoiseIsTheBaselines) {
         }
         EXPECT_NEAR(BaselineNoise(run), 100, 25);
     }
+    // On a white baseline the estimate is unbiased to about 1 %: over many short runs (whose
+    // stretches of 8 points make the χ² correction of their median and the quantile that keeps
+    // the quiet ones tell), the mean estimate lies within 1 % of the deviation put in.
+    std::mt19937 random(11);
+    std::normal_distribution<double> white(0, 100);
+    double sum = 0;
+    constexpr int kRuns = 400;
+    for (int run = 0; run < kRuns; ++run) {
+        Chromatogram c;
+        for (int i = 0; i < 400; ++i)
+            c.times.push_back(0.01 * i), c.signal.push_back(white(random));
+        sum += BaselineNoise(c);
+    }
+    EXPECT_NEAR(sum / kRuns, 100, 1);
 }
 
 // The figures the rules stand on, each at the input that tells a right rule from a near one:
@@ -484,4 +499,38 @@ TEST(PairFit, TheCapTheApexAndTheQuantum) {
     EXPECT_NEAR(f.peak[0].apexTime, 5.000, 0.0005);
     EXPECT_NEAR(f.peak[1].apexTime, 5.0977, 0.0005);
     for (int k = 0; k < 2; ++k) EXPECT_NEAR(f.peak[k].height, 1000, 5);
+}
+
+// What the data cannot tell, carried into a height's u as stated: the model's own variance counts
+// the residual's independent stretches (its runs of one sign) and never falls below the noise;
+// another family's height enters as its difference weighted by its likeness, the largest such
+// shift kept and half of it in u.
+TEST(PairFit, WhatTheDataCannotTellIsInU) {
+    std::vector<double> runs(100), alternating(100);
+    for (int i = 0; i < 100; ++i) runs[i] = (i / 10) % 2 ? -1 : 1, alternating[i] = i % 2 ? -1 : 1;
+    const struct {
+        const std::vector<double>* residual;
+        double noise, variance;
+    } variances[] = {
+        {&runs, 0.5, 5.0},         // ten runs of ten: a fifth of the points independent
+        {&alternating, 0.5, 1.0},  // every point its own
+        {&alternating, 2.0, 4.0},  // a misfit below the noise is the noise's
+    };
+    for (const auto& c : variances)
+        EXPECT_NEAR(ModelVariance(100, 100, *c.residual, c.noise), c.variance, 1e-12) << c.noise;
+
+    auto fitOf = [](double height) {
+        PairFit f;
+        f.peak[0].height = height, f.peak[0].component = 0;
+        f.components = {f.peak[0]};
+        return f;
+    };
+    PairFit fit = fitOf(100);
+    fit.peak[0].u = 3;
+    TakeOtherFamily(fit, fitOf(110), 0.5, 1);  // half alike: a shift of 5
+    TakeOtherFamily(fit, fitOf(96), 1.0, 1);   // wholly alike, but a smaller shift
+    EXPECT_DOUBLE_EQ(fit.peak[0].shapeShift, 5);
+    AddShapeUncertainty(fit, 1);
+    EXPECT_DOUBLE_EQ(fit.peak[0].u, std::hypot(3.0, 2.5));
+    EXPECT_DOUBLE_EQ(fit.components[0].u, fit.peak[0].u);
 }
