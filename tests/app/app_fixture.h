@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -196,7 +197,13 @@ struct App {
             auto* again = new QTimer(&dlg);
             QObject::connect(again, &QTimer::timeout, &dlg, [=, &dlg] {
                 if (!confirm) return static_cast<QDialog&>(dlg).reject();
+                // A file the dialog selected in its list once its folder was read (the name it
+                // proposed) goes before a typed name: the typed name alone is taken.
+                for (auto* view : dlg.findChildren<QAbstractItemView*>())
+                    if (view->selectionModel()) view->selectionModel()->clearSelection();
                 dlg.findChild<QLineEdit*>("fileNameEdit")->setText(full);
+                const QStringList chosen = dlg.selectedFiles();
+                if (chosen.size() != 1 || !chosen[0].startsWith(full)) return;  // not yet
                 static_cast<QDialog&>(dlg).accept();
             });
             again->start(30);

@@ -63,7 +63,8 @@ void TypedAndKilled(App& app, const char* what) {
         QCoreApplication::applicationFilePath(),
         {"--gtest_filter=Recovery.DISABLED_TypesAndIsKilled", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().data();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+        << child.readAllStandardOutput().data() << child.readAllStandardError().data();
 }
 }  // namespace
 
