@@ -47,14 +47,24 @@ QPoint OnTrace(ChromWindow* w, double minutes) {
     return w->Ui().view->mapFromScene(w->Ui().chart->mapToScene(at));
 }
 
-void Settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
 // Until a fit running away from the window has come back.
 void Fitted(const ChromWindow* w) {
     for (int i = 0; i < 4000 && w->Model().Busy(); ++i) QTest::qWait(5);
     ASSERT_FALSE(w->Model().Busy());
+}
+
+void HandleEvents() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// The events in hand handled, and any measuring a chromatogram window has sent away come back
+// and shown: on a loaded machine a worker's result can arrive after a fixed number of rounds.
+void Settle() {
+    HandleEvents();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (const auto* w = dynamic_cast<const ChromWindow*>(top); w && w->Model().Busy())
+            Fitted(w);
+    HandleEvents();
 }
 
 // The worked example's table with heights forty times larger, against which 1040 and 680
@@ -227,7 +237,7 @@ TEST(ChromWindow, TheWindowAnswersWhileItFits) {
     w->SetWindow(1, {2.16, 0.05});
     w->ShowPair();
     w->SetSource(0, HeightSource::Fit);
-    Settle();
+    HandleEvents();  // the fit held: not Settle, which waits for it
     ASSERT_TRUE(w->Model().Busy());
     EXPECT_TRUE(w->Ui().busy->isVisible());
     EXPECT_EQ(w->Ui().heightLabel[1]->text().toStdString(), "H2: подгонка…");
