@@ -462,7 +462,7 @@ void SequenceWindow::ShowStandards() {
     if (!missing.isEmpty()) lines << "Не заданы C1 и C2: " + missing.join(", ") + ".";
     if (std::any_of(standards_.begin(), standards_.end(), [](const Entry& e) { return e.guessed; }))
         lines << "C1 и C2, выделенные курсивом, взяты из имен файлов: проверьте их.";
-    for (const std::string& n : calibration_.notes) lines << Q(n);
+    LeftOut(entries, lines);
     if (!calibration_.rows.empty())
         lines << QString("%1 — %2 таблицы калибровки.")
                      .arg(MixturesText(static_cast<int>(calibration_.rows.size())))
@@ -473,6 +473,28 @@ void SequenceWindow::ShowStandards() {
                          return r;
                      }()));
     ui_.message->setText((said_ + lines).join('\n'));
+}
+
+// A few files left out are named each with why; more are named on one line, with why once
+// when it is the same for all (each row says its own), so that the lists stay in sight.
+void SequenceWindow::LeftOut(const std::vector<int>& entries, QStringList& lines) const {
+    constexpr std::size_t kNamedEach = 3;
+    if (calibration_.notes.size() <= kNamedEach) {
+        for (const std::string& n : calibration_.notes) lines << Q(n);
+        return;
+    }
+    QStringList names, why;
+    for (int i : entries) {
+        const Entry& e = standards_[static_cast<std::size_t>(i)];
+        if (e.measured && e.measured->Ok()) continue;
+        names << FileName(e.path);
+        why << (e.measured ? Q(e.measured->heights.message).trimmed() : QString("не измерен."));
+    }
+    why.removeDuplicates();
+    lines << QString("Не вошли в калибровку файлов: %1 (%2): %3")
+                 .arg(names.size())
+                 .arg(names.join(", "))
+                 .arg(why.size() == 1 ? why.first() : "причина каждого — в столбце «Сообщение».");
 }
 
 // ---- the windows ----

@@ -100,6 +100,7 @@ class SequenceWindow : public QWidget {
     // The rows from the standards as they stand: amounts read, files measured.
     void Recalibrate();
     void ShowStandards();
+    void LeftOut(const std::vector<int>& entries, QStringList& lines) const;
     void ShowSamples();
     void Say(const QStringList& lines);
     void Busy(bool busy);

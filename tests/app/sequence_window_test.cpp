@@ -208,6 +208,33 @@ TEST(Sequence, AReplicateIsOneRowAndAFileThatGivesNoHeightsIsLeftOut) {
     EXPECT_EQ(app.Row(3), "|||");
 }
 
+// More files left out than a few are named on one line, not a line each that would push the
+// samples out of the window.
+TEST(Sequence, ManyFilesLeftOutAreNamedOnOneLine) {
+    App app;
+    app.Start();
+    const std::string cut = ReadBytes(Fixture("mix_05_05.cdf").toStdString()).substr(0, 5000);
+    std::string list = Fixture("mix_02_10.cdf").toStdString() + ";2;10\n";
+    for (int i = 1; i <= 4; ++i) {
+        const QString name = QString("cut%1.cdf").arg(i);
+        WriteBytes(app.dir.File(name), cut);
+        list += name.toStdString() + ";" + std::to_string(i) + ";5\n";
+    }
+    WriteBytes(app.dir.File("list.csv"), list);
+    SequenceWindow* s = Open(app);
+    s->ReadStandardsList(app.dir.Path("list.csv"));
+    PickPeaks(app, s);
+    const QStringList lines = s->Message().split('\n');
+    const QString named =
+        "Не вошли в калибровку файлов: 4 (cut1.cdf, cut2.cdf, cut3.cdf, cut4.cdf): ";
+    ASSERT_EQ(lines.filter(named).size(), 1) << s->Message().toStdString();
+    EXPECT_EQ(lines.filter("не вошел в калибровку").size(), 0);
+    // Each file's own words (they name it) stay in its row.
+    EXPECT_EQ(lines.filter(named).first(), named + "причина каждого — в столбце «Сообщение».");
+    EXPECT_NE(Cell(s->Ui().standardTable, 4, 8).find("cut4.cdf не читается"), std::string::npos);
+    EXPECT_EQ(Cell(s->Ui().standardTable, 0, 0), "1");
+}
+
 // Eleven mixtures are refused in words, and the table keeps every cell it had.
 TEST(Sequence, ElevenMixturesAreRefusedAndNothingIsWritten) {
     App app;
