@@ -1,12 +1,14 @@
 // The least a batch can cost: map the samples, read each row's two heights with from_chars,
-// solve one fixed 2x2 system, write the row with the same three columns appended. The batch
-// of the program is measured against this loop (bench/batch_compare.sh).
+// solve one fixed 2x2 system, write the row with the same three columns appended (to_chars
+// into one buffer, written in large pieces). The program's batch is measured against this
+// loop (bench/batch_compare.sh).
 // usage: batch_baseline samples.csv results.csv
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -22,10 +24,10 @@ double Height(std::string_view field) {
     return v;
 }
 
-void Fixed(double v, std::string& out) {
+void Fixed(double v, char decimal, std::string& out) {
     char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%4.2f", v);
-    for (int i = 0; i < n; ++i) out.push_back(buf[i] == '.' ? ',' : buf[i]);
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    for (char* p = buf; p < end; ++p) out.push_back(*p == '.' ? decimal : *p);
 }
 }  // namespace
 
@@ -39,11 +41,12 @@ int main(int argc, char** argv) {
         static_cast<const char*>(::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
     std::FILE* out = std::fopen(argv[2], "wb");
     if (!out || data == MAP_FAILED) return 2;
-    // The skewed example's straight lines: H1 = i1 C1 + s1 C2, H2 = i2 C2 + s2 C1.
-    const double s1 = 2.3728813559322033, i1 = 9.6440677966101696, s2 = 1, i2 = 5;
+    // The exact example's straight lines: H1 = i1 C1 + s1 C2, H2 = i2 C2 + s2 C1.
+    const double s1 = 2, i1 = 10, s2 = 1, i2 = 5;
     const double det = i1 * i2 - s1 * s2;
     const std::string_view text(data, size);
-    std::string line;
+    std::string buffer;
+    buffer.reserve(1 << 21);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
@@ -51,19 +54,25 @@ int main(int argc, char** argv) {
         const bool cr = !row.empty() && row.back() == '\r';
         if (cr) row.remove_suffix(1);
         const std::size_t a = row.find(';'), b = row.find(';', a + 1);
-        line.assign(row);
+        buffer.append(row);
         if (a != std::string_view::npos && b != std::string_view::npos) {
-            const double h1 = Height(row.substr(a + 1, b - a - 1)), h2 = Height(row.substr(b + 1));
-            line.push_back(';');
-            Fixed((h1 * i2 - s1 * h2) / det, line);
-            line.push_back(';');
-            Fixed((i1 * h2 - s2 * h1) / det, line);
-            line.push_back(';');
+            const std::string_view h2text = row.substr(b + 1);
+            const char decimal = h2text.find(',') != std::string_view::npos ? ',' : '.';
+            const double h1 = Height(row.substr(a + 1, b - a - 1)), h2 = Height(h2text);
+            buffer.push_back(';');
+            Fixed((h1 * i2 - s1 * h2) / det, decimal, buffer);
+            buffer.push_back(';');
+            Fixed((i1 * h2 - s2 * h1) / det, decimal, buffer);
+            buffer.push_back(';');
         }
-        if (cr) line.push_back('\r');
-        if (end < text.size()) line.push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), out);
+        if (cr) buffer.push_back('\r');
+        if (end < text.size()) buffer.push_back('\n');
+        if (buffer.size() > (1 << 20)) {
+            std::fwrite(buffer.data(), 1, buffer.size(), out);
+            buffer.clear();
+        }
         at = end + 1;
     }
+    std::fwrite(buffer.data(), 1, buffer.size(), out);
     return std::fclose(out) == 0 ? 0 : 2;
 }
