@@ -79,6 +79,19 @@ bool KeyPasses(const char* allowed, char key) {
 }
 
 NumberRead ReadNumber(std::string_view v, Grouping grouping, DecimalMarks marks) {
+    // The common case first, as a batch's million cells are: a number from_chars reads whole as
+    // it stands (no plus sign, no decimal comma, no digit groups, none beyond a double) is what
+    // the grammar below reads. Its first character rules out "inf" and "nan", which from_chars
+    // would take.
+    const bool plain =
+        !v.empty() && (IsDigit(v[0]) || v[0] == '.' ||
+                       (v[0] == '-' && v.size() > 1 && (IsDigit(v[1]) || v[1] == '.')));
+    if (plain) {
+        double value = 0;
+        const char* const last = v.data() + v.size();
+        const auto [end, error] = std::from_chars(v.data(), last, value);
+        if (error == std::errc() && end == last) return {value, v.size()};
+    }
     // The grammar is walked here; from_chars then reads the number as strtod would, without
     // the locale. Only a number that is not already as from_chars reads it is spelled anew.
     std::size_t at = 0;

@@ -12,23 +12,42 @@ std::string Styled(std::string text, NumberStyle style) {
 }
 }  // namespace
 
-std::string FixedText(double v, int decimals, NumberStyle style, int width) {
+namespace {
+// "%.<decimals>f" in the style's mark, at the end of out.
+void AppendFixed(std::string& out, double v, int decimals, NumberStyle style) {
     char buf[512];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string out(buf, res.ptr);
+    const std::size_t from = out.size();
+    out.append(buf, res.ptr);
+    if (style.decimal != '.') std::replace(out.begin() + from, out.end(), '.', style.decimal);
+}
+
+// A concentration's decimals for the record: two, and as many more as keep three significant
+// digits.
+int RecordDecimals(double c) {
+    // From 1 up the logarithm would say two decimals too (log10 is 0 at 1 and grows): the
+    // common case is spared it.
+    if (c == 0 || !std::isfinite(c) || std::fabs(c) >= 1) return 2;
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(c))));
+    return std::clamp(2 - magnitude, 2, 340);
+}
+}  // namespace
+
+std::string FixedText(double v, int decimals, NumberStyle style, int width) {
+    std::string out;
+    AppendFixed(out, v, decimals, style);
     if (static_cast<int>(out.size()) < width) out.insert(0, width - out.size(), ' ');
-    return Styled(std::move(out), style);
+    return out;
 }
 
 std::string RecordResultText(double c, NumberStyle style) {
-    int decimals = 2;
-    // From 1 up the logarithm would say two decimals too (log10 is 0 at 1 and grows): the
-    // common case is spared it.
-    if (c != 0 && std::isfinite(c) && !(std::fabs(c) >= 1)) {
-        const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(c))));
-        decimals = std::clamp(2 - magnitude, 2, 340);
-    }
-    return FixedText(c, decimals, style);
+    std::string out;
+    AppendRecordResult(out, c, style);
+    return out;
+}
+
+void AppendRecordResult(std::string& out, double c, NumberStyle style) {
+    AppendFixed(out, c, RecordDecimals(c), style);
 }
 
 std::string ResultText(double c, NumberStyle style) {

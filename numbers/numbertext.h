@@ -24,6 +24,8 @@ std::string ResultText(double c, NumberStyle style);
 // A concentration for the record (the batch, the report, the clipboard, the check): two
 // decimals, and as many more as keep three significant digits (1.96, 12.75, 0.00150).
 std::string RecordResultText(double c, NumberStyle style);
+// The same at the end of out: a batch's rows are written with no text of their own for each.
+void AppendRecordResult(std::string& out, double c, NumberStyle style);
 
 // An expanded uncertainty U of value: two decimals, and as many more as keep two significant
 // digits ("0.35", "0.000012"); "0" when U is below a millionth of the value.
