@@ -221,6 +221,13 @@ void AppendText(std::string& out, const std::string& text, const BatchStyle& sty
     if (style.quoted) out.push_back('"');
 }
 
+// A concentration for the record, written straight into the output.
+void AppendResult(std::string& out, double c, const BatchStyle& style) {
+    if (style.quoted) out.push_back('"');
+    AppendRecordResult(out, c, style.numbers);
+    if (style.quoted) out.push_back('"');
+}
+
 double HeightOf(const std::vector<Field>& fields, std::size_t k) {
     // A cell that is no height is refused by the calculation as a wrong one.
     constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
@@ -230,17 +237,28 @@ double HeightOf(const std::vector<Field>& fields, std::size_t k) {
 }  // namespace
 
 namespace {
-// A text in the output's encoding: the input's, UTF-8 or Windows-1251.
-std::string Encoded(const std::string& s, bool utf8) {
-    return utf8 ? s : Ansi(s).str();
-}
+// The output keeps the input's encoding: UTF-8, or Windows-1251. Which it is is looked up
+// the first time a text needs it: a batch of numbers alone never reads its input twice.
+class OutputEncoding {
+  public:
+    explicit OutputEncoding(std::string_view input) : input_(input) {}
+    // A text of ours (UTF-8) in the output's encoding.
+    std::string Encoded(const std::string& s) const {
+        if (!utf8_) utf8_ = ValidUtf8(input_);
+        return *utf8_ ? s : Ansi(s).str();
+    }
+
+  private:
+    std::string_view input_;
+    mutable std::optional<bool> utf8_;
+};
 
 // What a row of the batch is calculated by, and written as.
 struct RowRules {
     const FittedCalibration& calib;
     bool straight;
     const BatchStyle& style;
-    bool utf8;  // the input's encoding, which the output keeps; else Windows-1251
+    const OutputEncoding& encoding;
     const BatchUncertainty& unc;
 };
 
@@ -257,7 +275,7 @@ void AppendCalculated(std::string& out, const std::vector<Field>& fields, const 
                          rules.straight);
         // The row's message in the row's decimal style.
         const std::string said = r.ok ? r.Note(style.numbers) : r.refusal;
-        if (!said.empty()) message = Encoded(said, rules.utf8);
+        if (!said.empty()) message = rules.encoding.Encoded(said);
     } catch (const EMathError& e) {
         r.ok = false;
         message = e.Message.str();
@@ -265,15 +283,15 @@ void AppendCalculated(std::string& out, const std::vector<Field>& fields, const 
     ++result.rows;
     out.push_back(sep);
     if (r.ok) {
-        AppendText(out, RecordResultText(r.c1, style.numbers), style);
+        AppendResult(out, r.c1, style);
         out.push_back(sep);
-        AppendText(out, RecordResultText(r.c2, style.numbers), style);
+        AppendResult(out, r.c2, style);
     } else {
         ++result.errors;
         out.push_back(sep);
     }
     out.push_back(sep);
-    out.append(CsvField(message, sep));
+    if (!message.empty()) out.append(CsvField(message, sep));
     if (rules.unc.model) {
         // The expanded uncertainties after the message; "?" where there is none to give.
         const ResultUncertainty u =
@@ -303,14 +321,15 @@ BatchResult RunBatch(const FittedCalibration& calib, std::string_view input, boo
     }
     const BatchStyle style = DetectBatchStyle(input);
     const char sep = style.separator;
-    const bool utf8 = ValidUtf8(input);
-    // The output keeps the input's encoding: UTF-8, or Windows-1251.
-    std::string heading =
-        std::string(1, sep) + "C1" + sep + "C2" + sep + Encoded("Сообщение", utf8);
-    if (unc.model) heading += std::string(1, sep) + "U(C1)" + sep + "U(C2)";
+    const OutputEncoding encoding(input);
+    std::string heading;
+    if (style.header) {
+        heading = std::string(1, sep) + "C1" + sep + "C2" + sep + encoding.Encoded("Сообщение");
+        if (unc.model) heading += std::string(1, sep) + "U(C1)" + sep + "U(C2)";
+    }
 
     BatchResult result;
-    const RowRules rules{calib, straight, style, utf8, unc};
+    const RowRules rules{calib, straight, style, encoding, unc};
     std::vector<Field> fields;
     std::string out;
     out.reserve(std::min<std::size_t>(input.size() * 2 + 64, std::size_t{1} << 21));
