@@ -18,7 +18,7 @@ void AppendFixed(std::string& out, double v, int decimals, NumberStyle style) {
     char buf[512];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     const std::size_t from = out.size();
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<std::size_t>(res.ptr - buf));
     if (style.decimal != '.') std::replace(out.begin() + from, out.end(), '.', style.decimal);
 }
 
