@@ -75,6 +75,15 @@ bool SafeSave::Write(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::size_t>(n);
+    }
+    // The disk is set writing what has come so far, so that Commit's flush, which must wait
+    // for all of it, finds little left: a batch of millions of rows is not held up at its end.
+    constexpr std::size_t kFlushEvery = std::size_t{4} << 20;
+    if (written_ - flushed_ >= kFlushEvery) {
+        ::sync_file_range(fd_, static_cast<off_t>(flushed_),
+                          static_cast<off_t>(written_ - flushed_), SYNC_FILE_RANGE_WRITE);
+        flushed_ = written_;
     }
     return true;
 }

@@ -38,6 +38,7 @@ class SafeSave {
     bool failed_ = false;
     int error_ = 0;
     unsigned mode_ = 0;
+    std::size_t written_ = 0, flushed_ = 0;  // bytes written, and those set writing to disk
     std::string target_, dir_, tmp_;
 };
 
