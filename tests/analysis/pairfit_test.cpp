@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <tuple>
 
 #include "cdf_writer.h"
+#include "cluster.h"
 #include "emg.h"
 #include "fitresult.h"
 #include "heights.h"
@@ -533,4 +535,28 @@ TEST(PairFit, WhatTheDataCannotTellIsInU) {
     AddShapeUncertainty(fit, 1);
     EXPECT_DOUBLE_EQ(fit.peak[0].u, std::hypot(3.0, 2.5));
     EXPECT_DOUBLE_EQ(fit.components[0].u, fit.peak[0].u);
+}
+
+// A narrow shoulder of 250 on the flank of a peak of 1000, as close as the curvature smoothed
+// over a quarter of the half-height width parts it, is seeded as a peak of its own.
+TEST(PairFit, AShoulderIsSeeded) {
+    auto gauss = [](double t, double at, double sigma) {
+        return std::exp(-0.5 * std::pow((t - at) / sigma, 2));
+    };
+    for (double apart : {0.035, 0.04}) {
+        SCOPED_TRACE("a shoulder " + std::to_string(apart) + " min before the apex");
+        std::mt19937 random(5);
+        std::normal_distribution<double> noise(0, 2);
+        const Chromatogram c = Sampled(
+            [&](double t) {
+                return 50 + 1000 * gauss(t, 5, 0.02) + 250 * gauss(t, 5 - apart, 0.01) +
+                       noise(random);
+            },
+            0.004);
+        const std::vector<double> found =
+            CurvaturePeaks(c, PointsBetween(c, 4.7, 5.3), 2, 2.3548 * 0.02);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [&](double t) { return std::fabs(t - (5 - apart)) < 0.01; }))
+            << found.size() << " found";
+    }
 }
