@@ -560,3 +560,24 @@ TEST(PairFit, AShoulderIsSeeded) {
             << found.size() << " found";
     }
 }
+// A small neighbour that stands as a maximum of the signal beside a pair whose shape no family
+// describes (two triangles) stays a component of its own, though its share of the residual
+// would not pay for its parameters against the pair's misfit.
+TEST(PairFit, ANeighbourThatStandsAloneStays) {
+    auto triangle = [](double t, double at) { return std::max(0.0, 1 - std::fabs(t - at) / 0.05); };
+    for (double height : {20.0, 40.0}) {
+        SCOPED_TRACE("a neighbour of " + std::to_string(height));
+        const Chromatogram c = Sampled(
+            [&](double t) {
+                return 50 + 1000 * (triangle(t, 5) + triangle(t, 5.08)) +
+                       height * std::exp(-0.5 * std::pow((t - 5.16) / 0.02, 2)) +
+                       2 * std::sin(977 * t);
+            },
+            0.004);
+        const PeakWindow w[2] = {{5, 0.02}, {5.08, 0.02}};
+        const PairFit f = FitPair(c, w);
+        ASSERT_TRUE(f.ok) << f.message;
+        ASSERT_EQ(f.components.size(), 3u);
+        EXPECT_NEAR(f.components[2].apexTime, 5.16, 0.01);
+    }
+}
