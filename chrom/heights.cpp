@@ -99,6 +99,20 @@ std::string FusedNote(const PeakWindow* w, const PeakHeight& h) {
            " включает долю соседнего пика; разделяет пики «" + fit + "».";
 }
 
+// Whether the apex found is the top of what stands above the baseline between its drop lines:
+// a run whose signal there rises to twice the height found is a step or a slope, not a peak.
+bool TopIsItsOwn(const Chromatogram& c, const PeakHeight& h) {
+    for (std::size_t i = 0; i < c.times.size(); ++i) {
+        const double t = c.times[i];
+        const double base = h.baseValue[0] + (h.baseValue[1] - h.baseValue[0]) *
+                                                 (t - h.baseTime[0]) /
+                                                 (h.baseTime[1] - h.baseTime[0]);
+        if (t >= h.valleyTime[0] && t <= h.valleyTime[1] && !(c.signal[i] - base < 2 * h.height))
+            return false;
+    }
+    return true;
+}
+
 PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, RunFigures& run) {
     PeakHeight h;
     h.source = HeightSource::Signal;
@@ -115,6 +129,11 @@ PeakHeight FromSignal(const Chromatogram& c, const PeakWindow& w, RunFigures& ru
     if (!at || !(h.height > 0) || !std::isfinite(h.apexValue)) {
         h.message =
             "В окне " + SpanText(w) + " нет пика: сигнал не поднимается над базовой линией.";
+        return h;
+    }
+    if (!TopIsItsOwn(c, h)) {
+        h.message = "В окне " + SpanText(w) +
+                    " нет пика: сигнал над базовой линией — ступенька или склон, а не пик.";
         return h;
     }
     // Above the baseline's noise by the usual limit of detection, or no peak at all.
