@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -188,6 +189,9 @@ int main(int argc, char** argv) {
     setenv("DISPLAY", (":" + display).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QStandardPaths::setTestModeEnabled(true);
+    // Settings of this process's own (the plot's place): the tests run side by side.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     int code = 1;
     {
         TApplication app(argc, argv);

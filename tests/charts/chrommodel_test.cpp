@@ -16,18 +16,17 @@
 #include "cdf_writer.h"
 
 namespace {
-// The settings in Qt's test folder, under a key of this test's own, removed afterwards.
+// The settings in a folder of this test's own, gone with it: the tests run side by side, and
+// one's cleanup must not wipe the windows another is about to read back.
 struct Settings {
     QTemporaryDir dir;
     QString key;
     Settings() {
         QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         key = dir.path() + "/t.dbp";
     }
-    ~Settings() {
-        QSettings("virdan", "chromatogram").remove("windows");
-        QStandardPaths::setTestModeEnabled(false);
-    }
+    ~Settings() { QStandardPaths::setTestModeEnabled(false); }
     QString File(const char* name) const { return dir.path() + "/" + name; }
 };
 }  // namespace

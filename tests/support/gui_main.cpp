@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
 
 #include "forms.h"
 
@@ -21,6 +24,16 @@ int main(int argc, char** argv) {
     // Settings the program keeps for itself (the plot's place) go to a test location, not to
     // the user's configuration.
     QStandardPaths::setTestModeEnabled(true);
+    // The test programs run side by side, one process a test: each keeps its settings in a
+    // folder of its own, shared only with the children it starts, so that one test's cleanup
+    // of the windows it remembered never wipes what another is about to read back.
+    std::optional<QTemporaryDir> settings;
+    if (!std::getenv("VIRDAN_TEST_SETTINGS")) {
+        settings.emplace();
+        setenv("VIRDAN_TEST_SETTINGS", settings->path().toLocal8Bit().constData(), 1);
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromLocal8Bit(std::getenv("VIRDAN_TEST_SETTINGS")));
     ::testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);
     return RUN_ALL_TESTS();
