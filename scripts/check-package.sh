@@ -36,7 +36,8 @@ echo "module: ${module#"$root"}"
 page=$(zcat "$share/man/man1/virdan.1.gz")
 grep -q '^\.SH ИМЯ' <<<"$page" && grep -q '^\.SH ОБЗОР' <<<"$page" ||
     { echo "the manual page has no Russian NAME or SYNOPSIS"; exit 1; }
-[ "$(grep -c '^\.B virdan$' <<<"$page")" -eq 6 ] ||
+forms=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/virdan" --help | grep -cE '^(Использование:|  или:) virdan')
+[ "$forms" -ge 7 ] && [ "$(grep -c '^\.B virdan$' <<<"$page")" -eq "$forms" ] ||
     { echo "the manual page's synopsis is not one line for each usage form"; exit 1; }
 
 # desktop-file-validate exits 0 even on errors: any output fails.
